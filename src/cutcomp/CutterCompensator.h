@@ -1,0 +1,34 @@
+#pragma once
+// Cutter radius compensation over the compiled lines of one program. The writer's state
+// (last point, last radius, end heading, text cursor, join flag) carries over from one
+// program to the next for the life of the compensator, so the compiler session owns one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvn {
+
+class CompileStatusLog;
+
+class CutterCompensator {
+public:
+    // Receives the operator message for an arc whose radius is too small for its chord.
+    using RadiusMessage = std::function<void(const std::string&)>;
+
+    CutterCompensator();
+    ~CutterCompensator();
+    CutterCompensator(const CutterCompensator&) = delete;
+    CutterCompensator& operator=(const CutterCompensator&) = delete;
+
+    // statements: element 0 empty, then the compiled lines, ending with "-END-". On return it
+    // holds the output lines from element 0 on (no empty leading element), ending with "-END-".
+    void CompensateProgram(std::vector<std::string>& statements, CompileStatusLog& log,
+                           const RadiusMessage& onRadiusMessage = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace kvn

@@ -1,0 +1,40 @@
+#pragma once
+// The compilation status log without its widget: text, colour state and shown flag.
+// CmpMsg is the only way to write to it; it runs the pump hook after every call, which is
+// where the station lets pending events (timers) run during a compilation.
+#include <functional>
+#include <string>
+
+namespace kvn {
+
+class CompileStatusLog {
+public:
+    enum class Colour { Gray, Yellow, Red };
+
+    // Empty text clears the log (gray); "RED", "GRAY", "GRAYIFNOTRED", "YELLOW" in any case set
+    // the colour; any other text is a message: the log is shown, "WAR" (capitals) turns it
+    // red, and the text and a line feed are appended.
+    void CmpMsg(const std::string& text);
+
+    const std::string& Text() const { return text_; }
+    Colour Background() const { return colour_; }
+    bool Shown() const { return shown_; }
+    void Hide() { shown_ = false; } // double click on the log
+
+    // Runs after every CmpMsg call.
+    void SetPumpHook(std::function<void()> hook) { pump_ = std::move(hook); }
+    // Sees every message line as it is appended (kvn-compile prints them).
+    void SetMessageHook(std::function<void(const std::string&)> hook) { onMessage_ = std::move(hook); }
+    // Sees every change (the widget repaints).
+    void SetChangedHook(std::function<void()> hook) { onChanged_ = std::move(hook); }
+
+private:
+    std::string text_;
+    Colour colour_ = Colour::Gray;
+    bool shown_ = false;
+    std::function<void()> pump_;
+    std::function<void(const std::string&)> onMessage_;
+    std::function<void()> onChanged_;
+};
+
+} // namespace kvn
