@@ -2,10 +2,20 @@
 # A folder with no sources yet becomes an interface library, so that a subsystem can
 # publish headers before its first source lands.
 #
-#   kvn_library(NAME name [QT] DEPS dep...)
+#   kvn_library(NAME name [QT] [DIRS dir...] DEPS dep...)
+# DIRS (relative to src/) gathers the sources of several folders into one library, as the
+# widget layer does with the ui/ folders of its subsystems.
 function(kvn_library)
-  cmake_parse_arguments(ARG "QT" "NAME" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "QT" "NAME" "DEPS;DIRS" ${ARGN})
+  if(ARG_DIRS)
+    set(_sources)
+    foreach(d ${ARG_DIRS})
+      file(GLOB _dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${d}/*.cpp)
+      list(APPEND _sources ${_dir_sources})
+    endforeach()
+  else()
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(_sources)
     add_library(${ARG_NAME} STATIC ${_sources})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
