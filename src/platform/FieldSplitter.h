@@ -5,6 +5,7 @@
 // beyond the count (or below 1) is empty.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvn {
@@ -20,8 +21,9 @@ public:
     std::string FieldText(int n) const { return std::string(Field(n)); }
 
 private:
+    // Offsets rather than views, so that copies stay valid.
     std::string text_;
-    std::vector<std::string_view> fields_;
+    std::vector<std::pair<size_t, size_t>> fields_; // (start, length)
 };
 
 } // namespace kvn

@@ -3,6 +3,7 @@
 // is dropped) and hands each line, in order, to a handler that may change it.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvn {

@@ -87,8 +87,8 @@ private:
 
     int rows_ = 0, cols_ = 0;
     int activeRow_ = 1, activeCol_ = 1;
-    std::vector<Cell> cells_;
-    std::vector<bool> hiddenCols_;
+    std::vector<Cell> cells_ = std::vector<Cell>(1); // (rows + 1) x (cols + 1), never empty
+    std::vector<bool> hiddenCols_ = std::vector<bool>(1, false);
     std::uint64_t revision_ = 0;
 };
 

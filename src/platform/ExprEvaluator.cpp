@@ -1,0 +1,352 @@
+#include "platform/ExprEvaluator.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace kvn {
+
+namespace {
+
+// The machine's degree constant (pi rounded to six decimals, over 180), as in util/Numbers.h.
+constexpr double kDeg = 0.017453294444444444;
+// Deeper nesting than this is not an expression anyone writes; it ends the parse instead of
+// the stack.
+constexpr int kMaxDepth = 200;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Names start with a letter; bytes outside printable ASCII also count as letters, so that a
+// caller may stand private characters in for letters it wants kept from the number reader.
+bool IsNameStart(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return IsAsciiLetter(c) || c == '_' || u >= 0x80 || (u < 0x20 && c != '\t' && c != '\n' &&
+                                                        c != '\r' && c != '\0');
+}
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
+char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameWord(std::string_view a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size(); ++i)
+        if (b[i] == '\0' || Up(a[i]) != b[i])
+            return false;
+    return b[i] == '\0';
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, const ExprEvaluator::Lookup& lookup)
+        : s_(text), lookup_(lookup) {}
+
+    double Run() {
+        auto v = Or();
+        return v ? *v : 0.0;
+    }
+
+private:
+    using Opt = std::optional<double>;
+
+    void SkipBlanks() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t'))
+            ++pos_;
+    }
+    char Peek(size_t ahead = 0) const {
+        return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0';
+    }
+
+    // Each level parses a left operand, then operators with right operands; an operator whose
+    // right operand does not parse is left unread, so the leading complete expression wins.
+    Opt Or() {
+        Opt left = And();
+        while (left) {
+            size_t mark = pos_;
+            SkipBlanks();
+            if (Peek() != '|') {
+                pos_ = mark;
+                break;
+            }
+            ++pos_;
+            Opt right = And();
+            if (!right) {
+                pos_ = mark;
+                break;
+            }
+            left = (*left != 0 || *right != 0) ? 1.0 : 0.0;
+        }
+        return left;
+    }
+
+    Opt And() {
+        Opt left = Comparison();
+        while (left) {
+            size_t mark = pos_;
+            SkipBlanks();
+            if (Peek() != '&') {
+                pos_ = mark;
+                break;
+            }
+            ++pos_;
+            Opt right = Comparison();
+            if (!right) {
+                pos_ = mark;
+                break;
+            }
+            left = (*left != 0 && *right != 0) ? 1.0 : 0.0;
+        }
+        return left;
+    }
+
+    Opt Comparison() {
+        Opt left = Sum();
+        while (left) {
+            size_t mark = pos_;
+            SkipBlanks();
+            enum { None, Eq, Ne, Lt, Gt, Le, Ge } op = None;
+            char c = Peek(), d = Peek(1);
+            if (c == '=') {
+                op = Eq;
+            } else if (c == '<') {
+                op = d == '>' ? Ne : d == '=' ? Le : Lt;
+            } else if (c == '>') {
+                op = d == '=' ? Ge : Gt;
+            }
+            if (op == None) {
+                pos_ = mark;
+                break;
+            }
+            pos_ += (op == Ne || op == Le || op == Ge) ? 2 : 1;
+            Opt right = Sum();
+            if (!right) {
+                pos_ = mark;
+                break;
+            }
+            const double a = *left, b = *right;
+            bool r = false;
+            switch (op) {
+            case Eq: r = a == b; break;
+            case Ne: r = a != b; break;
+            case Lt: r = a < b; break;
+            case Gt: r = a > b; break;
+            case Le: r = a <= b; break;
+            case Ge: r = a >= b; break;
+            case None: break;
+            }
+            left = r ? 1.0 : 0.0;
+        }
+        return left;
+    }
+
+    Opt Sum() {
+        Opt left = Product();
+        while (left) {
+            size_t mark = pos_;
+            SkipBlanks();
+            char c = Peek();
+            if (c != '+' && c != '-') {
+                pos_ = mark;
+                break;
+            }
+            ++pos_;
+            Opt right = Product();
+            if (!right) {
+                pos_ = mark;
+                break;
+            }
+            left = c == '+' ? *left + *right : *left - *right;
+        }
+        return left;
+    }
+
+    Opt Product() {
+        Opt left = Unary();
+        while (left) {
+            size_t mark = pos_;
+            SkipBlanks();
+            char c = Peek();
+            if (c != '*' && c != '/') {
+                pos_ = mark;
+                break;
+            }
+            ++pos_;
+            Opt right = Unary();
+            if (!right) {
+                pos_ = mark;
+                break;
+            }
+            left = c == '*' ? *left * *right : *left / *right;
+        }
+        return left;
+    }
+
+    // Unary signs bind looser than "^": -2^2 is -4.
+    Opt Unary() {
+        if (++depth_ > kMaxDepth) {
+            --depth_;
+            return std::nullopt;
+        }
+        size_t mark = pos_;
+        SkipBlanks();
+        Opt v;
+        char c = Peek();
+        if (c == '+' || c == '-') {
+            ++pos_;
+            v = Unary();
+            if (v && c == '-')
+                v = -*v;
+        } else {
+            v = Power();
+        }
+        if (!v)
+            pos_ = mark;
+        --depth_;
+        return v;
+    }
+
+    // "^" groups from the left (2^3^2 is 64); its right operand may carry a sign.
+    Opt Power() {
+        Opt left = Primary();
+        while (left) {
+            size_t mark = pos_;
+            SkipBlanks();
+            if (Peek() != '^') {
+                pos_ = mark;
+                break;
+            }
+            ++pos_;
+            Opt right;
+            size_t signMark = pos_;
+            SkipBlanks();
+            if (Peek() == '+' || Peek() == '-') {
+                const bool neg = Peek() == '-';
+                ++pos_;
+                right = Primary();
+                if (right && neg)
+                    right = -*right;
+            } else {
+                pos_ = signMark;
+                right = Primary();
+            }
+            if (!right) {
+                pos_ = mark;
+                break;
+            }
+            left = std::pow(*left, *right);
+        }
+        return left;
+    }
+
+    Opt Primary() {
+        if (++depth_ > kMaxDepth) {
+            --depth_;
+            return std::nullopt;
+        }
+        size_t mark = pos_;
+        SkipBlanks();
+        Opt v;
+        char c = Peek();
+        if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
+            v = Number();
+        } else if (c == '(') {
+            ++pos_;
+            v = Parenthesised();
+        } else if (IsNameStart(c)) {
+            v = NameOrCall();
+        }
+        if (!v)
+            pos_ = mark;
+        --depth_;
+        return v;
+    }
+
+    // After "(": the expression and its ")".
+    Opt Parenthesised() {
+        Opt v = Or();
+        if (!v)
+            return std::nullopt;
+        SkipBlanks();
+        if (Peek() != ')')
+            return std::nullopt;
+        ++pos_;
+        return v;
+    }
+
+    Opt Number() {
+        size_t start = pos_;
+        while (IsDigit(Peek()))
+            ++pos_;
+        if (Peek() == '.') {
+            ++pos_;
+            while (IsDigit(Peek()))
+                ++pos_;
+        }
+        // An exponent only when digits follow, so that "2E" leaves the E unread.
+        if (Up(Peek()) == 'E') {
+            size_t e = 1;
+            if (Peek(1) == '+' || Peek(1) == '-')
+                e = 2;
+            if (IsDigit(Peek(e))) {
+                pos_ += e;
+                while (IsDigit(Peek()))
+                    ++pos_;
+            }
+        }
+        const std::string text(s_.substr(start, pos_ - start));
+        return std::strtod(text.c_str(), nullptr);
+    }
+
+    Opt NameOrCall() {
+        size_t start = pos_;
+        while (pos_ < s_.size() && IsNameChar(s_[pos_]))
+            ++pos_;
+        const std::string_view name = s_.substr(start, pos_ - start);
+        const size_t afterName = pos_;
+        SkipBlanks();
+        if (Peek() == '(') {
+            static const char* const kFunctions[] = {"ABS", "INT", "SQR", "SIN",
+                                                     "COS", "TAN", "ATN"};
+            int fn = -1;
+            for (int i = 0; i < 7; ++i)
+                if (SameWord(name, kFunctions[i]))
+                    fn = i;
+            if (fn >= 0) {
+                ++pos_;
+                if (Opt arg = Parenthesised())
+                    return Apply(fn, *arg);
+            }
+        }
+        pos_ = afterName;
+        if (lookup_) {
+            if (auto v = lookup_(name))
+                return *v;
+        }
+        return 0.0;
+    }
+
+    static double Apply(int fn, double x) {
+        switch (fn) {
+        case 0: return std::fabs(x);
+        case 1: return std::floor(x);
+        case 2: return std::sqrt(x);
+        case 3: return std::sin(x * kDeg);
+        case 4: return std::cos(x * kDeg);
+        case 5: return std::tan(x * kDeg);
+        default: return std::atan(x) / kDeg;
+        }
+    }
+
+    std::string_view s_;
+    const ExprEvaluator::Lookup& lookup_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+};
+
+} // namespace
+
+double ExprEvaluator::Evaluate(std::string_view text, const Lookup& lookup) {
+    const double v = Parser(text, lookup).Run();
+    // Division by zero and the like give no number a program could use.
+    return std::isfinite(v) ? v : 0.0;
+}
+
+} // namespace kvn

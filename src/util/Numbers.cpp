@@ -1,0 +1,212 @@
+#include "util/Numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace kvn {
+
+double SinD(double degrees) { return std::sin(degrees * kDegToRad); }
+double CosD(double degrees) { return std::cos(degrees * kDegToRad); }
+
+double AngleOf(double x1, double y1, double x2, double y2) {
+    const double dy = y2 - y1;
+    const double dx = x2 - x1;
+    double r = 0;
+    if (dx * dy != 0)
+        r = std::atan(dy / dx) / kDegToRad;
+    if (dy > 0 && dx > 0)
+        return r;
+    if (dy == 0 && dx >= 0)
+        return 0;
+    if (dy == 0 && dx < 0)
+        return 180;
+    if (dx < 0 && dy != 0)
+        return r + 180;
+    if (dx > 0 && dy < 0)
+        return r + 360;
+    if (dx == 0 && dy < 0)
+        return 270;
+    if (dx == 0 && dy > 0)
+        return 90;
+    return 0; // NaN coordinates
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+double RadixInteger(const std::string& s, size_t i, int radix) {
+    double v = 0;
+    for (; i < s.size(); ++i) {
+        const char c = Up(s[i]);
+        int d = -1;
+        if (IsDigit(c))
+            d = c - '0';
+        else if (radix == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0 || d >= radix)
+            break;
+        v = v * radix + d;
+    }
+    return v;
+}
+
+} // namespace
+
+double LeadNum(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n')
+            s.push_back(c);
+
+    if (s.size() >= 2 && s[0] == '&') {
+        const char kind = Up(s[1]);
+        if (kind == 'H' || kind == 'O') {
+            const double v = RadixInteger(s, 2, kind == 'H' ? 16 : 8);
+            return std::isfinite(v) ? v : 0;
+        }
+    }
+
+    // Collect the numeric prefix in the C form (exponent letter "e") and let strtod convert.
+    std::string num;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        num.push_back(s[i++]);
+    size_t mantissaDigits = 0;
+    while (i < s.size() && IsDigit(s[i])) {
+        num.push_back(s[i++]);
+        ++mantissaDigits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        num.push_back(s[i++]);
+        while (i < s.size() && IsDigit(s[i])) {
+            num.push_back(s[i++]);
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return 0;
+    if (i < s.size() && (Up(s[i]) == 'E' || Up(s[i]) == 'D')) {
+        size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            exp.push_back(s[j++]);
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j]))
+                exp.push_back(s[j++]);
+            num += exp;
+        }
+    }
+    const double v = std::strtod(num.c_str(), nullptr);
+    // A number too large for a double reads as no number.
+    return std::isfinite(v) ? v : 0;
+}
+
+namespace {
+
+// "%.nG" with the conventions of the plain number text.
+std::string PlainNumber(double value, int digits) {
+    if (value == 0 || std::isnan(value))
+        return " 0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", digits, std::fabs(value));
+    std::string mag(buf);
+    if (mag.size() >= 2 && mag[0] == '0' && mag[1] == '.')
+        mag.erase(0, 1);
+    return (value < 0 ? "-" : " ") + mag;
+}
+
+std::string DropBlank(std::string s) {
+    if (!s.empty() && s[0] == ' ')
+        s.erase(0, 1);
+    return s;
+}
+
+} // namespace
+
+std::string NumText(double value) { return PlainNumber(value, 15); }
+std::string NumText(float value) { return PlainNumber(static_cast<double>(value), 7); }
+std::string NumTextTrim(double value) { return DropBlank(NumText(value)); }
+std::string NumTextTrim(float value) { return DropBlank(NumText(value)); }
+
+std::string FormatNumber(double value, int minIntDigits, int minDecimals, int maxDecimals) {
+    if (!std::isfinite(value))
+        value = 0;
+    if (maxDecimals < 0)
+        maxDecimals = 0;
+    if (minDecimals > maxDecimals)
+        minDecimals = maxDecimals;
+    // The decimal form reduced to 15 significant digits: digits d0..d14, value 0.d0d1.. x 10^point.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string digits;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (IsDigit(*p))
+            digits.push_back(*p);
+    const long point = (*p == 'e' ? std::strtol(p + 1, nullptr, 10) : 0) + 1;
+
+    std::string intPart, frac;
+    if (point <= 0) {
+        frac = std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (point >= static_cast<long>(digits.size())) {
+        intPart = digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+    } else {
+        intPart = digits.substr(0, static_cast<size_t>(point));
+        frac = digits.substr(static_cast<size_t>(point));
+    }
+
+    // Round to maxDecimals, halves away from zero (the dropped digits are exact decimals).
+    if (frac.size() > static_cast<size_t>(maxDecimals)) {
+        const bool up = frac[static_cast<size_t>(maxDecimals)] >= '5';
+        frac.resize(static_cast<size_t>(maxDecimals));
+        if (up) {
+            std::string all = intPart + frac;
+            long i = static_cast<long>(all.size()) - 1;
+            for (; i >= 0; --i) {
+                if (all[static_cast<size_t>(i)] == '9') {
+                    all[static_cast<size_t>(i)] = '0';
+                } else {
+                    ++all[static_cast<size_t>(i)];
+                    break;
+                }
+            }
+            if (i < 0)
+                all.insert(all.begin(), '1');
+            const size_t intLen = all.size() - frac.size();
+            intPart = all.substr(0, intLen);
+            frac = all.substr(intLen);
+        }
+    }
+    while (frac.size() > static_cast<size_t>(minDecimals) && frac.back() == '0')
+        frac.pop_back();
+    while (frac.size() < static_cast<size_t>(minDecimals))
+        frac.push_back('0');
+    const size_t firstNonZero = intPart.find_first_not_of('0');
+    intPart = firstNonZero == std::string::npos ? std::string() : intPart.substr(firstNonZero);
+    while (intPart.size() < static_cast<size_t>(minIntDigits))
+        intPart.insert(intPart.begin(), '0');
+
+    // A value that rounds to zero is written without a sign.
+    const bool allZero = (intPart + frac).find_first_not_of('0') == std::string::npos;
+    std::string out = (value < 0 && !allZero) ? "-" : "";
+    out += intPart;
+    out.push_back('.');
+    out += frac;
+    return out;
+}
+
+std::string FormatCoord(double value) {
+    std::string s = FormatNumber(LeadNum(NumText(value)), 1, 1, 2);
+    size_t i = s.find_first_not_of(' ');
+    s.erase(0, i == std::string::npos ? s.size() : i);
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+} // namespace kvn
