@@ -22,9 +22,13 @@ constexpr const char* kMissing = "END.-";
 
 } // namespace
 
-const std::string& AppDir() { return AppDirStore(); }
+const std::string& AppDir() {
+    return AppDirStore();
+}
 
-void SetAppDir(const std::string& dir) { AppDirStore() = AddBackslash(dir); }
+void SetAppDir(const std::string& dir) {
+    AppDirStore() = AddBackslash(dir);
+}
 
 std::string ResolveAppDir(int& argc, char** argv) {
     std::string home;
@@ -46,8 +50,7 @@ std::string ResolveAppDir(int& argc, char** argv) {
         }
     }
     if (home.empty()) {
-        if (const char* env = std::getenv("KVN_HOME"))
-            home = env;
+        if (const char* env = std::getenv("KVN_HOME")) home = env;
     }
     if (home.empty()) {
         std::error_code ec;
@@ -57,22 +60,20 @@ std::string ResolveAppDir(int& argc, char** argv) {
         else if (argc > 0 && argv[0])
             home = PathOf(argv[0]);
     }
-    if (home.empty())
-        home = ".";
+    if (home.empty()) home = ".";
     return AddBackslash(home);
 }
 
-std::string IniPath() { return AppDir() + "KVN.INI"; }
+std::string IniPath() {
+    return AppDir() + "KVN.INI";
+}
 
 std::string ReadIni(const std::string& section, const std::string& key) {
     const std::string path = IniPath();
-    if (!FileExists(path))
-        return {};
+    if (!FileExists(path)) return {};
     std::string value = IniGet(path, section, key).value_or(kMissing);
-    if (value.size() > kMaxValue)
-        value.resize(kMaxValue);
-    if (value == kMissing)
-        return {};
+    if (value.size() > kMaxValue) value.resize(kMaxValue);
+    if (value == kMissing) return {};
     return value;
 }
 

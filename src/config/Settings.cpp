@@ -14,8 +14,7 @@ namespace kvn {
 namespace {
 
 int ToInt(double v) {
-    if (!(v > -2147483648.0 && v < 2147483647.0))
-        return 0;
+    if (!(v > -2147483648.0 && v < 2147483647.0)) return 0;
     return static_cast<int>(std::lround(v));
 }
 
@@ -30,12 +29,10 @@ constexpr const char* kDefaultEditorParFile = "C:\\zephyra\\mod.0\\config\\QUART
 // the file is missing or shorter.
 int EditorFileOrigin() {
     const std::string path = EditorParFile();
-    if (!FileExists(path))
-        return 1;
+    if (!FileExists(path)) return 1;
     std::ifstream in(path, std::ios::binary);
     char byte = 0;
-    if (!in.seekg(43) || !in.get(byte))
-        return 1;
+    if (!in.seekg(43) || !in.get(byte)) return 1;
     return static_cast<unsigned char>(byte);
 }
 
@@ -46,13 +43,25 @@ double ReadIniNumber(const std::string& section, const std::string& key, double 
     return v == 0 ? defaultIfZero : v;
 }
 
-int CommPort() { return ToInt(ReadIniNumber("Communications", "Comm", 1)); }
-int BaudRate() { return ToInt(ReadIniNumber("Communications", "BaudRate", 38400)); }
-int TimeoutMs() { return ToInt(ReadIniNumber("Communications", "Timeout", 20000)); }
+int CommPort() {
+    return ToInt(ReadIniNumber("Communications", "Comm", 1));
+}
+int BaudRate() {
+    return ToInt(ReadIniNumber("Communications", "BaudRate", 38400));
+}
+int TimeoutMs() {
+    return ToInt(ReadIniNumber("Communications", "Timeout", 20000));
+}
 
-std::string ProgramsPath() { return PathSetting("Programs"); }
-std::string FunctionsPath() { return PathSetting("Functions"); }
-std::string RunListsPath() { return PathSetting("RunLists"); }
+std::string ProgramsPath() {
+    return PathSetting("Programs");
+}
+std::string FunctionsPath() {
+    return PathSetting("Functions");
+}
+std::string RunListsPath() {
+    return PathSetting("RunLists");
+}
 
 double EncoderResolution(char axis) {
     return ReadIniNumber("MachineData", std::string("EncoderResolution") + axis, 10);
@@ -71,10 +80,8 @@ OriginSettings ReadOriginSettings() {
     } else if (!origin.empty()) {
         // A 16-bit integer, rounded as the controller software always did (halves to even).
         double v = std::nearbyint(LeadNum(origin));
-        if (v < -32768)
-            v = -32768;
-        if (v > 32767)
-            v = 32767;
+        if (v < -32768) v = -32768;
+        if (v > 32767) v = 32767;
         s.OriginCode = static_cast<int>(v);
     }
     s.FrontRef = s.OriginCode == 0;
@@ -86,6 +93,8 @@ OriginSettings ReadOriginSettings() {
     return s;
 }
 
-bool CompensationEnabled() { return Upper(ReadIni("Preferences", "RCEnabled")) == "YES"; }
+bool CompensationEnabled() {
+    return Upper(ReadIni("Preferences", "RCEnabled")) == "YES";
+}
 
 } // namespace kvn

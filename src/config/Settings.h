@@ -8,9 +8,9 @@ namespace kvn {
 // (a missing key included).
 double ReadIniNumber(const std::string& section, const std::string& key, double defaultIfZero = 0);
 
-int CommPort();     // "Communications"/"Comm", 1 also for 0
-int BaudRate();     // "Communications"/"BaudRate", 38400 also for 0
-int TimeoutMs();    // "Communications"/"Timeout", 20000 also for 0
+int CommPort();  // "Communications"/"Comm", 1 also for 0
+int BaudRate();  // "Communications"/"BaudRate", 38400 also for 0
+int TimeoutMs(); // "Communications"/"Timeout", 20000 also for 0
 
 std::string ProgramsPath();  // "Paths"/"Programs" through AddBackslash (empty stays empty)
 std::string FunctionsPath(); // "Paths"/"Functions"
@@ -24,7 +24,9 @@ std::string EditorParFile(); // "Preferences"/"EditorParFile", default the edito
 struct OriginSettings {
     int OriginCode = 1;
     bool FrontRef = false;
-    bool FaceSwap() const { return (FrontRef && OriginCode == 1) || (!FrontRef && OriginCode != 1); }
+    bool FaceSwap() const {
+        return (FrontRef && OriginCode == 1) || (!FrontRef && OriginCode != 1);
+    }
 };
 // "Preferences"/"EditorOrigin" and "MachineData"/"FrontReference"; read once at start-up.
 OriginSettings ReadOriginSettings();

@@ -10,15 +10,13 @@ namespace kvn {
 ProgramHeader ReadProgramHeader(const std::string& path, HeaderReader reader) {
     ProgramHeader h;
     const auto data = ReadWholeFile(path);
-    if (!data)
-        return h;
+    if (!data) return h;
 
     auto prepare = [reader](const std::string& line) {
         std::string t = Trim(line);
         if (reader == HeaderReader::RunList) {
             const size_t semi = t.find(';');
-            if (semi != std::string::npos)
-                t.resize(semi);
+            if (semi != std::string::npos) t.resize(semi);
         }
         return t;
     };
@@ -27,14 +25,11 @@ ProgramHeader ReadProgramHeader(const std::string& path, HeaderReader reader) {
     int count = 0;
     for (const std::string& raw : SplitLines(*data)) {
         std::string line = prepare(raw);
-        if (Trim(line).empty())
-            continue;
+        if (Trim(line).empty()) continue;
         found[count++] = std::move(line);
-        if (count == 2)
-            break;
+        if (count == 2) break;
     }
-    if (count < 2)
-        return h;
+    if (count < 2) return h;
 
     const std::string header = Upper(Trim(found[0]));
     h.ok = StartsWith(header, "G70") || StartsWith(header, "G71");

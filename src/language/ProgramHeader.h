@@ -4,7 +4,7 @@
 namespace kvn {
 
 struct ProgramHeader {
-    bool ok = false; // a proper program file (header begins with G70 or G71)
+    bool ok = false;                      // a proper program file (header begins with G70 or G71)
     std::string length, width, thickness; // texts as they stand; callers convert
     std::string description;
 };

@@ -20,8 +20,7 @@ bool WriteAll(int fd, std::string_view content) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         p += n;
@@ -38,16 +37,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view content) {
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     const std::string tmpPath(name.data());
     // Keep the permissions of the file being replaced; a new file gets the usual 0644.
     struct stat st {};
     ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = std::rename(tmpPath.c_str(), path.c_str()) == 0;
+    if (ok) ok = std::rename(tmpPath.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(tmpPath.c_str());
         return false;
@@ -56,14 +53,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view content) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    if (!FileExists(path))
-        return std::nullopt;
+    if (!FileExists(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
+    if (in.bad()) return std::nullopt;
     return data;
 }
 

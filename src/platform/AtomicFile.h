@@ -13,7 +13,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view content);
 // Reads a whole file as bytes; nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-bool FileExists(const std::string& path);      // a regular file
+bool FileExists(const std::string& path); // a regular file
 bool DirectoryExists(const std::string& path);
 
 } // namespace kvn

@@ -14,28 +14,35 @@ constexpr double kDeg = 0.017453294444444444;
 // the stack.
 constexpr int kMaxDepth = 200;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 // Names start with a letter; bytes outside printable ASCII also count as letters, so that a
 // caller may stand private characters in for letters it wants kept from the number reader.
 bool IsNameStart(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return IsAsciiLetter(c) || c == '_' || u >= 0x80 || (u < 0x20 && c != '\t' && c != '\n' &&
-                                                        c != '\r' && c != '\0');
+    return IsAsciiLetter(c) || c == '_' || u >= 0x80 ||
+           (u < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\0');
 }
-bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
-char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsNameChar(char c) {
+    return IsNameStart(c) || IsDigit(c);
+}
+char Up(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool SameWord(std::string_view a, const char* b) {
     size_t i = 0;
     for (; i < a.size(); ++i)
-        if (b[i] == '\0' || Up(a[i]) != b[i])
-            return false;
+        if (b[i] == '\0' || Up(a[i]) != b[i]) return false;
     return b[i] == '\0';
 }
 
 class Parser {
-public:
+  public:
     Parser(std::string_view text, const ExprEvaluator::Lookup& lookup)
         : s_(text), lookup_(lookup) {}
 
@@ -44,16 +51,14 @@ public:
         return v ? *v : 0.0;
     }
 
-private:
+  private:
     using Opt = std::optional<double>;
 
     void SkipBlanks() {
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t'))
             ++pos_;
     }
-    char Peek(size_t ahead = 0) const {
-        return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0';
-    }
+    char Peek(size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
 
     // Each level parses a left operand, then operators with right operands; an operator whose
     // right operand does not parse is left unread, so the leading complete expression wins.
@@ -124,13 +129,26 @@ private:
             const double a = *left, b = *right;
             bool r = false;
             switch (op) {
-            case Eq: r = a == b; break;
-            case Ne: r = a != b; break;
-            case Lt: r = a < b; break;
-            case Gt: r = a > b; break;
-            case Le: r = a <= b; break;
-            case Ge: r = a >= b; break;
-            case None: break;
+            case Eq:
+                r = a == b;
+                break;
+            case Ne:
+                r = a != b;
+                break;
+            case Lt:
+                r = a < b;
+                break;
+            case Gt:
+                r = a > b;
+                break;
+            case Le:
+                r = a <= b;
+                break;
+            case Ge:
+                r = a >= b;
+                break;
+            case None:
+                break;
             }
             left = r ? 1.0 : 0.0;
         }
@@ -192,13 +210,11 @@ private:
         if (c == '+' || c == '-') {
             ++pos_;
             v = Unary();
-            if (v && c == '-')
-                v = -*v;
+            if (v && c == '-') v = -*v;
         } else {
             v = Power();
         }
-        if (!v)
-            pos_ = mark;
+        if (!v) pos_ = mark;
         --depth_;
         return v;
     }
@@ -221,8 +237,7 @@ private:
                 const bool neg = Peek() == '-';
                 ++pos_;
                 right = Primary();
-                if (right && neg)
-                    right = -*right;
+                if (right && neg) right = -*right;
             } else {
                 pos_ = signMark;
                 right = Primary();
@@ -253,8 +268,7 @@ private:
         } else if (IsNameStart(c)) {
             v = NameOrCall();
         }
-        if (!v)
-            pos_ = mark;
+        if (!v) pos_ = mark;
         --depth_;
         return v;
     }
@@ -262,11 +276,9 @@ private:
     // After "(": the expression and its ")".
     Opt Parenthesised() {
         Opt v = Or();
-        if (!v)
-            return std::nullopt;
+        if (!v) return std::nullopt;
         SkipBlanks();
-        if (Peek() != ')')
-            return std::nullopt;
+        if (Peek() != ')') return std::nullopt;
         ++pos_;
         return v;
     }
@@ -283,8 +295,7 @@ private:
         // An exponent only when digits follow, so that "2E" leaves the E unread.
         if (Up(Peek()) == 'E') {
             size_t e = 1;
-            if (Peek(1) == '+' || Peek(1) == '-')
-                e = 2;
+            if (Peek(1) == '+' || Peek(1) == '-') e = 2;
             if (IsDigit(Peek(e))) {
                 pos_ += e;
                 while (IsDigit(Peek()))
@@ -307,31 +318,35 @@ private:
                                                      "COS", "TAN", "ATN"};
             int fn = -1;
             for (int i = 0; i < 7; ++i)
-                if (SameWord(name, kFunctions[i]))
-                    fn = i;
+                if (SameWord(name, kFunctions[i])) fn = i;
             if (fn >= 0) {
                 ++pos_;
-                if (Opt arg = Parenthesised())
-                    return Apply(fn, *arg);
+                if (Opt arg = Parenthesised()) return Apply(fn, *arg);
             }
         }
         pos_ = afterName;
         if (lookup_) {
-            if (auto v = lookup_(name))
-                return *v;
+            if (auto v = lookup_(name)) return *v;
         }
         return 0.0;
     }
 
     static double Apply(int fn, double x) {
         switch (fn) {
-        case 0: return std::fabs(x);
-        case 1: return std::floor(x);
-        case 2: return std::sqrt(x);
-        case 3: return std::sin(x * kDeg);
-        case 4: return std::cos(x * kDeg);
-        case 5: return std::tan(x * kDeg);
-        default: return std::atan(x) / kDeg;
+        case 0:
+            return std::fabs(x);
+        case 1:
+            return std::floor(x);
+        case 2:
+            return std::sqrt(x);
+        case 3:
+            return std::sin(x * kDeg);
+        case 4:
+            return std::cos(x * kDeg);
+        case 5:
+            return std::tan(x * kDeg);
+        default:
+            return std::atan(x) / kDeg;
         }
     }
 

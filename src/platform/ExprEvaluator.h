@@ -11,7 +11,7 @@
 namespace kvn {
 
 class ExprEvaluator {
-public:
+  public:
     // Returns the value of a name, or nullopt when the name has none (it then reads as 0).
     using Lookup = std::function<std::optional<double>(std::string_view name)>;
 

@@ -16,8 +16,7 @@ void FieldSplitter::Split(std::string_view text, std::string_view separators) {
 }
 
 std::string_view FieldSplitter::Field(int n) const {
-    if (n < 1 || n > Count())
-        return {};
+    if (n < 1 || n > Count()) return {};
     const auto& f = fields_[static_cast<size_t>(n - 1)];
     return std::string_view(text_).substr(f.first, f.second);
 }

@@ -11,7 +11,7 @@
 namespace kvn {
 
 class FieldSplitter {
-public:
+  public:
     FieldSplitter() = default;
     FieldSplitter(std::string_view text, std::string_view separators) { Split(text, separators); }
 
@@ -20,7 +20,7 @@ public:
     std::string_view Field(int n) const; // 1-based
     std::string FieldText(int n) const { return std::string(Field(n)); }
 
-private:
+  private:
     // Offsets rather than views, so that copies stay valid.
     std::string text_;
     std::vector<std::pair<size_t, size_t>> fields_; // (start, length)

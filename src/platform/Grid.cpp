@@ -9,7 +9,9 @@ const std::string kEmptyText;
 const std::vector<std::string> kNoItems;
 } // namespace
 
-Grid::Grid(int rows, int cols) { Resize(rows, cols); }
+Grid::Grid(int rows, int cols) {
+    Resize(rows, cols);
+}
 
 void Grid::Resize(int rows, int cols) {
     rows = rows < 0 ? 0 : rows;
@@ -30,15 +32,13 @@ const std::string& Grid::Text(int row, int col) const {
 }
 
 void Grid::SetText(int row, int col, std::string text) {
-    if (!InRange(row, col))
-        return;
+    if (!InRange(row, col)) return;
     At(row, col).text = std::move(text);
     ++revision_;
 }
 
 void Grid::SetActive(int row, int col) {
-    if (!InRange(row, col))
-        return;
+    if (!InRange(row, col)) return;
     activeRow_ = row;
     activeCol_ = col;
 }
@@ -52,32 +52,30 @@ Rgb Grid::BackColour(int row, int col) const {
 }
 
 void Grid::SetForeColour(int row, int col, Rgb c) {
-    if (!InRange(row, col))
-        return;
+    if (!InRange(row, col)) return;
     At(row, col).fore = c;
     ++revision_;
 }
 
 void Grid::SetBackColour(int row, int col, Rgb c) {
-    if (!InRange(row, col))
-        return;
+    if (!InRange(row, col)) return;
     At(row, col).back = c;
     ++revision_;
 }
 
 void Grid::SetRowBackColour(int row, Rgb c) {
-    if (row < 0 || row > rows_)
-        return;
+    if (row < 0 || row > rows_) return;
     for (int col = 1; col <= cols_; ++col)
         At(row, col).back = c;
     ++revision_;
 }
 
-bool Grid::Locked(int row, int col) const { return InRange(row, col) && At(row, col).locked; }
+bool Grid::Locked(int row, int col) const {
+    return InRange(row, col) && At(row, col).locked;
+}
 
 void Grid::SetLocked(int row, int col, bool locked) {
-    if (!InRange(row, col))
-        return;
+    if (!InRange(row, col)) return;
     At(row, col).locked = locked;
     ++revision_;
 }
@@ -87,8 +85,7 @@ const std::vector<std::string>& Grid::DropDownItems(int row, int col) const {
 }
 
 void Grid::SetDropDownItems(int row, int col, std::vector<std::string> items) {
-    if (!InRange(row, col))
-        return;
+    if (!InRange(row, col)) return;
     At(row, col).items = std::move(items);
     ++revision_;
 }
@@ -98,8 +95,7 @@ bool Grid::ColHidden(int col) const {
 }
 
 void Grid::SetColHidden(int col, bool hidden) {
-    if (col < 0 || col > cols_)
-        return;
+    if (col < 0 || col > cols_) return;
     hiddenCols_[static_cast<size_t>(col)] = hidden;
     ++revision_;
 }
@@ -108,8 +104,7 @@ void Grid::SetColHidden(int col, bool hidden) {
 // row that enters empty keeps the lock marks and lists of the row it replaces, since those
 // describe the columns rather than the data.
 void Grid::InsertRow(int row) {
-    if (row < 1 || row > rows_)
-        return;
+    if (row < 1 || row > rows_) return;
     for (int r = rows_; r > row; --r)
         for (int c = 1; c <= cols_; ++c)
             At(r, c) = std::move(At(r - 1, c));
@@ -128,8 +123,7 @@ void Grid::InsertRow(int row) {
 }
 
 void Grid::DeleteRow(int row) {
-    if (row < 1 || row > rows_)
-        return;
+    if (row < 1 || row > rows_) return;
     for (int c = 1; c <= cols_; ++c) {
         Cell fresh;
         fresh.locked = At(rows_, c).locked;
@@ -149,8 +143,7 @@ void Grid::ClearData() {
 }
 
 void Grid::ClearRow(int row) {
-    if (row < 1 || row > rows_)
-        return;
+    if (row < 1 || row > rows_) return;
     for (int c = 1; c <= cols_; ++c)
         At(row, c).text.clear();
     ++revision_;

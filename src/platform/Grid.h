@@ -24,7 +24,7 @@ inline constexpr Rgb Cyan{0, 255, 255};
 } // namespace colours
 
 class Grid {
-public:
+  public:
     Grid() = default;
     Grid(int rows, int cols);
 
@@ -69,7 +69,7 @@ public:
     // Monotonic counter bumped on every change, for views that cache.
     std::uint64_t Revision() const { return revision_; }
 
-private:
+  private:
     struct Cell {
         std::string text;
         Rgb fore = colours::Black;

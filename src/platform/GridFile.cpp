@@ -61,8 +61,7 @@ std::string FormatCsv(const std::vector<std::vector<std::string>>& rows) {
     std::string out;
     for (const auto& row : rows) {
         for (size_t c = 0; c < row.size(); ++c) {
-            if (c > 0)
-                out.push_back(',');
+            if (c > 0) out.push_back(',');
             const std::string& cell = row[c];
             if (cell.find_first_of(",\"\r\n") == std::string::npos) {
                 out += cell;
@@ -70,8 +69,7 @@ std::string FormatCsv(const std::vector<std::vector<std::string>>& rows) {
             }
             out.push_back('"');
             for (char ch : cell) {
-                if (ch == '"')
-                    out.push_back('"');
+                if (ch == '"') out.push_back('"');
                 out.push_back(ch);
             }
             out.push_back('"');
@@ -83,8 +81,7 @@ std::string FormatCsv(const std::vector<std::vector<std::string>>& rows) {
 
 bool LoadGridFile(Grid& grid, const std::string& path) {
     auto data = ReadWholeFile(path);
-    if (!data)
-        return false;
+    if (!data) return false;
     const auto rows = ParseCsv(*data);
     for (int r = 1; r <= grid.Rows(); ++r) {
         const std::vector<std::string>* line =
@@ -106,12 +103,10 @@ bool SaveGridFile(const Grid& grid, const std::string& path) {
         std::vector<std::string> row;
         int last = 0;
         for (int c = 1; c <= grid.Cols(); ++c)
-            if (!grid.Text(r, c).empty())
-                last = c;
+            if (!grid.Text(r, c).empty()) last = c;
         for (int c = 1; c <= last; ++c)
             row.push_back(grid.Text(r, c));
-        if (last > 0)
-            usedRows = static_cast<size_t>(r);
+        if (last > 0) usedRows = static_cast<size_t>(r);
         rows.push_back(std::move(row));
     }
     rows.resize(usedRows);

@@ -10,7 +10,9 @@ namespace kvn {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -20,32 +22,31 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
+        if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
 struct Line {
     Line() = default;
     explicit Line(std::string t) : text(std::move(t)) {}
-    std::string text;          // without its line end
+    std::string text; // without its line end
     enum { Other, Section, Key } kind = Other;
-    std::string name;          // section name or key
-    std::string value;         // key lines
+    std::string name;  // section name or key
+    std::string value; // key lines
 };
 
 // The section name of "[name]" or the key and value of "key=value"; anything else (blank
 // lines, comments, stray text) is kept as it stands and never matches.
 void Classify(Line& line) {
     std::string_view t = TrimBlanks(line.text);
-    if (t.empty() || t.front() == ';' || t.front() == '#')
-        return;
+    if (t.empty() || t.front() == ';' || t.front() == '#') return;
     if (t.front() == '[') {
         size_t close = t.find(']');
         if (close != std::string_view::npos) {
@@ -55,8 +56,7 @@ void Classify(Line& line) {
         return;
     }
     size_t eq = t.find('=');
-    if (eq == std::string_view::npos)
-        return;
+    if (eq == std::string_view::npos) return;
     line.kind = Line::Key;
     line.name = TrimBlanks(t.substr(0, eq));
     line.value = TrimBlanks(t.substr(eq + 1));
@@ -74,14 +74,12 @@ Parsed Parse(const std::string& data) {
     while (start < data.size()) {
         size_t end = data.find('\n', start);
         size_t next = end == std::string::npos ? data.size() : end + 1;
-        if (end == std::string::npos)
-            end = data.size();
+        if (end == std::string::npos) end = data.size();
         Line line;
         line.text = data.substr(start, end - start);
         if (!line.text.empty() && line.text.back() == '\r') {
             line.text.pop_back();
-            if (first)
-                p.crlf = true;
+            if (first) p.crlf = true;
         }
         first = false;
         p.lines.push_back(std::move(line));
@@ -97,8 +95,7 @@ Parsed Parse(const std::string& data) {
 std::optional<std::string> IniGet(const std::string& path, const std::string& section,
                                   const std::string& key) {
     auto data = ReadWholeFile(path);
-    if (!data)
-        return std::nullopt;
+    if (!data) return std::nullopt;
     Parsed p = Parse(*data);
     bool inSection = false;
     for (const Line& line : p.lines) {
@@ -117,8 +114,7 @@ bool IniSet(const std::string& path, const std::string& section, const std::stri
     // A line end inside the value would split it into lines of its own.
     std::string v = value;
     for (char& c : v)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
 
     Parsed p;
     if (auto data = ReadWholeFile(path))
@@ -136,16 +132,14 @@ bool IniSet(const std::string& path, const std::string& section, const std::stri
         }
     }
     if (secLine == p.lines.size()) {
-        if (!p.lines.empty() && !TrimBlanks(p.lines.back().text).empty())
-            p.lines.push_back(Line());
+        if (!p.lines.empty() && !TrimBlanks(p.lines.back().text).empty()) p.lines.push_back(Line());
         p.lines.push_back(Line("[" + std::string(sec) + "]"));
         p.lines.push_back(Line(newLine));
     } else {
         size_t insertAt = secLine + 1;
         bool replaced = false;
         for (size_t i = secLine + 1; i < p.lines.size() && p.lines[i].kind != Line::Section; ++i) {
-            if (p.lines[i].kind != Line::Key)
-                continue;
+            if (p.lines[i].kind != Line::Key) continue;
             if (SameName(p.lines[i].name, k)) {
                 p.lines[i] = Line(newLine);
                 replaced = true;
@@ -153,8 +147,7 @@ bool IniSet(const std::string& path, const std::string& section, const std::stri
             }
             insertAt = i + 1;
         }
-        if (!replaced)
-            p.lines.insert(p.lines.begin() + static_cast<long>(insertAt), Line(newLine));
+        if (!replaced) p.lines.insert(p.lines.begin() + static_cast<long>(insertAt), Line(newLine));
     }
 
     std::string out;

@@ -8,7 +8,7 @@
 namespace kvn {
 
 class CompileStatusLog {
-public:
+  public:
     enum class Colour { Gray, Yellow, Red };
 
     // Empty text clears the log (gray); "RED", "GRAY", "GRAYIFNOTRED", "YELLOW" in any case set
@@ -24,11 +24,13 @@ public:
     // Runs after every CmpMsg call.
     void SetPumpHook(std::function<void()> hook) { pump_ = std::move(hook); }
     // Sees every message line as it is appended (kvn-compile prints them).
-    void SetMessageHook(std::function<void(const std::string&)> hook) { onMessage_ = std::move(hook); }
+    void SetMessageHook(std::function<void(const std::string&)> hook) {
+        onMessage_ = std::move(hook);
+    }
     // Sees every change (the widget repaints).
     void SetChangedHook(std::function<void()> hook) { onChanged_ = std::move(hook); }
 
-private:
+  private:
     std::string text_;
     Colour colour_ = Colour::Gray;
     bool shown_ = false;

@@ -7,36 +7,36 @@
 
 namespace kvn {
 
-double SinD(double degrees) { return std::sin(degrees * kDegToRad); }
-double CosD(double degrees) { return std::cos(degrees * kDegToRad); }
+double SinD(double degrees) {
+    return std::sin(degrees * kDegToRad);
+}
+double CosD(double degrees) {
+    return std::cos(degrees * kDegToRad);
+}
 
 double AngleOf(double x1, double y1, double x2, double y2) {
     const double dy = y2 - y1;
     const double dx = x2 - x1;
     double r = 0;
-    if (dx * dy != 0)
-        r = std::atan(dy / dx) / kDegToRad;
-    if (dy > 0 && dx > 0)
-        return r;
-    if (dy == 0 && dx >= 0)
-        return 0;
-    if (dy == 0 && dx < 0)
-        return 180;
-    if (dx < 0 && dy != 0)
-        return r + 180;
-    if (dx > 0 && dy < 0)
-        return r + 360;
-    if (dx == 0 && dy < 0)
-        return 270;
-    if (dx == 0 && dy > 0)
-        return 90;
+    if (dx * dy != 0) r = std::atan(dy / dx) / kDegToRad;
+    if (dy > 0 && dx > 0) return r;
+    if (dy == 0 && dx >= 0) return 0;
+    if (dy == 0 && dx < 0) return 180;
+    if (dx < 0 && dy != 0) return r + 180;
+    if (dx > 0 && dy < 0) return r + 360;
+    if (dx == 0 && dy < 0) return 270;
+    if (dx == 0 && dy > 0) return 90;
     return 0; // NaN coordinates
 }
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char Up(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 double RadixInteger(const std::string& s, size_t i, int radix) {
     double v = 0;
@@ -47,8 +47,7 @@ double RadixInteger(const std::string& s, size_t i, int radix) {
             d = c - '0';
         else if (radix == 16 && c >= 'A' && c <= 'F')
             d = c - 'A' + 10;
-        if (d < 0 || d >= radix)
-            break;
+        if (d < 0 || d >= radix) break;
         v = v * radix + d;
     }
     return v;
@@ -60,8 +59,7 @@ double LeadNum(std::string_view text) {
     std::string s;
     s.reserve(text.size());
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n')
-            s.push_back(c);
+        if (c != ' ' && c != '\t' && c != '\n') s.push_back(c);
 
     if (s.size() >= 2 && s[0] == '&') {
         const char kind = Up(s[1]);
@@ -74,8 +72,7 @@ double LeadNum(std::string_view text) {
     // Collect the numeric prefix in the C form (exponent letter "e") and let strtod convert.
     std::string num;
     size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        num.push_back(s[i++]);
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
     size_t mantissaDigits = 0;
     while (i < s.size() && IsDigit(s[i])) {
         num.push_back(s[i++]);
@@ -88,13 +85,11 @@ double LeadNum(std::string_view text) {
             ++mantissaDigits;
         }
     }
-    if (mantissaDigits == 0)
-        return 0;
+    if (mantissaDigits == 0) return 0;
     if (i < s.size() && (Up(s[i]) == 'E' || Up(s[i]) == 'D')) {
         size_t j = i + 1;
         std::string exp = "e";
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            exp.push_back(s[j++]);
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
         if (j < s.size() && IsDigit(s[j])) {
             while (j < s.size() && IsDigit(s[j]))
                 exp.push_back(s[j++]);
@@ -110,44 +105,45 @@ namespace {
 
 // "%.nG" with the conventions of the plain number text.
 std::string PlainNumber(double value, int digits) {
-    if (value == 0 || std::isnan(value))
-        return " 0";
+    if (value == 0 || std::isnan(value)) return " 0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*G", digits, std::fabs(value));
     std::string mag(buf);
-    if (mag.size() >= 2 && mag[0] == '0' && mag[1] == '.')
-        mag.erase(0, 1);
+    if (mag.size() >= 2 && mag[0] == '0' && mag[1] == '.') mag.erase(0, 1);
     return (value < 0 ? "-" : " ") + mag;
 }
 
 std::string DropBlank(std::string s) {
-    if (!s.empty() && s[0] == ' ')
-        s.erase(0, 1);
+    if (!s.empty() && s[0] == ' ') s.erase(0, 1);
     return s;
 }
 
 } // namespace
 
-std::string NumText(double value) { return PlainNumber(value, 15); }
-std::string NumText(float value) { return PlainNumber(static_cast<double>(value), 7); }
-std::string NumTextTrim(double value) { return DropBlank(NumText(value)); }
-std::string NumTextTrim(float value) { return DropBlank(NumText(value)); }
+std::string NumText(double value) {
+    return PlainNumber(value, 15);
+}
+std::string NumText(float value) {
+    return PlainNumber(static_cast<double>(value), 7);
+}
+std::string NumTextTrim(double value) {
+    return DropBlank(NumText(value));
+}
+std::string NumTextTrim(float value) {
+    return DropBlank(NumText(value));
+}
 
 std::string FormatNumber(double value, int minIntDigits, int minDecimals, int maxDecimals) {
-    if (!std::isfinite(value))
-        value = 0;
-    if (maxDecimals < 0)
-        maxDecimals = 0;
-    if (minDecimals > maxDecimals)
-        minDecimals = maxDecimals;
+    if (!std::isfinite(value)) value = 0;
+    if (maxDecimals < 0) maxDecimals = 0;
+    if (minDecimals > maxDecimals) minDecimals = maxDecimals;
     // The decimal form reduced to 15 significant digits: digits d0..d14, value 0.d0d1.. x 10^point.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
     std::string digits;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
-        if (IsDigit(*p))
-            digits.push_back(*p);
+        if (IsDigit(*p)) digits.push_back(*p);
     const long point = (*p == 'e' ? std::strtol(p + 1, nullptr, 10) : 0) + 1;
 
     std::string intPart, frac;
@@ -175,8 +171,7 @@ std::string FormatNumber(double value, int minIntDigits, int minDecimals, int ma
                     break;
                 }
             }
-            if (i < 0)
-                all.insert(all.begin(), '1');
+            if (i < 0) all.insert(all.begin(), '1');
             const size_t intLen = all.size() - frac.size();
             intPart = all.substr(0, intLen);
             frac = all.substr(intLen);
@@ -204,8 +199,7 @@ std::string FormatCoord(double value) {
     std::string s = FormatNumber(LeadNum(NumText(value)), 1, 1, 2);
     size_t i = s.find_first_not_of(' ');
     s.erase(0, i == std::string::npos ? s.size() : i);
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
 

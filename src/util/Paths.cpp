@@ -5,9 +5,13 @@
 namespace kvn {
 
 namespace {
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+bool IsSep(char c) {
+    return c == '\\' || c == '/';
+}
 
-size_t LastSep(std::string_view path) { return path.find_last_of("\\/"); }
+size_t LastSep(std::string_view path) {
+    return path.find_last_of("\\/");
+}
 } // namespace
 
 std::string PathOf(std::string_view path) {
@@ -24,16 +28,14 @@ std::string NameOf(std::string_view path) {
 // file system's root.
 std::string AddBackslash(std::string_view path) {
     std::string p = Trim(path);
-    if (!p.empty() && !IsSep(p.back()))
-        p.push_back(kPathSep);
+    if (!p.empty() && !IsSep(p.back())) p.push_back(kPathSep);
     return p;
 }
 
 std::string HostPath(std::string_view path) {
     std::string p(path);
     for (char& c : p)
-        if (IsSep(c))
-            c = kPathSep;
+        if (IsSep(c)) c = kPathSep;
     return p;
 }
 

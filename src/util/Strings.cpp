@@ -14,8 +14,7 @@ std::string TrimRight(std::string_view s) {
 
 std::string Trim(std::string_view s) {
     size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos)
-        return {};
+    if (a == std::string_view::npos) return {};
     size_t b = s.find_last_not_of(' ');
     return std::string(s.substr(a, b - a + 1));
 }
@@ -23,8 +22,7 @@ std::string Trim(std::string_view s) {
 std::string Upper(std::string_view s) {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
@@ -37,8 +35,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-    if (from.empty())
-        return;
+    if (from.empty()) return;
     size_t pos = 0;
     while ((pos = s.find(from, pos)) != std::string::npos) {
         s.replace(pos, from.size(), to);
@@ -50,8 +47,7 @@ std::string RemoveBlanks(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char c : s)
-        if (c != ' ')
-            out.push_back(c);
+        if (c != ' ') out.push_back(c);
     return out;
 }
 

@@ -5,10 +5,10 @@
 
 namespace kvn {
 
-std::string Trim(std::string_view s);       // blanks at both ends
+std::string Trim(std::string_view s); // blanks at both ends
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
-std::string Upper(std::string_view s);      // ASCII letters only; other bytes unchanged
+std::string Upper(std::string_view s); // ASCII letters only; other bytes unchanged
 bool IEquals(std::string_view a, std::string_view b);
 bool StartsWith(std::string_view s, std::string_view prefix);
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to);
