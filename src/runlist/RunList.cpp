@@ -1,0 +1,102 @@
+#include "runlist/RunList.h"
+
+#include "platform/AtomicFile.h"
+#include "util/Numbers.h"
+#include "util/Paths.h"
+#include "util/Strings.h"
+
+namespace kvn {
+
+const std::vector<std::string>& FieldCodes() {
+    static const std::vector<std::string> codes{" ",  "S",  "A",  "T",  "R",  "N", "M",
+                                                "FS", "FA", "FT", "FR", "FN", "FM"};
+    return codes;
+}
+
+int FieldNumberOf(std::string_view code) {
+    // The position of the code in this text, halved, is the field number; only whole codes
+    // count, so that stray typed texts do not land on a field by accident.
+    static constexpr std::string_view kCodes = "BNBMBSBABTBR FNFMFSFAFTFR";
+    const std::string c = Trim(code);
+    if (c.empty() || c.size() > 2) return 0;
+    if (c.size() == 1 && (c == "B" || c == "F" || c == " ")) return 0;
+    if (c.size() == 2 && c[0] != 'F') return 0;
+    const auto pos = kCodes.find(c);
+    if (pos == std::string_view::npos) return 0;
+    return static_cast<int>((pos + 1) / 2);
+}
+
+Grid MakeRunListGrid() {
+    Grid g(kRunListRows, kRunListCols);
+    static const char* const headings[] = {"Path",       "Program",    "Field",    "Description",
+                                           "Length (X)", "Width  (Y)", "Thick (Z)"};
+    for (int c = 1; c <= kRunListCols; ++c) g.SetText(0, c, headings[c - 1]);
+    for (int r = 1; r <= kRunListRows; ++r) {
+        g.SetText(r, 0, std::to_string(r));
+        g.SetDropDownItems(r, ColField, FieldCodes());
+    }
+    g.SetActive(1, 1);
+    return g;
+}
+
+std::string EntrySource(const Grid& runList, int row) {
+    const std::string& path = runList.Text(row, ColPath);
+    if (path.empty()) return runList.Text(row, ColProgram);
+    return AddBackslash(HostPath(path)) + runList.Text(row, ColProgram);
+}
+
+RunEntry GetEntry(const Grid& runList, int row) {
+    RunEntry e;
+    if (row < 1 || row > runList.Rows()) return e;
+    if (Trim(runList.Text(row, ColField)).empty()) return e;
+    if (Trim(runList.Text(row, ColProgram)).empty()) return e;
+    if (runList.Text(row, ColPath).empty()) return e;
+    e.field = FieldNumberOf(runList.Text(row, ColField));
+    if (e.field == 0) return e;
+    e.source = EntrySource(runList, row);
+    e.valid = true;
+    return e;
+}
+
+bool RowLocked(const Grid& runList, int row) { return runList.Locked(row, ColPath); }
+
+void RowMark(Grid& runList, int p, bool runOnce) {
+    for (int r = 1; r <= runList.Rows(); ++r) {
+        const bool locked = RowLocked(runList, r);
+        if (runOnce && locked && p > 0) runList.ClearRow(r);
+        for (int c = 1; c <= runList.Cols(); ++c) runList.SetLocked(r, c, false);
+        if (runList.BackColour(r, 1) != colours::White) runList.SetRowBackColour(r, colours::White);
+    }
+    if (p > 0 && p <= runList.Rows()) {
+        runList.SetRowBackColour(p, kRunRowColour);
+        for (int c = 1; c <= runList.Cols(); ++c) runList.SetLocked(p, c, true);
+        runList.SetActive(p, ColProgram);
+    }
+}
+
+ListScan ScanRunList(const Grid& runList, bool ask) {
+    ListScan s;
+    for (int r = 1; r <= runList.Rows(); ++r) {
+        const std::string& program = runList.Text(r, ColProgram);
+        if (Trim(program).empty() || Trim(runList.Text(r, ColField)).empty()) continue;
+        if (FileExists(EntrySource(runList, r))) {
+            s.found = true;
+            break;
+        }
+        if (ask) {
+            s.notice = "At least one file not found\n\n#" + NumText(double(r)) + "   " +
+                       runList.Text(r, ColPath) + program;
+        }
+    }
+    return s;
+}
+
+std::string NothingToRunText(const std::string& notice) {
+    return "   Nothing to run...   \n\n" + notice;
+}
+
+std::string RunAnywayText(const std::string& notice) {
+    return notice + "\n\n   ---RUN ANYWAY?---";
+}
+
+} // namespace kvn

@@ -1,0 +1,50 @@
+#pragma once
+// The definitions behind the two message panels: system messages (bits of the controller's
+// status words, from KVN.INI) and machine messages (bits of M5, named in the controller's
+// "IO_Definitions" file), and the bit test of a status reply.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvn {
+
+inline constexpr int kSystemMessages = 24;
+inline constexpr int kMachineMessageCols = 4;
+inline constexpr int kMachineMessageRows = 6;
+
+struct SysMsgDef {
+    int word = 0; // 1..6; 0 switches the definition off
+    int half = 0;
+    int bit = 0;
+    std::string text;
+};
+
+// "word, half, bit, text" as stored under "SystemMessages"/"MsgN".
+SysMsgDef ParseSysMsgDef(std::string_view value);
+
+struct MachineMessageDefs {
+    int inputBase = 0;   // first number of the header: digital inputs of the I/O panel
+    int outputBase = 0;  // second: digital outputs
+    int messageBase = 0; // third: address number of M5's bit 0
+    std::array<std::string, 24> names{}; // by bit index; underscores shown as blanks
+    std::string rsAddr;  // address of the RESTART definition
+    int rsCol = 0;       // its cell in the panel, 0 when there is none
+    int rsRow = 0;
+};
+
+// Reads the text of an "IO_Definitions" file. Lines may end with CR, CR LF or LF.
+MachineMessageDefs ParseIoDefinitions(std::string_view text);
+
+// Panel cell of bit index i (0..23): column i div 6 + 1, row i mod 6 + 1.
+inline int MsgCol(int bit) { return bit / kMachineMessageRows + 1; }
+inline int MsgRow(int bit) { return bit % kMachineMessageRows + 1; }
+
+// The query text of status word 1..6 ("#1?" .. "#4?", "??", "???"); empty for other words.
+std::string StatusQuery(int word);
+
+// Bit `bit` of the chosen half of a status reply (half 1 the first six digits, half 2 the
+// last six, any other half the first six); nullopt when the reply is not 12 characters.
+std::optional<bool> StatusReplyBit(std::string_view reply, int half, int bit);
+
+} // namespace kvn

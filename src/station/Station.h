@@ -1,0 +1,307 @@
+#pragma once
+// The station: all state of the running system (the controller link, the grids, the run
+// list and its streaming, the run controls, the status poll, the hand-over flags) and its
+// timers, without a single widget. The window shows this object and forwards events to it.
+//
+// Every timer tick is a public function, so that tests drive the station without waiting
+// on real timers. Every question to the operator goes through OperatorPrompts, with the
+// message poll paused around it.
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/MachineLimits.h"
+#include "platform/Grid.h"
+#include "shell/CompileStatusLog.h"
+#include "station/KeyMap.h"
+#include "station/MessageDefs.h"
+
+namespace kvn {
+
+class ControllerLink;
+class OperatorPrompts;
+class CompilerSession;
+
+// What the next bar-code poll presses.
+enum class PendingAction { None, Start, Stop };
+
+// Lamp colours of both message panels (text colours of their cells).
+namespace lamps {
+inline constexpr Rgb On{255, 255, 0};
+inline constexpr Rgb Off{0, 0, 128};
+} // namespace lamps
+
+inline constexpr Rgb kPlotRed{255, 0, 0};
+inline constexpr Rgb kPlotBlue{0, 0, 255};
+
+inline constexpr const char* kTitle = "Korvane Machine Control";
+
+// The streaming variables (read-only for the window; the tests look at them).
+struct StreamState {
+    int StartRow = 0;
+    int LoadRow = 0;
+    int NextRow = 0;
+    int LoadedRow = 0;
+    bool LoadRequest = false;
+    bool Streaming = false;
+    int LineIndex = 0;
+    int CurFld = 0;
+    int NxtFld = 0;
+    bool SingleField = false;
+    bool ReStart = false;
+    bool WaitingForCompiled = false; // a load waits for its compiled file (retried each tick)
+    std::vector<std::string> CompiledLines; // entry 0 unused
+};
+
+// Texts of the machine-data fields the streaming sends as typed.
+struct MachineDataTexts {
+    std::string HorizontalHeadSize, HorizontalHeadClearance, HorizontalDrillVelocity,
+        HorizontalDrillVelocitySmall, HorizontalDrillVelocitySize, HorizontalRouterSize,
+        HorizontalRouterClearance, HorizontalRouterVelocity, ToolClearance;
+};
+
+class Station : public QObject {
+    Q_OBJECT
+public:
+    // The link and the prompts outlive the station.
+    Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent = nullptr);
+    ~Station() override;
+
+    ControllerLink& Link() { return link_; }
+    OperatorPrompts& Prompts() { return prompts_; }
+    CompilerSession& Compiler() { return *compiler_; }
+    CompileStatusLog& Log() { return log_; }
+
+    // ---- Start-up and shut-down ----------------------------------------------------------
+    // The start-up after the window's own steps (about box, geometry): link, paths,
+    // preferences, machine data, grids, message definitions, controller state, last run
+    // list, poll. AppDir must be set.
+    void Load();
+    // Stop, half a second, "M44=0 M45=0".
+    void Unload();
+    // A new main tab shows: the poll runs except on the System tab.
+    void TabChanged(MainTab tab);
+    MainTab Tab() const { return tab_; }
+    // Every key of the window: records KeyPressed, carries out the station's actions (Start,
+    // Stop, Hold, parking, Run Each Once, controller initialisation) and returns the whole
+    // result so that the window does the rest (tabs, pages, focus, dialogs, manual keys).
+    KeyResult KeyDown(int key, Qt::KeyboardModifiers mods, KeyContext ctx);
+    KeyResult KeyUp(int key, Qt::KeyboardModifiers mods, KeyContext ctx);
+    // The context for keys that the station knows by itself (tab, Start/Stop state).
+    KeyContext BaseKeyContext() const;
+    int KeyPressed() const { return keyPressed_; }
+
+    const std::string& Title() const { return title_; }
+
+    // Resolved directories (with a trailing separator; relative settings are taken from the
+    // home directory).
+    const std::string& ProgPath() const { return progPath_; }
+    const std::string& FunPath() const { return funPath_; }
+    const std::string& RListPath() const { return rListPath_; }
+    void SetPaths(const std::string& programs, const std::string& functions,
+                  const std::string& runLists);
+
+    // ---- Timers ----------------------------------------------------------------------------
+    void ToPmacTick();      // streaming, 1000 ms, from Start to Stop
+    void MsgTick();         // status poll, 200 ms
+    void ClearStatusTick(); // status cache, 500 ms one shot
+    void KillPtalk1Tick();  // removes PTALK1.CFG from the program directory, 2000 ms
+    bool ToPmacTimerActive() const { return toPmacTimer_.isActive(); }
+    bool TimerMsgActive() const { return timerMsg_.isActive(); }
+    void SetToPmacTimerEnabled(bool on);
+    void SetTimerMsgEnabled(bool on);
+    // Lets pending events run (the spec's yield points); QCoreApplication::processEvents
+    // unless replaced (tests drive ticks from here).
+    void SetPumpHook(std::function<void()> hook);
+    void PumpEvents();
+
+    // ---- Run controls ------------------------------------------------------------------------
+    void Start();
+    void Stop();
+    void Hold();
+    void SetParkX(bool on);    // the click of the box: stores, sends "P80="
+    void SetParkY(bool on);
+    void SetRunOnce(bool on);  // stores Preferences/RunEachOnce
+    bool ParkX() const { return parkX_; }
+    bool ParkY() const { return parkY_; }
+    bool RunOnce() const { return runOnce_; }
+    int ParkingValue() const { return (parkX_ ? 1 : 0) + (parkY_ ? 2 : 0); }
+    bool EnaCorr() const { return enaCorr_; }
+    void SetEnaCorr(bool on); // the corrector box's value as the streaming sends it ("I50=")
+    void CheckZAxis();
+    bool ZAxisPresent() const { return zAxisPresent_; }
+    bool HomingComplete() const;
+    bool HomingAborted() const { return homingAborted_; }
+    // The Compile button: compiles the active run-list entry after asking.
+    void CompileButton();
+
+    bool StartEnabled() const { return startEnabled_; }
+    bool StopEnabled() const { return stopEnabled_; }
+    bool LoadClearEnabled() const { return loadClearEnabled_; } // run-list Load and Clear
+    void SetStartEnabled(bool on);
+    bool CompileEnabled() const { return compileEnabled_; }
+
+    // ---- Run list ----------------------------------------------------------------------------
+    Grid& RunList() { return runList_; }
+    const Grid& RunList() const { return runList_; }
+    // Call after the window changed run-list cells or the active cell itself.
+    void RunListEdited();
+    int RunRow() const { return runRow_; }
+    bool CheckList(bool ask);
+    void LoadItem();
+    void RowHeadingClicked(int row); // asks the window for the program selection dialog
+    void EnterKeyDown();             // the same when the Path cell is empty
+    void EnterKeyPress();            // LoadItem
+    void CellLeft();                 // LoadItem
+    void DeleteKey(bool shift);
+    void InsertKey();
+    void ClearButton();
+    const std::string& LastFieldSent() const { return lastFieldSent_; }
+
+    // Named run lists in the run-list directory.
+    std::vector<std::string> RunListNames() const;
+    bool LoadNamedList(const std::string& name);
+    bool SaveNamedList(const std::string& name);
+    // Asks once for all names; returns the number deleted.
+    int DeleteNamedLists(const std::vector<std::string>& names);
+    const std::string& LstName() const { return lstName_; }
+
+    // ---- Hand-over flags --------------------------------------------------------------------
+    bool BtnComp() const { return btnComp_; }
+    bool ItemPending() const { return itemPending_; }
+    void SetItemPending(bool on) { itemPending_ = on; }
+    PendingAction Pending() const { return pendingAction_; }
+    void SetPendingAction(PendingAction a) { pendingAction_ = a; }
+    bool DialogOpen() const { return dialogOpen_; }
+    void SetDialogOpen(bool on) { dialogOpen_ = on; }
+
+    const StreamState& Stream() const { return stream_; }
+    void SetSingleField(bool on) { stream_.SingleField = on; }
+
+    // ---- Status poll ---------------------------------------------------------------------------
+    // Bit of a controller status word, replies cached for 500 ms; an invalid reply sets
+    // `word` to 0 and gives false.
+    bool StatusBit(int& word, int half, int bit);
+    void SetMessages();
+    Grid& MsgSys() { return msgSys_; }
+    Grid& Msgs() { return msgs_; }
+    bool MsgsVisible() const { return msgsVisible_; } // false: "Machine Controller Off Line"
+    Rgb PlotColour() const { return plotColour_; }
+    int HomedMask() const { return homedMask_; }
+    int PollCount() const { return pollCount_; }
+    const MachineMessageDefs& MachineMessages() const { return machineDefs_; }
+    const std::vector<SysMsgDef>& SystemMessages() const { return sysDefs_; }
+
+    // ---- Machine data, limits, controller set-up ----------------------------------------------
+    Grid& MacLims() { return macLims_; }
+    const LimitsRec& Limits() const { return limits_; }
+    MachineDataTexts& MachineData() { return machineData_; }
+    double Resolution(int axis) const { return resolution_[axis]; } // 0 X, 1 Y, 2 Z
+    // Saves the limits grid, rebuilds the record, sends the limits and writes
+    // "Limit_Parameters" (the focus leaving the limits grid, Start, set point).
+    void SendMachineLimits();
+    // Controller initialisation from a list file of the function directory; false (after a
+    // message) when the list file is missing.
+    bool LoadPMAC(const std::string& listName);
+    void InitializeButton();
+    void SimulateButton();
+
+    // Function editor.
+    std::vector<std::string> FunctionFiles() const;
+    void FunctionLoad(const std::string& name);
+    bool FunctionSave();
+    void SetFunctionText(const std::string& text);
+    const std::string& FunctionText() const { return functionText_; }
+    const std::string& FunctionLoaded() const { return functionLoaded_; }
+    bool FunctionChanged() const { return functionChanged_; }
+    std::string FunctionCaption() const;
+
+signals:
+    void changed();          // any state shown by the window (buttons, flags, title)
+    void runListChanged();   // cells, colours, locks or the active cell of the run list
+    void messagesChanged();  // either message panel, the off-line notice, PlotColour
+    void titleChanged();
+    void functionEditorChanged();
+    void focusRunListRequested();
+    void scrollRunListRequested(int row);
+    void programDialogRequested();            // the program selection dialog for the active row
+    void runListDialogRequested(bool saveMode);
+    // Manual control's parts of Start, Stop and the keys.
+    void releaseFreeAxesRequested();
+    void jogStopRequested();
+    void correctorsBoxChanged(bool on); // start-up set the corrector box (its page sends "I51=")
+
+private:
+    // defined in the station's .cpp files
+    struct PollPause;
+    void Message(const std::string& text, const std::string& title = {});
+    bool AskYesNo(const std::string& text, const std::string& title);
+    int AskYesNoCancel(const std::string& text, const std::string& title); // 1 yes, 0 no, -1 cancel
+    std::string Send(const std::string& command);
+    void SendPerProgramParameters(const std::string& sideDigit);
+    bool LoadStep();
+    void StreamStep();
+    std::string ResolveDir(const std::string& setting) const;
+    void SetStopEnabled(bool on);
+    void SetLoadClearEnabled(bool on);
+    void ColourCell(Grid& grid, int row, int col, bool on);
+    void OffLine();
+
+    ControllerLink& link_;
+    OperatorPrompts& prompts_;
+    std::unique_ptr<CompilerSession> compiler_;
+    CompileStatusLog log_;
+    std::function<void()> pump_;
+
+    QTimer toPmacTimer_, timerMsg_, timerClearStatus_, timerKillPtalk1_;
+
+    MainTab tab_ = MainTab::Automatic;
+    int keyPressed_ = 0;
+    std::string title_ = kTitle;
+    std::string progPath_, funPath_, rListPath_;
+
+    // run controls
+    bool startEnabled_ = false, stopEnabled_ = false, loadClearEnabled_ = true;
+    bool compileEnabled_ = true;
+    bool parkX_ = true, parkY_ = true, runOnce_ = false, enaCorr_ = false;
+    bool homingAborted_ = false, zAxisPresent_ = false;
+    bool btnComp_ = false;
+
+    // run list
+    Grid runList_;
+    int runRow_ = 0;
+    std::string lastFieldSent_;
+    std::string lstName_;
+    bool itemPending_ = false;
+    PendingAction pendingAction_ = PendingAction::None;
+    bool dialogOpen_ = false;
+
+    StreamState stream_;
+
+    // poll
+    Grid msgSys_, msgs_;
+    bool msgsVisible_ = true;
+    std::vector<SysMsgDef> sysDefs_;
+    MachineMessageDefs machineDefs_;
+    std::string statusCache_[6];
+    int pollCount_ = 0;
+    long long lastM5_ = 0;
+    int homedMask_ = 0;
+    Rgb plotColour_ = kPlotBlue;
+
+    // machine data
+    Grid macLims_;
+    LimitsRec limits_;
+    MachineDataTexts machineData_;
+    double resolution_[3] = {10, 10, 10};
+
+    // function editor
+    std::string functionLoaded_, functionText_;
+    bool functionChanged_ = false;
+};
+
+} // namespace kvn
