@@ -1,0 +1,153 @@
+#pragma once
+// The virtual controller: a model of the motion controller as the station sees it. It answers
+// command lines and control characters with the controller's raw reply bytes (data lines ended
+// by a carriage return, then the acknowledge; or bell, "ERRnnn", carriage return), keeps the
+// I-, P-, M- and Q-variables, runs the rotary buffer, homing, jogs and the open-loop PLCs on a
+// simulated clock that only moves when Advance is called.
+//
+// Status words (two 24-bit words, twelve hex digits):
+//   "#n?"  word 1: 23 activated, 22 negative limit, 21 positive limit, 18 open loop,
+//                  13 desired velocity zero, 10 home search in progress
+//          word 2: 11 stopped on a limit, 10 home complete, 0 in position
+//   "??"   word 1: 0 program running, 3 feed hold, 4 rotary buffer open
+//          word 2: 0 in position (motors 1 to 3 at rest)
+//   "???"  word 1: 13 reset and not initialised (set at power-on and by "$$$***",
+//                  cleared when M999 is set to 171)
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvn::sim {
+
+inline constexpr char kAck = 6;
+inline constexpr char kBell = 7;
+inline constexpr char kCr = 13;
+inline constexpr int kMotors = 8;
+inline constexpr int kVarCount = 8192;
+
+struct SimMotor {
+    enum class Mode { Idle, Jog, JogTo, Program, Free };
+    double pos = 0;      // counts
+    double velocity = 0; // counts per ms over the last step
+    Mode mode = Mode::Idle;
+    int dir = 0;
+    double target = 0;
+    bool homeComplete = false;
+    bool homing = false;
+    bool posLimit = false;
+    bool negLimit = false;
+    bool released = false; // open loop through its PLC
+    double savedGain = 0;
+};
+
+class VirtualController {
+public:
+    VirtualController();
+
+    // One command line (several commands separated by blanks, any case); returns the raw reply.
+    std::string Command(std::string_view line);
+    // Control character 1..26; returns the raw reply.
+    std::string ControlChar(int code);
+
+    // Moves the simulated clock on by ms milliseconds.
+    void Advance(double ms);
+    double Now() const { return now_; }
+
+    // State after switching on: defaults, reset bit set, M999 = 0, nothing homed.
+    void PowerOn();
+
+    double Var(char kind, int number) const;
+    void SetVar(char kind, int number, double value); // with the controller's side effects
+    const SimMotor& Motor(int n) const { return motors_.at(static_cast<std::size_t>(n - 1)); }
+
+    void SetHomeDelayMs(double ms) { homeDelayMs_ = ms; }
+    double HomeDelayMs() const { return homeDelayMs_; }
+    // Counts per mm of axes X, Y, Z (1..3) for compiled lines; 10 by default.
+    void SetCountsPerMm(int axis, double counts);
+
+    int PendingLines() const;
+    bool ProgramRunning() const { return running_; }
+    bool Homing() const { return homingLeftMs_ > 0; }
+    bool RotaryOpen() const { return rotOpen_; }
+    bool PlcEnabled(int n) const;
+    const std::vector<double>& CompTable(int motor) const;
+    std::uint64_t CommandsHandled() const { return commands_; }
+
+    std::string MotorStatus(int motor) const; // twelve hex digits
+    std::string CsStatus() const;
+    std::string GlobalStatus() const;
+
+private:
+    // One step of a buffered program line.
+    struct Action {
+        enum class Kind { Assign, Dwell, MCode, Move };
+        Kind kind = Kind::Assign;
+        std::string text; // Assign: "P1=expr"
+        double value = 0; // Dwell ms, MCode number
+        std::array<double, 3> to{};
+        std::array<bool, 3> has{};
+        double feed = -1; // counts per ms along the path; -1 positioning, 0 the modal feed
+    };
+    struct Segment {
+        std::array<double, 3> from{}, to{};
+        double duration = 0, elapsed = 0;
+        bool active = false;
+    };
+
+    // online commands (SimCommandLine.cpp)
+    std::string Execute(std::string_view upper);
+    bool Assign(std::string_view upperAssignment);
+    std::string MemoryRead(std::uint32_t address, int words) const;
+    void Jog(int motor, char op, bool hasValue, double value);
+    void EnablePlc(int n, bool on);
+    void Abort(bool everything);
+    void Run();
+
+    // program execution (SimProgram.cpp)
+    bool ParseProgramLine(std::string_view upper, std::deque<Action>& out);
+    void AdvanceProgram(double ms);
+    void AdvanceMotors(double ms);
+    void ServicePlcs();
+    void StartSegment(const Action& move);
+    double AxisSpeed(int axis) const;
+
+    double now_ = 0;
+    std::array<std::vector<double>, 4> vars_; // I, P, M, Q
+    std::array<SimMotor, kMotors> motors_{};
+    std::array<double, 3> countsPerMm_{10, 10, 10};
+    std::map<int, std::vector<double>> compTables_;
+    std::vector<bool> plcs_ = std::vector<bool>(32, false);
+
+    int addressedMotor_ = 1;
+    int addressedCs_ = 1;
+    double override_ = 100;
+    bool notInitialised_ = true;
+
+    // rotary buffer and program state of coordinate system 1
+    bool rotDefined_ = false;
+    bool rotOpen_ = false;
+    int rotCapacity_ = 0;
+    std::deque<std::string> rot_;
+    int program_ = 0; // selected by "B"
+    bool running_ = false;
+    std::deque<Action> actions_;
+    bool lineActive_ = false;
+    Segment seg_;
+    double dwellLeftMs_ = 0;
+    double modalFeed_ = 0;
+    double homingLeftMs_ = 0;
+    double homeDelayMs_ = 2000;
+
+    // download helpers
+    bool definingBuffer_ = false; // inside "OPEN PROG n" / "OPEN PLC n" until "CLOSE"
+    int compMotor_ = 0;
+    int compRemaining_ = 0;
+
+    std::uint64_t commands_ = 0;
+};
+
+} // namespace kvn::sim
