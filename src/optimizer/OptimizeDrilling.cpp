@@ -1,10 +1,54 @@
-// Placeholder until the optimizer lands: reports that nothing can be drilled.
 #include "optimizer/OptimizeDrilling.h"
+
+#include "optimizer/ChooseCliques.h"
+#include "optimizer/Cliques.h"
+#include "optimizer/DrillHits.h"
+#include "optimizer/EventPump.h"
+#include "shell/CompileStatusLog.h"
+#include "util/Numbers.h"
 
 namespace kvn {
 
-OptimizerResult OptimizeDrilling(OptimizerInput, CompileStatusLog&, const std::function<void()>&) {
-    return {};
+DrillJob PrepareJob(OptimizerInput& input) {
+    static const ToolTable noTools;
+    DrillJob job;
+    job.tools = PrepareTools(input.tools ? *input.tools : noTools, input.fieldMirrored);
+    job.L = input.L;
+    job.H = input.H;
+    job.unitFactor = input.unitFactor;
+    job.yPosLimit = input.limits ? static_cast<float>(input.limits->PosLim[1]) : 0.0f;
+    job.fieldOriginY = static_cast<float>(input.fieldOriginY);
+    if (input.holes.empty())
+        input.holes.emplace_back();
+    PrepareHoles(input.holes, input.L, input.H, input.unitFactor);
+    job.holes = std::move(input.holes);
+    return job;
+}
+
+OptimizerResult OptimizeDrilling(OptimizerInput input, CompileStatusLog& log,
+                                 const std::function<void()>& pumpEvents) {
+    OptimizerResult result;
+    EventPump pump(pumpEvents);
+    DrillJob job = PrepareJob(input);
+    result.holeCount = job.HoleCount();
+    log.CmpMsg("   Number of Holes:  " + NumText(static_cast<double>(job.HoleCount())));
+    if (job.HoleCount() == 0)
+        return result;
+    AssignTools(job, log);
+    log.CmpMsg("   Finding possible drill tool positions");
+    std::vector<CliqueRec> cliques = FindCliques(job);
+    result.cliqueCount = static_cast<int>(cliques.size());
+    if (cliques.empty())
+        return result;
+    CoverTable table = FillCoverTable(job, std::move(cliques), pump);
+    const std::vector<ChosenRec> chosen = ChooseCliques(table, job.HoleCount(), pump);
+    result.hits = BuildHits(job, table, chosen);
+    log.CmpMsg("   Sequencing Head Positions");
+    SequenceHits(result.hits, job, pump);
+    result.headTravel = HeadTravel(result.hits, job);
+    ConvertHitsBack(result.hits, job);
+    result.ok = true;
+    return result;
 }
 
 } // namespace kvn

@@ -35,7 +35,10 @@ struct OptimizerInput {
 struct OptimizerResult {
     bool ok = false;                // false: nothing to drill; no drill statements are written
     std::vector<DrillHitRec> hits;  // in drilling order (index 0 is the first stroke)
-    double headTravel = 0;          // travel of the chosen order, for statistics
+    double headTravel = 0;          // travel of the chosen order, for statistics: from the
+                                    // far panel corner through every stroke, in millimetres
+    int holeCount = 0;              // holes handed to the optimizer
+    int cliqueCount = 0;            // candidate head positions considered
 };
 
 // Messages go to the log; pumpEvents (may be empty) is called every ~20 ms of work so that
