@@ -1,0 +1,153 @@
+// kvn-compile: compiles part programs for a work field with the machine data of a home
+// directory, the same way the station does.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/CompiledFile.h"
+#include "compiler/CompilerSession.h"
+#include "config/Config.h"
+#include "machine/Fields.h"
+#include "platform/AtomicFile.h"
+#include "shell/CompileStatusLog.h"
+#include "util/Paths.h"
+
+namespace {
+
+const char* kUsage =
+    R"(Usage: kvn-compile [--home DIR] --field F [--if-needed] [--stdout] [--stats] PROGRAM...
+
+Compiles part programs for one work field into their compiled files ("CMP" folder beside
+each program, named after the program with ".CP" and the field number).
+
+  --home DIR    home directory with KVN.INI and the grid files "ToolOffsets",
+                "MachineOffsets" and "MachineLimits" (default: $KVN_HOME, else the
+                directory of this executable)
+  --field F     work field: a number 1 to 12 or a code N, M, S, A, T, R (back) or
+                FN, FM, FS, FA, FT, FR (front)
+  --if-needed   compile only programs whose compiled file is not current (older than
+                the program or than the last change of the machine data)
+  --stdout      write the compiled lines (CR LF line ends) to standard output instead
+                of the compiled files
+  --stats       after each program, print the number of holes, gang strokes and head
+                strokes and the head travel (to standard output, or to standard error
+                with --stdout)
+  --help        show this text
+
+Several programs are compiled in turn in one process, so program variables carry over
+from one to the next as in the station. Every line of the compilation status log goes to
+standard error.
+
+Exit status: 0 when every program compiled without a warning ("WAR" in a log line);
+1 when a warning was logged; 2 for a usage error, or when a program file does not exist
+or cannot be read (the other programs are still compiled).
+)";
+
+int Usage(const std::string& message) {
+    std::cerr << "kvn-compile: " << message << "\n\n" << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--home") == 0 && i + 1 >= argc)
+            return Usage("--home needs a directory");
+    kvn::SetAppDir(kvn::ResolveAppDir(argc, argv));
+
+    std::optional<int> field;
+    bool ifNeeded = false, toStdout = false, stats = false;
+    std::vector<std::string> programs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--field") {
+            if (i + 1 >= argc)
+                return Usage("--field needs a field number or code");
+            field = kvn::ParseField(argv[++i]);
+            if (!field)
+                return Usage(std::string("not a field: ") + argv[i]);
+        } else if (arg.rfind("--field=", 0) == 0) {
+            field = kvn::ParseField(arg.substr(8));
+            if (!field)
+                return Usage("not a field: " + arg.substr(8));
+        } else if (arg == "--if-needed") {
+            ifNeeded = true;
+        } else if (arg == "--stdout") {
+            toStdout = true;
+        } else if (arg == "--stats") {
+            stats = true;
+        } else if (arg.size() > 1 && arg.rfind("--", 0) == 0) {
+            return Usage("unknown option " + arg);
+        } else {
+            programs.push_back(arg);
+        }
+    }
+    if (!field)
+        return Usage("--field is required");
+    if (programs.empty())
+        return Usage("no program given");
+    if (!kvn::DirectoryExists(kvn::AppDir()))
+        return Usage("home directory not found: " + kvn::AppDir());
+
+    kvn::CompileStatusLog log;
+    bool warned = false;
+    log.SetMessageHook([&warned](const std::string& line) {
+        if (line.find("WAR") != std::string::npos)
+            warned = true;
+        std::cerr << line << '\n';
+    });
+    kvn::CompilerSession session(log);
+    session.LoadMachine();
+    session.SetRadiusMessage([](const std::string& message) { std::cerr << message << '\n'; });
+
+    bool failed = false;
+    std::ostream& statsOut = toStdout ? std::cerr : std::cout;
+    for (const auto& program : programs) {
+        const std::string path = kvn::HostPath(program);
+        if (!kvn::FileExists(path) || !kvn::ReadWholeFile(path)) {
+            std::cerr << "kvn-compile: cannot read program file " << program << '\n';
+            failed = true;
+            continue;
+        }
+        if (ifNeeded && session.IsCompiledCurrent(path, *field)) {
+            if (toStdout) {
+                const auto lines = session.LoadCompiled(path, *field);
+                if (lines)
+                    for (size_t i = 1; i < lines->size(); ++i)
+                        std::cout << (*lines)[i] << "\r\n";
+            }
+            continue;
+        }
+        if (toStdout) {
+            const auto lines = session.CompileLines(path, *field);
+            if (!lines) {
+                failed = true;
+                continue;
+            }
+            std::cout << kvn::CompiledText(*lines);
+        } else if (!session.CompileProgram(path, *field)) {
+            failed = true;
+            continue;
+        }
+        if (stats) {
+            const auto& s = session.LastStats();
+            statsOut << program << ": holes " << s.holes << ", gang strokes " << s.gangStrokes
+                     << ", head strokes " << s.headStrokes << ", head travel " << s.headTravel
+                     << '\n';
+        }
+    }
+    std::cout.flush();
+    if (failed)
+        return 2;
+    return warned ? 1 : 0;
+}

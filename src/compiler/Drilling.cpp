@@ -1,0 +1,169 @@
+// Drilling strokes on the five faces (G81) and the line-boring loops: rows of spindles of the
+// drilling head (G183, G184) and one tool along X, Y or a line (G185, G186, G187).
+#include <cmath>
+#include <cstdlib>
+
+#include "compiler/HoleCollector.h"
+#include "compiler/StatementCompiler.h"
+#include "compiler/ToolWord.h"
+#include "language/Words.h"
+#include "shell/CompileStatusLog.h"
+#include "util/Numbers.h"
+
+namespace kvn {
+
+namespace {
+
+int PairAt(const std::string& list, size_t pos) {
+    return pos < list.size() ? RoundInt(LeadNum(std::string_view(list).substr(pos, 2))) : 0;
+}
+
+} // namespace
+
+std::string StatementCompiler::DrillStroke(std::string& toolText) {
+    const ToolWord word = ReadToolWord(toolText, machine_.tools, log_);
+    currentTool_ = word.tool;
+    const ToolRec& t = Tool(word.tool);
+    const double headDistance =
+        Box(machine_.horizontal.headSize) + Box(machine_.horizontal.headClearance);
+    std::string code;
+    double hx = curX_, hy = curY_, depth = 0;
+    switch (Face()) {
+    case 5: {
+        if (t.ToolKind != 1 && t.ToolKind != 2) {
+            log_.CmpMsg("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) +
+                        " is incorrect type for Verticle Drilling.");
+            return {};
+        }
+        if (HasWord('F'))
+            feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
+        feedText_ = feed_ > 0 ? "F" + NumTextTrim(feed_) : std::string();
+        return "G81" + ClearanceWord(word.tool) + PlacePoint(curX_, curY_, curZ_, word.tool) +
+               feedText_ + word.text;
+    }
+    case 1:
+    case 2:
+        if (t.ToolKind != 3 || !((Face() == 1 ? t.C9 : t.C8) > curY_))
+            return {};
+        hy = Face() == 1 ? -(headDistance + t.C9) / unitFactor_
+                         : (headDistance + t.C9) / unitFactor_ + W_;
+        // Horizontal strokes along Y are not mirrored in Y.
+        if (mirrorMode_ == 1)
+            mirrorMode_ = 0;
+        else if (mirrorMode_ == 3)
+            mirrorMode_ = 2;
+        code = Face() == 1 ? "G08" : "G09";
+        depth = curY_;
+        break;
+    case 3:
+    case 4:
+        if (t.ToolKind != 4 || !((Face() == 3 ? t.C7 : t.C6) > curX_))
+            return {};
+        hx = Face() == 3 ? -(headDistance + t.C7) / unitFactor_
+                         : (headDistance + t.C7) / unitFactor_ + L_;
+        if (faceSwap_) {
+            if (mirrorMode_ == 1)
+                mirrorMode_ = 0;
+            else if (mirrorMode_ == 0)
+                mirrorMode_ = 1;
+        }
+        code = (Face() == 3) != fieldMirrored_ ? "G06" : "G07";
+        depth = curX_;
+        break;
+    default:
+        return {};
+    }
+    return code + ClearanceWord(word.tool) + PlacePoint(hx, hy, curZ_, word.tool) + "H" +
+           FormatCoord(depth) + word.text;
+}
+
+void StatementCompiler::ReadBoreWords() {
+    if (HasWord('I'))
+        I_ = Word('I');
+    if (HasWord('J'))
+        J_ = Word('J');
+    if (HasWord('K'))
+        K_ = Word('K');
+    U_ = Word('U');
+}
+
+void StatementCompiler::RowBore(bool alongX) {
+    ReadBoreWords();
+    std::string list = SpindleList(stmt_);
+    const int first = PairAt(list, 0);
+    const int second = PairAt(list, 2);
+    const int last = PairAt(list, list.size() >= 2 ? list.size() - 2 : 0);
+    const long long span = IntFloor(alongX ? std::abs(last - first) * 32.0
+                                           : (std::abs(last - first) + 1) * 32.0);
+    const long long spacing = IntFloor(std::abs(second - first) * 32.0);
+    const long long step = span + spacing;
+    if (step == 0) {
+        log_.CmpMsg("Linebore Pitch was Zero");
+        return;
+    }
+    const double end = alongX ? I_ : J_;
+    int count = 0;
+    for (double p = alongX ? curX_ : curY_; p <= end; p += static_cast<double>(step)) {
+        if (++count > kMaxLineBorePositions) {
+            log_.CmpMsg("   WARNING: Linebore stopped after " +
+                        std::to_string(kMaxLineBorePositions) + " positions.");
+            break;
+        }
+        if (static_cast<double>(span) > end - p) {
+            // Only the spindles that still fit before the end drill.
+            const long long fit = spacing > 0 ? RoundInt(end - p) / spacing : 0;
+            const long long keep = fit * 2 + 2;
+            if (keep >= 0 && static_cast<size_t>(keep) < list.size())
+                list.resize(static_cast<size_t>(keep));
+        }
+        (alongX ? curX_ : curY_) = p;
+        std::string toolText = "T01" + list;
+        out_ += DrillStroke(toolText);
+        Write(std::move(out_), false);
+        out_.clear();
+    }
+}
+
+void StatementCompiler::LineBore(int g) {
+    ReadBoreWords();
+    if (K_ == 0) {
+        log_.CmpMsg("Linebore Pitch was Zero");
+        return;
+    }
+    const auto notBeyond = [this](double v, double end) { return K_ >= 0 ? v <= end : v >= end; };
+    int count = 0;
+    const auto more = [&count, this]() {
+        if (++count <= kMaxLineBorePositions)
+            return true;
+        log_.CmpMsg("   WARNING: Linebore stopped after " + std::to_string(kMaxLineBorePositions) +
+                    " positions.");
+        return false;
+    };
+    const auto stroke = [this]() {
+        out_ += DrillStroke(stmt_);
+        Write(std::move(out_), false);
+        out_.clear();
+    };
+    if (g == 185 || g == 186) {
+        const bool alongX = g == 185;
+        const bool mirrored = alongX ? (altMirrorMode_ == 2 || altMirrorMode_ == 3)
+                                     : (altMirrorMode_ == 1 || altMirrorMode_ == 3);
+        const double end = alongX ? (mirrored ? L_ - I_ : I_) : (mirrored ? W_ - J_ : J_);
+        for (double p = alongX ? curX_ : curY_; notBeyond(p, end) && more(); p += K_) {
+            (alongX ? curX_ : curY_) = p;
+            stroke();
+        }
+    } else {
+        const double startX = curX_, startY = curY_;
+        const double angle = AngleOf(startX, startY, I_, J_);
+        const double length = std::hypot(I_ - startX, J_ - startY);
+        const double c = CosD(angle), s = SinD(angle);
+        for (double d = 0; notBeyond(d, length) && more(); d += K_) {
+            curX_ = startX + d * c;
+            curY_ = startY + d * s;
+            stroke();
+        }
+    }
+}
+
+} // namespace kvn

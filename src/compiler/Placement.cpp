@@ -1,0 +1,129 @@
+// The coordinate writers: a program point placed on the work field, mirrored, corrected by
+// the tool's offsets and written as text.
+#include "compiler/StatementCompiler.h"
+#include "util/Numbers.h"
+
+namespace kvn {
+
+namespace {
+
+bool AddsRow(int row) { return row == 2 || row == 4 || row == 6 || row == 8; }
+bool SubtractsRow(int row) { return row == 3 || row == 5 || row == 7 || row == 9; }
+
+} // namespace
+
+std::string StatementCompiler::PlacePoint(double x, double y, double z, int tool) {
+    const FieldOffsets& off = machine_.offsets;
+    const ToolRec& t = Tool(tool);
+    const bool horizontalRouter = t.ToolKind == 7 || t.ToolKind == 8;
+    double L = L_, W = W_;
+    if (inchMode_) {
+        x *= 25.4;
+        y *= 25.4;
+        z *= 25.4;
+        L *= 25.4;
+        W *= 25.4;
+    }
+    double px, py, pz;
+    if (absolute_) {
+        px = x;
+        py = y;
+        pz = z;
+        if (horizontalRouter) {
+            if (routerFace_ == 4)
+                px = L - x;
+            if (routerFace_ == 2)
+                py = W - y;
+        }
+        if (mirrorMode_ == 1 || mirrorMode_ == 3)
+            py = W - py;
+        if (mirrorMode_ == 2 || mirrorMode_ == 3)
+            px = L - px;
+        if (AddsRow(offsetRow_))
+            px = px + off.X(offsetRow_);
+        else if (SubtractsRow(offsetRow_))
+            px = off.X(offsetRow_) - px;
+        py = py + off.Y(offsetRow_);
+        pz = pz + off.Z(offsetRow_);
+        px = px + off.X(1) - t.XOffset;
+        py = py + off.Y(1) - t.YOffset;
+    } else {
+        const ToolRec& last = Tool(lastPointTool_);
+        px = x + last.XOffset - t.XOffset;
+        py = y + last.YOffset - t.YOffset;
+        pz = z;
+    }
+    pz = pz + off.Z(1) - (vars_['S'] + t.ZOffset);
+    if (horizontalRouter) {
+        const double r = Box(machine_.horizontal.routerSize);
+        switch (routerFace_) {
+        case 1:
+            py -= t.C8 + r;
+            break;
+        case 2:
+            py += t.C9 + r;
+            break;
+        case 3:
+            px += fieldMirrored_ ? t.C6 + r : -(t.C6 + r);
+            break;
+        case 4:
+            px += fieldMirrored_ ? -(t.C7 + r) : t.C7 + r;
+            break;
+        default:
+            break;
+        }
+    }
+    lastPointTool_ = tool;
+    return "X" + FormatCoord(px) + "Y" + FormatCoord(py) + "Z" + FormatCoord(pz);
+}
+
+std::string StatementCompiler::SawEndX(double q, int tool) {
+    const FieldOffsets& off = machine_.offsets;
+    double L = L_;
+    if (inchMode_) {
+        q *= 25.4;
+        L *= 25.4;
+    }
+    double pq;
+    if (absolute_) {
+        pq = (altMirrorMode_ == 2 || altMirrorMode_ == 3) ? L - q : q;
+        if (AddsRow(offsetRow_))
+            pq = pq + off.X(offsetRow_);
+        else if (SubtractsRow(offsetRow_))
+            pq = off.X(offsetRow_) - pq;
+        pq = pq + off.X(1);
+    } else {
+        pq = q + Tool(lastSawXTool_).XOffset;
+    }
+    pq -= Tool(tool).XOffset;
+    lastSawXTool_ = tool;
+    return "Q" + FormatCoord(pq);
+}
+
+std::string StatementCompiler::SawEndY(double q, int tool) {
+    const FieldOffsets& off = machine_.offsets;
+    double W = W_;
+    if (inchMode_) {
+        q *= 25.4;
+        W *= 25.4;
+    }
+    double pq;
+    if (absolute_) {
+        pq = (altMirrorMode_ == 1 || altMirrorMode_ == 3) ? W - q : q;
+        pq = pq + off.Y(offsetRow_);
+        pq = pq + off.Y(1) - Tool(tool).YOffset;
+    } else {
+        pq = q + Tool(lastSawYTool_).YOffset - Tool(tool).YOffset;
+    }
+    lastSawYTool_ = tool;
+    return "Q" + FormatCoord(pq);
+}
+
+std::string StatementCompiler::ClearanceWord(int tool) const {
+    const FieldOffsets& off = machine_.offsets;
+    const ToolRec& t = Tool(tool);
+    return "U" + FormatCoord(off.Z(2) + off.Z(1) -
+                             (vars_['S'] + t.ZOffset + Box(machine_.horizontal.toolClearance)));
+}
+
+} // namespace kvn

@@ -1,0 +1,158 @@
+#include "compiler/StatementCompiler.h"
+
+#include "language/Words.h"
+#include "platform/FieldSplitter.h"
+#include "shell/CompileStatusLog.h"
+#include "util/Numbers.h"
+#include "util/Strings.h"
+
+namespace kvn {
+
+StatementCompiler::StatementCompiler(const MachineSetup& machine, ProgVars& vars,
+                                     CompileStatusLog& log, int field, int& routerFace)
+    : machine_(machine), vars_(vars), log_(log), field_(field),
+      offsetRow_(FieldInfoOf(field).offsetRow), fieldMirrored_(FieldMirrored(field)),
+      faceSwap_(machine.origin.FaceSwap()), arcSwap_(fieldMirrored_ != machine.origin.FrontRef),
+      routerFace_(routerFace) {
+    output_.emplace_back();
+    output_.push_back("P1=" + NumText(static_cast<double>(FieldPosition(field))) + " M1");
+}
+
+std::vector<std::string> StatementCompiler::Compile(const std::vector<std::string>& statements) {
+    for (size_t i = 1; i < statements.size(); ++i)
+        CompileStatement(statements[i]);
+    output_.push_back("-END-");
+    return std::move(output_);
+}
+
+const ToolRec& StatementCompiler::Tool(int n) const {
+    static const ToolRec none;
+    if (n < 0 || static_cast<size_t>(n) >= machine_.tools.size())
+        return none;
+    return machine_.tools[static_cast<size_t>(n)];
+}
+
+bool StatementCompiler::HasWord(char letter) const { return HasLetter(stmt_, letter); }
+double StatementCompiler::Word(char letter) const { return WordValue(stmt_, letter); }
+double StatementCompiler::Box(const std::string& text) const { return LeadNum(text); }
+
+void StatementCompiler::CompileStatement(const std::string& statement) {
+    stmt_ = Upper(Trim(statement));
+    if (stmt_.empty() || stmt_.front() == ';' || stmt_.front() == '\'' || stmt_.front() == '*')
+        return;
+    out_.clear();
+    ReadModalWords();
+    if (FirstGWord(stmt_) == 88)
+        compWord_ = 0;
+    // The pieces are taken before any handler runs; handlers read their words from stmt_.
+    const FieldSplitter pieces(stmt_, "G");
+    for (int k = pieces.Count(); k >= 2; --k) {
+        const std::string_view piece = pieces.Field(k);
+        Dispatch(LeadNum(piece), piece);
+    }
+    Write(std::move(out_), true);
+    out_.clear();
+}
+
+void StatementCompiler::ReadModalWords() {
+    if (HasWord('X'))
+        curX_ = Word('X');
+    if (HasWord('Y'))
+        curY_ = Word('Y');
+    if (HasWord('Z'))
+        curZ_ = Word('Z');
+    if (HasWord('P')) {
+        face_ = RoundInt(Word('P'));
+        if (faceSwap_ && (face_ == 1 || face_ == 2))
+            face_ = 3 - face_;
+    }
+    altMirrorMode_ = -1;
+}
+
+void StatementCompiler::Dispatch(double g, std::string_view piece) {
+    if (g == 1) {
+        StraightMove();
+    } else if (g == 2 || g == 12 || g == 37) {
+        ArcMove(true);
+    } else if (g == 3 || g == 13 || g == 38) {
+        ArcMove(false);
+    } else if (g == 40 || g == 41 || g == 42) {
+        compWord_ = static_cast<int>(g) - 40;
+    } else if (g >= 54 && g <= 57 && g == static_cast<int>(g)) {
+        MirrorWord(g, piece);
+    } else if (g == 70 || g == 71) {
+        HeaderStatement();
+    } else if (g == 81) {
+        out_ += DrillStroke(stmt_);
+    } else if (g == 85 || g == 86) {
+        GrooveSaw(g == 85);
+    } else if (g == 88) {
+        RouterStart();
+    } else if (g == 90) {
+        absolute_ = true;
+    } else if (g == 91) {
+        absolute_ = false;
+    } else if (g == 183 || g == 184) {
+        RowBore(g == 183);
+    } else if (g == 185 || g == 186 || g == 187) {
+        LineBore(static_cast<int>(g));
+    }
+}
+
+void StatementCompiler::MirrorWord(double code, std::string_view piece) {
+    int c = static_cast<int>(code);
+    if (faceSwap_ && Face() == 5) {
+        static const int swapped[] = {55, 54, 57, 56};
+        c = swapped[c - 54];
+    }
+    const int mode = c - 54;
+    // The slash form (G56/) lasts for this statement only.
+    size_t i = 0;
+    while (i < piece.size() && piece[i] == ' ')
+        ++i;
+    while (i < piece.size() && ((piece[i] >= '0' && piece[i] <= '9') || piece[i] == '.'))
+        ++i;
+    if (i < piece.size() && piece[i] == '/')
+        altMirrorMode_ = mode;
+    else
+        mirrorMode_ = mode;
+}
+
+void StatementCompiler::HeaderStatement() {
+    if (HasWord('F'))
+        headerFlags_ = IntFloor(LeadNum(SecondPiece(HideExponentLetters(stmt_), 'F')));
+    // Small panels are dimensioned in inches, whatever G70 or G71 says.
+    inchMode_ = curX_ < 150 && curY_ < 100;
+    if (inchMode_) {
+        vars_['S'] = static_cast<float>(vars_['S'] * 25.4);
+        unitFactor_ = 25.4;
+    } else {
+        unitFactor_ = 1;
+    }
+    L_ = curX_;
+    W_ = curY_;
+    T_ = curZ_;
+    const HorizontalData& h = machine_.horizontal;
+    out_ += "P31=" + (Box(h.drillVelocitySize) > L_ * W_ ? h.drillVelocitySmall : h.drillVelocity);
+}
+
+void StatementCompiler::Write(std::string text, bool endOfStatement) {
+    if (endOfStatement && !text.empty() && text.back() == '\r')
+        text.pop_back();
+    if (!text.empty() && text.front() == ',')
+        text.erase(0, 1);
+    if (text.empty())
+        return;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        if (comma == std::string::npos) {
+            output_.push_back(text.substr(start));
+            break;
+        }
+        output_.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+} // namespace kvn

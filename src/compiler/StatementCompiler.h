@@ -1,0 +1,103 @@
+#pragma once
+// The statement loop of one compilation: the modal words of each statement, then its G words
+// from right to left, each handled by the handler of its number, appending controller lines
+// to the output list. One object per compilation; the router face lives in the session
+// because it carries over from one compilation to the next.
+#include <string>
+#include <vector>
+
+#include "language/ProgVars.h"
+#include "machine/MachineSetup.h"
+
+namespace kvn {
+
+class CompileStatusLog;
+
+class StatementCompiler {
+public:
+    StatementCompiler(const MachineSetup& machine, ProgVars& vars, CompileStatusLog& log,
+                      int field, int& routerFace);
+
+    // Compiles statements 1 to the end (entry 0 is never compiled). The result is the output
+    // list: the empty first line, the "P1=" line, the lines of the statements, "-END-".
+    std::vector<std::string> Compile(const std::vector<std::string>& statements);
+
+    // One statement, appending to the output list (for tests of single handlers).
+    void CompileStatement(const std::string& statement);
+    const std::vector<std::string>& Output() const { return output_; }
+
+private:
+    // Modal words and G-word dispatch.
+    void ReadModalWords();
+    void Dispatch(double g, std::string_view piece);
+    void MirrorWord(double code, std::string_view piece);
+    void HeaderStatement();
+    void Write(std::string text, bool endOfStatement);
+
+    // Coordinate writers.
+    std::string PlacePoint(double x, double y, double z, int tool);
+    std::string SawEndX(double q, int tool);
+    std::string SawEndY(double q, int tool);
+    std::string ClearanceWord(int tool) const;
+
+    // Contour moves.
+    bool CanRout() const;
+    void ReadFeed(bool arc);
+    void StraightMove();
+    void ArcMove(bool clockwise);
+
+    // Routing and sawing.
+    void GrooveSaw(bool alongX);
+    void RouterStart();
+
+    // Drilling and line boring.
+    std::string DrillStroke(std::string& toolText);
+    void ReadBoreWords();
+    void RowBore(bool alongX);
+    void LineBore(int g);
+
+    const ToolRec& Tool(int n) const;
+    int Face() const { return face_ == 0 ? 5 : face_; }
+    bool HasWord(char letter) const;
+    double Word(char letter) const;
+    double Box(const std::string& text) const;
+
+    const MachineSetup& machine_;
+    ProgVars& vars_;
+    CompileStatusLog& log_;
+    int field_;
+    int offsetRow_;
+    bool fieldMirrored_;
+    bool faceSwap_;
+    bool arcSwap_;
+    int& routerFace_;
+
+    std::string stmt_; // the statement being compiled (T-word reading changes its commas)
+    std::string out_;  // its output text
+    std::vector<std::string> output_;
+
+    double curX_ = 0, curY_ = 0, curZ_ = 0;
+    int face_ = 0;
+    bool absolute_ = true;
+    int mirrorMode_ = 0;
+    int altMirrorMode_ = -1;
+    bool inchMode_ = false;
+    double unitFactor_ = 1;
+    double L_ = 0, W_ = 0, T_ = 0;
+    long long headerFlags_ = 0;
+    int lastPointTool_ = 0, lastSawXTool_ = 0, lastSawYTool_ = 0;
+
+    int currentTool_ = 0;
+    double prevX_ = 0, prevY_ = 0;
+    double feed_ = 0;
+    std::string feedText_;
+    double I_ = 0, J_ = 0, K_ = 0, U_ = 0;
+    double cornerR_ = 0, cornerX_ = 0, cornerY_ = 0, cornerE_ = 0;
+
+    int compWord_ = 0;
+    double sawQ_ = 0;
+    double speed_ = 0;
+    std::string speedText_;
+};
+
+} // namespace kvn

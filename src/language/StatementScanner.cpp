@@ -1,0 +1,244 @@
+#include "language/StatementScanner.h"
+
+#include <array>
+
+#include "language/Words.h"
+#include "platform/ExprEvaluator.h"
+#include "platform/FieldSplitter.h"
+#include "shell/CompileStatusLog.h"
+#include "util/Numbers.h"
+#include "util/Strings.h"
+
+namespace kvn {
+
+namespace {
+
+// Operators of G151, selected by the R50, R51 and R52 values.
+constexpr std::array<const char*, 8> kCondOps = {" & ", " | ", "<", ">", "=", "<=", ">=", "<>"};
+
+void ProtectParameterWords(std::string& line) {
+    if (line.find('=') == std::string::npos)
+        return;
+    ReplaceAll(line, "R50=", std::string(1, kMarkR50));
+    ReplaceAll(line, "R51=", std::string(1, kMarkR51));
+    ReplaceAll(line, "R52=", std::string(1, kMarkR52));
+    ReplaceAll(line, "R54=", std::string(1, kMarkR54));
+}
+
+// The line as the author wrote it, for messages.
+std::string ShownLine(std::string_view line) {
+    std::string s(line);
+    ReplaceAll(s, std::string(1, kMarkR50), "R50=");
+    ReplaceAll(s, std::string(1, kMarkR51), "R51=");
+    ReplaceAll(s, std::string(1, kMarkR52), "R52=");
+    ReplaceAll(s, std::string(1, kMarkR54), "R54=");
+    return s;
+}
+
+int MarkerValue(std::string_view line, char marker) {
+    return RoundInt(LeadNum(SecondPiece(line, marker)));
+}
+
+} // namespace
+
+StatementScanner::StatementScanner(ProgVars& vars, CompileStatusLog& log, bool faceSwap)
+    : vars_(vars), log_(log), faceSwap_(faceSwap) {}
+
+float StatementScanner::EvalExpr(std::string_view text) const {
+    std::string s = HideExponentLetters(Trim(text));
+    std::string_view expr = s;
+    if (!expr.empty() && expr.front() == '=')
+        expr.remove_prefix(1);
+    const auto lookup = [this](std::string_view name) -> std::optional<double> {
+        if (name.empty())
+            return std::nullopt;
+        char c = name.front();
+        if (c == kPrivateD)
+            return vars_['D'];
+        if (c == kPrivateE)
+            return vars_['E'];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'S')
+            return vars_[c];
+        return std::nullopt;
+    };
+    return static_cast<float>(ExprEvaluator::Evaluate(expr, lookup));
+}
+
+std::string StatementScanner::EvalPair(std::string_view text) const {
+    // Items are separated by blanks; a run of blanks counts as one separator.
+    size_t a = text.find_first_not_of(' ');
+    std::string_view first, second;
+    if (a != std::string_view::npos) {
+        size_t b = text.find(' ', a);
+        first = text.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a);
+        if (b != std::string_view::npos) {
+            size_t c = text.find_first_not_of(' ', b);
+            if (c != std::string_view::npos) {
+                size_t d = text.find(' ', c);
+                second =
+                    text.substr(c, d == std::string_view::npos ? std::string_view::npos : d - c);
+            }
+        }
+    }
+    return NumText(EvalExpr(first)) + std::string(second);
+}
+
+float StatementScanner::GetAwkValX() const {
+    float v = static_cast<float>(WordValue(line_, 'X'));
+    if (mirrorMode_ == 2 || mirrorMode_ == 3)
+        v = vars_['L'] - v;
+    return v;
+}
+
+float StatementScanner::GetAwkValY() const {
+    float v = static_cast<float>(WordValue(line_, 'Y'));
+    if (mirrorMode_ == 1 || mirrorMode_ == 3)
+        v = vars_['H'] - v;
+    return v;
+}
+
+float StatementScanner::GetAwkValI() const {
+    float v = static_cast<float>(WordValue(line_, 'I'));
+    if (mirrorMode_ == 2 || mirrorMode_ == 3)
+        v = vars_['L'] - v;
+    return v;
+}
+
+float StatementScanner::GetAwkValJ() const {
+    float v = static_cast<float>(WordValue(line_, 'J'));
+    if (mirrorMode_ == 1 || mirrorMode_ == 3)
+        v = vars_['H'] - v;
+    return v;
+}
+
+void StatementScanner::ReadMirrorWords(const std::string& line) {
+    FieldSplitter pieces(line, "G");
+    for (int k = pieces.Count(); k >= 2; --k) {
+        const std::string_view piece = pieces.Field(k);
+        double code = LeadNum(piece);
+        if (faceSwap_) {
+            if (code == 54)
+                code = 55;
+            else if (code == 55)
+                code = 54;
+            else if (code == 56)
+                code = 57;
+            else if (code == 57)
+                code = 56;
+        }
+        if (code != 54 && code != 55 && code != 56 && code != 57)
+            continue;
+        const int mode = static_cast<int>(code) - 54;
+        const std::string trimmed = TrimRight(piece);
+        if (!trimmed.empty() && trimmed.back() == '/')
+            altMirrorMode_ = mode;
+        else
+            mirrorMode_ = mode;
+    }
+}
+
+bool StatementScanner::ConditionHolds(const std::string& line) {
+    const int r50 = MarkerValue(line, kMarkR50);
+    const int r52 = MarkerValue(line, kMarkR52);
+    const bool hasR51 = HasLetter(line, kMarkR51);
+    const int r51 = hasR51 ? MarkerValue(line, kMarkR51) : 0;
+    const bool inRange = r50 >= -2 && r50 <= 5 && (!hasR51 || (r51 >= 0 && r51 <= 7 &&
+                                                               r52 >= -2 && r52 <= 5));
+    if (!inRange) {
+        // No operator is selected: the block is skipped, and the author is told which line.
+        log_.CmpMsg("   Condition operator out of range, block skipped: " + ShownLine(line));
+        return false;
+    }
+    std::string cond = NumText(GetAwkValX()) + kCondOps[static_cast<size_t>(r50 + 2)] +
+                       NumText(GetAwkValY());
+    if (hasR51) {
+        cond += kCondOps[static_cast<size_t>(r51)];
+        cond += NumText(GetAwkValI());
+        cond += kCondOps[static_cast<size_t>(r52 + 2)];
+        cond += NumText(GetAwkValJ());
+    }
+    return EvalExpr(cond) != 0;
+}
+
+void StatementScanner::SetVariables(const std::string& line) {
+    std::string_view rest = line;
+    const size_t close = rest.find(')');
+    if (close != std::string_view::npos)
+        rest.remove_prefix(close + 1);
+    const size_t start = rest.find_first_not_of(' ');
+    rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
+    for (char letter = 'A'; letter <= 'I'; ++letter) {
+        const std::string_view value = SecondPiece(rest, letter);
+        if (!value.empty())
+            vars_[letter] = EvalExpr(value);
+    }
+}
+
+void StatementScanner::ScanLine(std::string& line) {
+    // 1, 2: comments.
+    const size_t semi = line.find(';');
+    if (semi != std::string::npos)
+        line.resize(semi);
+    line = Trim(line);
+    if (!line.empty() && line.front() == '*')
+        line.clear();
+
+    // 3: parameter words.
+    ProtectParameterWords(line);
+
+    // 4, 5: the "!" shorthand and the values after "=".
+    if (!StartsWith(line, "G150")) {
+        const size_t eq = line.find('=');
+        std::string first = line.substr(0, eq);
+        if (!first.empty() && first.front() == '!')
+            first = "G150() " + first.substr(1);
+        std::string rewritten = first;
+        if (!first.empty() && eq != std::string::npos) {
+            FieldSplitter pieces(line, "=");
+            for (int k = 2; k <= pieces.Count(); ++k)
+                rewritten += EvalPair(pieces.Field(k));
+        }
+        line = std::move(rewritten);
+    }
+
+    // 6: this line's mirror modes.
+    mirrorMode_ = 0;
+    altMirrorMode_ = -1;
+    line_ = line;
+
+    const double gWord = FirstGWord(line);
+    bool store = true;
+    if (scanState_) {
+        ReadMirrorWords(line);
+        if (gWord == 70 || gWord == 71) {
+            if (gWord == 70)
+                unitFactor_ = 25.4;
+            vars_['L'] = static_cast<float>(WordValue(line, 'X'));
+            vars_['H'] = static_cast<float>(WordValue(line, 'Y'));
+            vars_['S'] = static_cast<float>(WordValue(line, 'Z'));
+            holesSeen_ = false;
+        } else if (gWord == 150) {
+            SetVariables(line);
+        } else if (gWord == 151) {
+            scanState_ = ConditionHolds(line);
+            store = scanState_;
+        } else if (gWord == 81 || gWord == 185 || gWord == 186 || gWord == 187) {
+            const size_t mark = line.find(kMarkR54);
+            if (mark != std::string::npos && mark + 1 < line.size() && collector_ &&
+                collector_(*this, line, static_cast<int>(gWord)))
+                store = false;
+        }
+    }
+
+    // 8: store.
+    if (store && scanState_ && !line.empty())
+        (holesSeen_ ? tail_ : statements_).push_back(line);
+
+    // 9: G152 ends a skipped block.
+    if (gWord == 152)
+        scanState_ = true;
+}
+
+} // namespace kvn
