@@ -118,6 +118,10 @@ TEST(ChooseCliques, WorkedChoices) {
          6, {0, 1, 3, 4}},
         {"a lone candidate dominates: B={2,3,4} is the only clique for hole 3",
          {Holes({1, 2}), Holes({2, 3, 4}), Holes({4, 5}), Holes({5, 1})}, 5, {1, 3}},
+        {"a hole without a dominant clique is looked at again in the next pass, in hole order",
+         {Holes({6, 7}), Holes({6, 8}), Holes({7, 9}), Holes({8, 10}), Holes({1, 2}),
+          Holes({1, 3}), Holes({2, 4}), Holes({3, 5})},
+         10, {6, 7, 2, 3, 4, 0}},
         {"greedy: the largest count first, then the earliest member on equal counts",
          {Holes({1, 2}), Holes({2, 3, 4}), Holes({4, 5}), Holes({5, 6}), Holes({6, 1}),
           Holes({3, 5})},
@@ -163,15 +167,13 @@ TEST(ChooseCliques, SubtractedCliqueIsLedByTheSpindleOfItsFirstRemainingHole) {
 }
 
 TEST(ChooseCliques, CliqueLeftWithoutHolesIsRetiredWhateverItsCount) {
-    // X reaches hole 1 with two spindles (count 3 for two holes). A takes both of X's holes;
-    // X must not come back in stage 2 as a stroke that drills nothing.
+    // X reaches hole 2 with two spindles (count 3 for two holes). A, alone on hole 1, takes
+    // both of X's holes; X must not come back in stage 2 as a stroke that drills nothing.
     CliqueSpec a = Holes({1, 2, 3});
-    CliqueSpec b = Holes({3, 4});
-    CliqueSpec x = Holes({1, 2});
+    CliqueSpec x = Holes({2, 3});
     x.extraCount = 1;
-    CliqueSpec d = Holes({4, 5});
-    const Outcome o = Choose({a, b, x, d}, 5);
-    EXPECT_EQ(o.order, (std::vector<int>{0, 3}));
+    const Outcome o = Choose({a, x}, 3);
+    EXPECT_EQ(o.order, (std::vector<int>{0}));
     for (const auto& col : o.columns)
         EXPECT_FALSE(col.empty());
 }
