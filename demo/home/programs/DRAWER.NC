@@ -14,8 +14,8 @@ G81 T11 Z16 X=E Y=F
 G152
 * wide and low fronts get a dowel in each end
 G151 R50=1 R51=0 R52=0 Y400 J200 X=L I=H
-G81 X30 Y=F Z8 P3 T26
-G81 X30 Y=F Z8 P4 T26
+G81 X30 Z8 P3 T26 Y=F
+G81 X30 Z8 P4 T26 Y=F
 G152
 ; a mark in the corner, then the same mark mirrored in Y and in both
 G81 X20 Y20 Z2 P5 T1
