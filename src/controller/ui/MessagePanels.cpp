@@ -1,0 +1,74 @@
+#include "controller/ui/MessagePanels.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "shell/ui/GridView.h"
+
+namespace kvn {
+
+void MakeLampView(GridView* view) {
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setShowGrid(false);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The panel's own ground: yellow (on) and navy (off) lamp texts both read on it.
+    view->gridModel().setBackOverride(QColor(160, 160, 160));
+    QFont f = view->font();
+    f.setBold(true);
+    view->setFont(f);
+}
+
+SystemMessagesPanel::SystemMessagesPanel(Grid& grid, QWidget* parent)
+    : QGroupBox(QStringLiteral("System Messages"), parent) {
+    setObjectName(QStringLiteral("FrameSys"));
+    msgSys = new GridView(grid, this);
+    msgSys->setObjectName(QStringLiteral("MsgSys"));
+    MakeLampView(msgSys);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 2, 4, 4);
+    lay->addWidget(msgSys);
+}
+
+MachineMessagesPanel::MachineMessagesPanel(Grid& grid, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Machine Messages "), parent) {
+    setObjectName(QStringLiteral("FrameMsgs"));
+    msgs = new GridView(grid, this);
+    msgs->setObjectName(QStringLiteral("Msgs"));
+    MakeLampView(msgs);
+    msgLabel = new QLabel(QStringLiteral("Machine Controller Off Line"), this);
+    msgLabel->setObjectName(QStringLiteral("MsgLabel"));
+    msgLabel->setAlignment(Qt::AlignCenter);
+    msgLabel->setAutoFillBackground(true);
+    QPalette p = msgLabel->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 192));
+    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    msgLabel->setPalette(p);
+    QFont f = msgLabel->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 2);
+    msgLabel->setFont(f);
+    auto* holder = new QWidget(this);
+    stack_ = new QStackedLayout(holder);
+    stack_->addWidget(msgs);
+    stack_->addWidget(msgLabel);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 2, 4, 4);
+    lay->addWidget(holder);
+}
+
+void MachineMessagesPanel::setOffline(bool offline) {
+    stack_->setCurrentWidget(offline ? static_cast<QWidget*>(msgLabel) : msgs);
+}
+
+bool MachineMessagesPanel::offline() const { return stack_->currentWidget() == msgLabel; }
+
+} // namespace kvn

@@ -1,0 +1,379 @@
+#include "shell/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "controller/ui/CommSetupDialog.h"
+#include "controller/ui/MessagePanels.h"
+#include "runlist/ui/AutomaticPage.h"
+#include "runlist/ui/RunListFileDialog.h"
+#include "setup/ui/ParametersPage.h"
+#include "setup/ui/PathBrowseDialog.h"
+#include "setup/ui/SystemPage.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/CompileStatusFrame.h"
+#include "shell/ui/GridView.h"
+#include "shell/ui/Latin1.h"
+#include "shell/ui/Logo.h"
+#include "shell/ui/ManualPage.h"
+#include "station/Station.h"
+
+namespace kvn {
+
+namespace {
+
+// The window's fixed client size at 96 dots per inch; Qt scales it on denser screens.
+constexpr int kWidth = 800;
+constexpr int kHeight = 567;
+
+void Step(QTabWidget* tabs, int delta) {
+    const int i = tabs->currentIndex() + delta;
+    if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
+}
+
+} // namespace
+
+// The set-up tables the station does not hold yet, shaped as the pages expect them.
+struct MainWindow::SetupGrids {
+    Grid toolPars{60, 9}, macOfs{9, 3}, xyCorr{100, 4}, servoPars{14, 3}, pmTerm{500, 1},
+        pmacCmds{26, 1};
+    SetupGrids() {
+        const char* ofsRows[] = {"From Setpoint", "N/S", "A", "T", "M/R", "FN/FS", "FA", "FT", "FM/FR"};
+        for (int r = 0; r < 9; ++r) macOfs.SetText(r + 1, 0, ofsRows[r]);
+        for (int c = 0; c < 3; ++c) macOfs.SetText(0, c + 1, std::string(1, "XYZ"[c]));
+        const char* corr[] = {"X Interval", "X Corr.", "Y Interval", "Y Corr."};
+        for (int c = 0; c < 4; ++c) xyCorr.SetText(0, c + 1, corr[c]);
+        const char* servo[] = {"19  Acceleration", "29  DAC Offset", "30  Proportional Gain",
+                               "31  Derivative Gain", "32  Vel FF Gain", "33  Integral Gain",
+                               "34  Integr. Mode", "35   Accel. FF Gain", "36  Notch Coef. N1",
+                               "37  Notch Coef. N2", "38  Notch Coef. D1", "39  Notch Coef. D2",
+                               "60  Cycle Period Ext.", "68  Friction FF Gain"};
+        for (int r = 0; r < 14; ++r) servoPars.SetText(r + 1, 0, servo[r]);
+        for (int c = 0; c < 3; ++c) servoPars.SetText(0, c + 1, std::string(1, "XYZ"[c]));
+        const char* tools[] = {"Kind", "X", "Y", "Z", "Diameter"};
+        for (int c = 0; c < 5; ++c) toolPars.SetText(0, c + 1, tools[c]);
+        const std::pair<int, const char*> cmds[] = {
+            {1, "Abort All Programs"}, {2, "Status All Motors"}, {3, "Coordinate Sys Status"},
+            {4, "Disable All PLC Progs."}, {5, "Config Add Bin"}, {6, "Following Errors"},
+            {7, "Global Status"}, {8, "Backspace"}, {9, "Repeat Last Cmd."},
+            {11, "Kill All Motors"}, {13, "Carriage Return"}, {15, "Feed Hold"},
+            {16, "Positions"}, {17, "Quit Motion Progs."}, {18, "Start Motion Progs."},
+            {19, "Step Motion Progs."}, {20, "Toggle Serial Port Duplex"}, {22, "Velocities"},
+            {23, "Take Cmd From DPR"}, {24, "Cancel Communications"}, {25, "Last Command"},
+            {26, "Serial Port Mode"}};
+        for (auto [row, text] : cmds) pmacCmds.SetText(row, 1, text);
+    }
+};
+
+MainWindow::MainWindow(Station& station, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      station_(station), setupGrids_(std::make_unique<SetupGrids>()) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(ToQ(station_.Title()));
+    setFixedSize(kWidth, kHeight);
+
+    mainTab_ = new QTabWidget(this);
+    mainTab_->setObjectName(QStringLiteral("MainTab"));
+    automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
+    manual_ = new ManualPage;
+    parameters_ = new ParametersPage({setupGrids_->toolPars, setupGrids_->macOfs,
+                                      setupGrids_->xyCorr, station_.MacLims(),
+                                      setupGrids_->servoPars});
+    system_ = new SystemPage(setupGrids_->pmTerm, setupGrids_->pmacCmds);
+    mainTab_->addTab(automatic_, QStringLiteral("Automatic"));
+    mainTab_->addTab(manual_, QStringLiteral("Manual"));
+    mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
+    mainTab_->addTab(system_, QStringLiteral("System"));
+
+    sysPanel_ = new SystemMessagesPanel(station_.MsgSys(), this);
+    machPanel_ = new MachineMessagesPanel(station_.Msgs(), this);
+    logo_ = new LogoLabel(this);
+    logo_->setObjectName(QStringLiteral("Logo"));
+    logo_->setPixmap(LogoPixmap(QSize(186, 54)));
+    logo_->setAlignment(Qt::AlignCenter);
+    virtualLabel_ = new QLabel(QStringLiteral("Virtual controller"), this);
+    virtualLabel_->setObjectName(QStringLiteral("VirtualLabel"));
+    virtualLabel_->setAlignment(Qt::AlignCenter);
+    virtualLabel_->setAutoFillBackground(true);
+    {
+        QPalette p = virtualLabel_->palette();
+        p.setColor(QPalette::Window, QColor(255, 160, 0));
+        p.setColor(QPalette::WindowText, Qt::black);
+        virtualLabel_->setPalette(p);
+        QFont f = virtualLabel_->font();
+        f.setBold(true);
+        virtualLabel_->setFont(f);
+    }
+    virtualLabel_->hide();
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(mainTab_, 1);
+    left->addWidget(machPanel_);
+    machPanel_->setFixedHeight(122);
+    auto* right = new QVBoxLayout;
+    right->addWidget(logo_);
+    right->addWidget(virtualLabel_);
+    right->addWidget(sysPanel_, 1);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(4);
+    lay->addLayout(left, 1);
+    lay->addLayout(right);
+    sysPanel_->setFixedWidth(196);
+
+    runListDialog_ = new RunListFileDialog(station_, this);
+    pathDialog_ = new PathBrowseDialog([this](bool open) { station_.SetDialogOpen(open); }, this);
+    commDialog_ = new CommSetupDialog(this);
+
+    bindAutomatic();
+    bindParameters();
+    bindSystem();
+    connect(mainTab_, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
+    connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
+    connect(&station_, &Station::changed, this, &MainWindow::syncControls);
+    connect(&station_, &Station::messagesChanged, this, &MainWindow::syncMessages);
+    connect(&station_, &Station::titleChanged, this,
+            [this] { setWindowTitle(ToQ(station_.Title())); });
+    connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
+    connect(&station_, &Station::focusRunListRequested, this,
+            [this] { automatic_->runList->setFocus(); });
+    connect(&station_, &Station::scrollRunListRequested, this, [this](int row) {
+        automatic_->runList->scrollTo(automatic_->runList->model()->index(row - 1, 0),
+                                      QAbstractItemView::PositionAtTop);
+    });
+    connect(&station_, &Station::runListDialogRequested, this, [this](bool save) {
+        runListDialog_->open(save);
+        automatic_->runList->setFocus();
+    });
+    station_.Log().SetChangedHook([this] { automatic_->compileFrame->sync(); });
+
+    // Key preview: every key of the window passes the keyboard map first.
+    qApp->installEventFilter(this);
+    viewSync_.setInterval(250);
+    connect(&viewSync_, &QTimer::timeout, this, &MainWindow::syncVisibleGrids);
+    viewSync_.start();
+    functionListRefresh_.setInterval(1000);
+    connect(&functionListRefresh_, &QTimer::timeout, this, &MainWindow::refreshFunctionList);
+
+    syncControls();
+    syncMessages();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    station_.Log().SetChangedHook({});
+}
+
+void MainWindow::setVirtualController(bool on) { virtualLabel_->setVisible(on); }
+
+void MainWindow::placeOnScreen() {
+    if (auto* s = QGuiApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(a.center().x() - kWidth / 2, a.center().y() - kHeight / 2 - 10);
+    }
+}
+
+void MainWindow::showAboutBox() {
+    const bool polling = station_.TimerMsgActive();
+    station_.SetTimerMsgEnabled(false);
+    AboutBox box(this);
+    box.exec();
+    if (polling) station_.SetTimerMsgEnabled(true);
+}
+
+// ---- Automatic tab ----
+
+void MainWindow::bindAutomatic() {
+    AutomaticPage* a = automatic_;
+    GridView* rl = a->runList;
+    connect(rl, &GridView::leaveCell, this, [this] { station_.CellLeft(); });
+    connect(rl, &GridView::change, this, [this] { station_.RunListEdited(); });
+    connect(rl, &GridView::click, this, [this](int row, int col) {
+        if (col == 0 && row >= 1) station_.RowHeadingClicked(row);
+    });
+    connect(rl, &GridView::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers mods, bool* consumed) {
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    station_.EnterKeyDown();
+                } else if (key == Qt::Key_Delete) {
+                    station_.DeleteKey((mods & Qt::ShiftModifier) != 0);
+                    *consumed = true;
+                } else if (key == Qt::Key_Insert) {
+                    station_.InsertKey();
+                    *consumed = true;
+                }
+                automatic_->runList->sync();
+            });
+    connect(rl, &GridView::keyPress, this, [this](int ascii) {
+        if (ascii == 13) station_.EnterKeyPress();
+        automatic_->runList->sync();
+    });
+
+    connect(a->btnStart, &QPushButton::clicked, this, [this] { station_.Start(); });
+    connect(a->btnStop, &QPushButton::clicked, this, [this] { station_.Stop(); });
+    connect(a->btnHold, &QPushButton::clicked, this, [this] { station_.Hold(); });
+    connect(a->btnCompile, &QPushButton::clicked, this, [this] { station_.CompileButton(); });
+    connect(a->btnClear, &QPushButton::clicked, this, [this] { station_.ClearButton(); });
+    connect(a->btnLoad, &QPushButton::clicked, this, [this] {
+        runListDialog_->open(false);
+        automatic_->runList->setFocus();
+    });
+    connect(a->btnSave, &QPushButton::clicked, this, [this] {
+        runListDialog_->open(true);
+        automatic_->runList->setFocus();
+    });
+    connect(a->parkX, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkX(on); });
+    connect(a->parkY, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkY(on); });
+    connect(a->runOnce, &QCheckBox::clicked, this, [this](bool on) { station_.SetRunOnce(on); });
+    connect(a->compileFrame, &CompileStatusFrame::hideRequested, this, [this] {
+        station_.Log().Hide();
+        automatic_->compileFrame->sync();
+        station_.PumpEvents();
+    });
+}
+
+void MainWindow::syncControls() {
+    AutomaticPage* a = automatic_;
+    a->btnStart->setEnabled(station_.StartEnabled());
+    a->btnStop->setEnabled(station_.StopEnabled());
+    a->btnLoad->setEnabled(station_.LoadClearEnabled());
+    a->btnClear->setEnabled(station_.LoadClearEnabled());
+    a->btnCompile->setEnabled(station_.CompileEnabled());
+    const QSignalBlocker bx(a->parkX), by(a->parkY), bo(a->runOnce);
+    a->parkX->setChecked(station_.ParkX());
+    a->parkY->setChecked(station_.ParkY());
+    a->runOnce->setChecked(station_.RunOnce());
+    a->lstName->setText(ToQ(station_.LstName()));
+    a->runList->sync();
+}
+
+void MainWindow::syncMessages() {
+    sysPanel_->msgSys->sync();
+    machPanel_->msgs->sync();
+    machPanel_->setOffline(!station_.MsgsVisible());
+}
+
+void MainWindow::syncVisibleGrids() {
+    syncMessages();
+    for (GridView* v : findChildren<GridView*>()) {
+        if (v->isVisible()) v->sync();
+    }
+}
+
+// ---- Tabs and keys ----
+
+void MainWindow::tabChanged(int index) {
+    station_.TabChanged(static_cast<MainTab>(index));
+    switch (static_cast<MainTab>(index)) {
+    case MainTab::Automatic:
+        automatic_->runList->setFocus();
+        break;
+    case MainTab::Manual:
+        manual_->manSub->setFocus();
+        break;
+    default:
+        break;
+    }
+    functionListRefresh_.stop();
+    if (index == int(MainTab::System) && system_->system->currentIndex() == SystemPage::FunctionEditor)
+        functionListRefresh_.start();
+}
+
+bool MainWindow::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(o, e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window() != this || closing_) return false;
+    // The application filter sees a key once for every widget it propagates to; take it
+    // at the widget it was sent to.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this && w != focus) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+
+    KeyContext ctx = station_.BaseKeyContext();
+    ctx.manualAxesPage = manual_->manSub->currentIndex() == ManualPage::Axis;
+    ctx.xyzPage = manual_->xyzTab->currentIndex();
+    ctx.machineOffsetsPage = parameters_->parms->currentIndex() == ParametersPage::MachineOffsets;
+    if (e->type() == QEvent::KeyRelease) {
+        if (k->isAutoRepeat()) return false;
+        return station_.KeyUp(k->key(), k->modifiers(), ctx).consumed;
+    }
+    const KeyResult r = station_.KeyDown(k->key(), k->modifiers(), ctx);
+    carryOut(r);
+    syncControls();
+    return r.consumed;
+}
+
+void MainWindow::carryOut(const KeyResult& r) {
+    for (KeyAction a : r.actions) {
+        switch (a) {
+        case KeyAction::FocusRunList:
+            automatic_->runList->setFocus();
+            break;
+        case KeyAction::PrevTab:
+        case KeyAction::NextTab:
+            mainTab_->setCurrentIndex(static_cast<int>(r.tab));
+            break;
+        case KeyAction::LoadRunListDialog:
+        case KeyAction::SaveRunListDialog:
+            runListDialog_->open(a == KeyAction::SaveRunListDialog);
+            automatic_->runList->setFocus();
+            break;
+        case KeyAction::PrevManualPage:
+            Step(manual_->manSub, -1);
+            break;
+        case KeyAction::NextManualPage:
+            Step(manual_->manSub, +1);
+            break;
+        case KeyAction::PrevXyzPage:
+            Step(manual_->xyzTab, -1);
+            break;
+        case KeyAction::NextXyzPage:
+            Step(manual_->xyzTab, +1);
+            break;
+        case KeyAction::PrevParamPage:
+            Step(parameters_->parms, -1);
+            break;
+        case KeyAction::NextParamPage:
+            Step(parameters_->parms, +1);
+            break;
+        case KeyAction::PrevMofsPage:
+            Step(parameters_->mofs, -1);
+            break;
+        case KeyAction::NextMofsPage:
+            Step(parameters_->mofs, +1);
+            break;
+        case KeyAction::PrevSystemPage:
+            Step(system_->system, -1);
+            break;
+        case KeyAction::NextSystemPage:
+            Step(system_->system, +1);
+            break;
+        default:
+            break; // the station's own actions, and the manual control's (its widgets)
+        }
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    closing_ = true;
+    runListDialog_->hide();
+    station_.Unload();
+    e->accept();
+}
+
+} // namespace kvn

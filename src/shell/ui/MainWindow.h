@@ -1,0 +1,88 @@
+#pragma once
+// The main window: the four tabs, the two message panels and the logo over one Station.
+// It shows the station's state and forwards events to it; key preview sends every key of
+// the window through the station's keyboard map first.
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+
+namespace kvn {
+
+class AutomaticPage;
+class CommSetupDialog;
+class GridView;
+class LogoLabel;
+class MachineMessagesPanel;
+class ManualPage;
+class ParametersPage;
+class PathBrowseDialog;
+class RunListFileDialog;
+class Station;
+class SystemMessagesPanel;
+class SystemPage;
+struct KeyResult;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(Station& station, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows "Virtual controller" under the logo (the window title stays as it is).
+    void setVirtualController(bool on);
+    // Places the window at the screen's centre, raised by 10 pixels.
+    void placeOnScreen();
+    void showAboutBox();
+
+    Station& station() { return station_; }
+    QTabWidget* mainTab() const { return mainTab_; }
+    AutomaticPage* automatic() const { return automatic_; }
+    ManualPage* manual() const { return manual_; }
+    ParametersPage* parameters() const { return parameters_; }
+    SystemPage* system() const { return system_; }
+    SystemMessagesPanel* systemMessages() const { return sysPanel_; }
+    MachineMessagesPanel* machineMessages() const { return machPanel_; }
+    RunListFileDialog* runListDialog() const { return runListDialog_; }
+    LogoLabel* logo() const { return logo_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void bindAutomatic();
+    void bindParameters();
+    void bindSystem();
+    void syncControls();
+    void syncMessages();
+    void syncVisibleGrids();
+    void tabChanged(int index);
+    void carryOut(const KeyResult& r);
+    void refreshFunctionList();
+    void browse(class QLineEdit* field);
+
+    Station& station_;
+    struct SetupGrids;
+    std::unique_ptr<SetupGrids> setupGrids_;
+    QTabWidget* mainTab_;
+    AutomaticPage* automatic_;
+    ManualPage* manual_;
+    ParametersPage* parameters_;
+    SystemPage* system_;
+    SystemMessagesPanel* sysPanel_;
+    MachineMessagesPanel* machPanel_;
+    LogoLabel* logo_;
+    QLabel* virtualLabel_;
+    RunListFileDialog* runListDialog_;
+    PathBrowseDialog* pathDialog_;
+    CommSetupDialog* commDialog_;
+    QTimer viewSync_;            // catches grid changes the station did not announce
+    QTimer functionListRefresh_; // FunctionListRefresh, while the Function Editor shows
+    bool closing_ = false;
+};
+
+} // namespace kvn
