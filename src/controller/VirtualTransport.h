@@ -1,0 +1,35 @@
+#pragma once
+// The virtual controller in process. Its clock follows the host's clock times a speed factor
+// (0: tests step it themselves); faults make it drop, stall or garble like a real link.
+#include "controller/LinkTransport.h"
+#include "sim/FaultSpec.h"
+#include "sim/SimPacer.h"
+#include "sim/VirtualController.h"
+
+namespace kvn {
+
+class VirtualTransport : public LinkTransport {
+public:
+    explicit VirtualTransport(double speed = 1.0) : pacer_(speed) {}
+
+    bool Open(int timeoutMs) override;
+    bool IsOpen() const override { return open_; }
+    void Close() override { open_ = false; }
+    Exchange Request(std::string_view line, int timeoutMs) override;
+    Exchange Control(int code, int timeoutMs) override;
+    std::string Describe() const override { return "virtual controller"; }
+
+    sim::VirtualController& Engine() { return engine_; }
+    sim::SimPacer& Pacer() { return pacer_; }
+    void SetFaults(const sim::FaultSpec& spec) { faults_.SetSpec(spec); }
+
+private:
+    template <typename Fn> Exchange Answer(Fn&& answer, int timeoutMs);
+
+    sim::VirtualController engine_;
+    sim::SimPacer pacer_;
+    sim::FaultState faults_;
+    bool open_ = false;
+};
+
+} // namespace kvn
