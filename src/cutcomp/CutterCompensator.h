@@ -1,7 +1,8 @@
 #pragma once
 // Cutter radius compensation over the compiled lines of one program. The writer's state
-// (last point, last radius, end heading, text cursor, join flag) carries over from one
-// program to the next for the life of the compensator, so the compiler session owns one.
+// (last point, last radius, end heading) and the offset construction's previous-move values
+// carry over from one program to the next for the life of the compensator, so the compiler
+// session owns one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace kvn {
 class CompileStatusLog;
 
 class CutterCompensator {
-public:
+  public:
     // Receives the operator message for an arc whose radius is too small for its chord.
     using RadiusMessage = std::function<void(const std::string&)>;
 
@@ -26,7 +27,7 @@ public:
     void CompensateProgram(std::vector<std::string>& statements, CompileStatusLog& log,
                            const RadiusMessage& onRadiusMessage = {});
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,0 +1,368 @@
+#include "cutcomp/OffsetContour.h"
+
+#include "util/Numbers.h"
+
+#include <cmath>
+
+namespace kvn {
+
+namespace {
+
+// An offset pointing into an arc by more than its radius is cut back to a shifted radius of 0.
+double MinimumRadius(double r, int sigma, double off) {
+    return sigma * off > std::fabs(r) ? Sgn(r) * std::fabs(off) : r;
+}
+
+struct MoveGeom {
+    int Kind = 1;
+    int Sigma = 0;
+    double Radius = 0;
+    PointXY Centre;
+    double StartHeading = 0;
+    double EndHeading = 0;
+};
+
+PointXY Dir(double heading) {
+    return PointXY{std::cos(heading), std::sin(heading)};
+}
+
+// Distance h from c to the line through p along unit d, and the foot f of the perpendicular.
+void FootOnLine(PointXY c, PointXY p, PointXY d, double& h, PointXY& f) {
+    const double ex = p.X - c.X;
+    const double ey = p.Y - c.Y;
+    const double along = d.X * ex + d.Y * ey;
+    const double h2 = ex * ex + ey * ey - along * along;
+    h = h2 > 0 ? std::sqrt(h2) : 0;
+    f = PointXY{p.X - along * d.X, p.Y - along * d.Y};
+}
+
+class Construction {
+  public:
+    Construction(SegmentList& segs, MoveWriter& writer, ContourCarry& carry,
+                 const RadiusMessage& onMessage)
+        : segs_(segs), w_(writer), prev_(carry), onMessage_(onMessage) {}
+
+    void Run(const LastMove& last);
+
+  private:
+    MoveGeom Geometry(int kind, double radius, PointXY centre, bool centreGiven, PointXY from,
+                      PointXY to) const;
+    void PrepareFrom(const LastMove& last);
+    void StepLL(bool outside, int idx);
+    void StepAL(bool outside, int idx);
+    void StepLA(bool outside, int idx);
+    void StepAA(bool outside, int idx);
+    void Finish(int lastKind, int lastIdx);
+
+    // The named writes; rec is the segment whose tail the statement carries.
+    void StartLine() { w_.EmitMove(0, q_.X, q_.Y, 0, 0, 0, segs_.At(0).Text); }
+    void LineTo(int rec) { w_.EmitMove(1, q_.X, q_.Y, 0, 0, 0, segs_.At(rec).Text); }
+    void ArcTo(int sigma, double radius, PointXY centre, int rec);
+    void PrevArcTo(int rec) { ArcTo(prev_.Sigma, prev_.Radius, prev_.Centre, rec); }
+    void JoinArc(int rec, bool onlyOverOneDegree);
+    void LineToEPrevAndJoin(int idx) {
+        q_ = ePrev_;
+        LineTo(prevRec_);
+        JoinArc(idx, true);
+    }
+    void OutsideFirst() {
+        pFinal_ = ePrev_;
+        q_ = sCur_;
+        StartLine();
+    }
+    void InsideFirst() {
+        pFinal_ = q_;
+        if (!closed_) q_ = sCur_;
+        StartLine();
+    }
+    double ShiftedRadius(double r, int sigma) const { return std::fabs(r) - sigma * off_; }
+
+    SegmentList& segs_;
+    MoveWriter& w_;
+    ContourCarry& prev_;
+    const RadiusMessage& onMessage_;
+
+    double off_ = 0;
+    PointXY pPrev_, pEnd_, ePrev_, sCur_, q_, pFinal_;
+    MoveGeom cur_;
+    bool closed_ = false;
+    bool skip_ = false;
+    int k_ = 1;
+    int prevRec_ = 0;
+};
+
+MoveGeom Construction::Geometry(int kind, double radius, PointXY centre, bool centreGiven,
+                                PointXY from, PointXY to) const {
+    MoveGeom g;
+    g.Kind = kind;
+    if (kind == 1) {
+        g.StartHeading = g.EndHeading = LineHeading(from, to, 1e-9);
+        return g;
+    }
+    g.Sigma = SenseOf(kind);
+    g.Radius = MinimumRadius(radius, g.Sigma, off_);
+    const ArcGeom a = centreGiven ? ArcAngles(from, to, centre, g.Radius)
+                                  : ArcCentre(from, to, g.Radius, g.Sigma, onMessage_);
+    g.Centre = a.Centre;
+    g.StartHeading = a.StartAngle - g.Sigma * kPi / 2;
+    g.EndHeading = a.EndAngle - g.Sigma * kPi / 2;
+    return g;
+}
+
+// The contour's last move stands in for the move before the first one.
+void Construction::PrepareFrom(const LastMove& last) {
+    if (last.Kind == 1) {
+        if (DistRounded(last.Start, last.End) != 0)
+            prev_.Heading = LineHeading(last.Start, last.End);
+        prev_.Radius = 0;
+        prev_.Kind = 1;
+    } else if (last.Kind == 2 || last.Kind == 3) {
+        const int sigma = SenseOf(last.Kind);
+        const double r = MinimumRadius(last.Radius, sigma, off_);
+        const ArcGeom a = last.CentreGiven()
+                              ? ArcAngles(last.Start, last.End, last.Centre, r)
+                              : ArcCentre(last.Start, last.End, r, sigma, onMessage_);
+        prev_.Kind = last.Kind;
+        prev_.Sigma = sigma;
+        prev_.Radius = r;
+        prev_.Centre = a.Centre;
+        prev_.Heading = a.EndAngle - sigma * kPi / 2;
+    }
+}
+
+void Construction::Run(const LastMove& last) {
+    const SegmentRec* start = segs_.NextSegment(true);
+    if (!start) return;
+    const PointXY p0 = start->End();
+    off_ = start->Offset;
+    pFinal_ = last.Kind == 88 ? p0 : last.End;
+    PrepareFrom(last);
+    pPrev_ = p0;
+    skip_ = false;
+    k_ = 1;
+    closed_ = p0 == pFinal_;
+    q_ = prev_.QLast;
+    prevRec_ = segs_.Size() - 1;
+
+    int lastKind = 88;
+    int lastIdx = 0;
+    while (const SegmentRec* seg = segs_.NextSegment()) {
+        const int idx = segs_.Cursor();
+        pEnd_ = seg->End();
+        cur_ = Geometry(seg->Kind, seg->Radius, PointXY{seg->CentreX, seg->CentreY},
+                        seg->CentreGiven(), pPrev_, pEnd_);
+        lastKind = seg->Kind;
+        lastIdx = idx;
+
+        if (!skip_) ePrev_ = OffsetPoint(pPrev_, prev_.Heading, off_);
+        sCur_ = OffsetPoint(pPrev_, cur_.StartHeading, off_);
+        const bool outside =
+            IsOutsideCorner(off_, prev_.Heading, cur_.StartHeading, cur_.Kind, prev_.Kind);
+
+        const bool prevLine = prev_.Kind == 1;
+        const bool curLine = cur_.Kind == 1;
+        if (prevLine && curLine)
+            StepLL(outside, idx);
+        else if (curLine)
+            StepAL(outside, idx);
+        else if (prevLine)
+            StepLA(outside, idx);
+        else
+            StepAA(outside, idx);
+
+        if (!skip_) {
+            prev_.QLast = q_;
+            prev_.Kind = cur_.Kind;
+            prev_.Sigma = cur_.Sigma;
+            prev_.Centre = cur_.Centre;
+            prev_.Radius = cur_.Radius;
+            prev_.Heading = cur_.EndHeading;
+            prevRec_ = idx;
+        }
+        pPrev_ = pEnd_;
+        ++k_;
+    }
+    Finish(lastKind, lastIdx);
+}
+
+void Construction::StepLL(bool outside, int idx) {
+    skip_ = false;
+    if (outside) {
+        if (k_ == 1)
+            OutsideFirst();
+        else
+            LineToEPrevAndJoin(idx);
+        return;
+    }
+    const PointXY dp = Dir(prev_.Heading);
+    const PointXY dc = Dir(cur_.StartHeading);
+    const double m = dp.X, v = dp.Y, wx = dc.X, n = dc.Y;
+    const double u = n * m - wx * v; // sine of the turn
+    if (u != 0) {
+        const double a = m * ePrev_.Y - v * ePrev_.X;
+        const double b = n * sCur_.X - wx * sCur_.Y;
+        q_ = PointXY{(wx * a + m * b) / u, (n * a + v * b) / u};
+        if (k_ == 1)
+            InsideFirst();
+        else
+            LineTo(prevRec_);
+    } else if (k_ == 1) {
+        OutsideFirst();
+    }
+    // Parallel lines in a later step run straight on: nothing to write at the junction.
+}
+
+void Construction::StepAL(bool outside, int idx) {
+    skip_ = false;
+    if (outside) {
+        if (k_ == 1) {
+            OutsideFirst();
+        } else {
+            q_ = ePrev_;
+            PrevArcTo(prevRec_);
+            JoinArc(idx, true);
+        }
+        return;
+    }
+    const double r1 = ShiftedRadius(prev_.Radius, prev_.Sigma);
+    const PointXY d = Dir(cur_.StartHeading);
+    double h;
+    PointXY f;
+    FootOnLine(prev_.Centre, sCur_, d, h, f);
+    if (h >= r1) {
+        q_ = f;
+    } else {
+        const double s = std::sqrt(r1 * r1 - h * h);
+        const bool behind = h != 0 && prev_.Sigma * SideOf(off_) == 1;
+        q_ = behind ? PointXY{f.X - s * d.X, f.Y - s * d.Y} : PointXY{f.X + s * d.X, f.Y + s * d.Y};
+    }
+    if (k_ == 1)
+        InsideFirst();
+    else
+        PrevArcTo(prevRec_);
+}
+
+void Construction::StepLA(bool outside, int idx) {
+    if (outside) {
+        if (k_ == 1)
+            OutsideFirst();
+        else
+            LineToEPrevAndJoin(idx);
+        return;
+    }
+    const double r2 = ShiftedRadius(cur_.Radius, cur_.Sigma);
+    if (!(r2 > 0)) {
+        skip_ = true;
+        --k_;
+        return;
+    }
+    skip_ = false;
+    const PointXY d = Dir(prev_.Heading);
+    double h;
+    PointXY f;
+    FootOnLine(cur_.Centre, ePrev_, d, h, f);
+    if (h >= r2) {
+        const double k = r2 / h;
+        q_ = PointXY{cur_.Centre.X + k * (f.X - cur_.Centre.X),
+                     cur_.Centre.Y + k * (f.Y - cur_.Centre.Y)};
+    } else {
+        const double s = std::sqrt(r2 * r2 - h * h);
+        const bool behind = h != 0 && cur_.Sigma * SideOf(off_) == -1;
+        q_ = behind ? PointXY{f.X - s * d.X, f.Y - s * d.Y} : PointXY{f.X + s * d.X, f.Y + s * d.Y};
+    }
+    if (k_ == 1)
+        InsideFirst();
+    else
+        LineTo(prevRec_);
+}
+
+void Construction::StepAA(bool outside, int idx) {
+    if (outside || k_ == 1) {
+        if (k_ == 1) {
+            OutsideFirst();
+        } else {
+            q_ = ePrev_;
+            PrevArcTo(prevRec_);
+            JoinArc(idx, false);
+        }
+        return;
+    }
+    const double r1 = ShiftedRadius(prev_.Radius, prev_.Sigma);
+    const double r2 = ShiftedRadius(cur_.Radius, cur_.Sigma);
+    if (!(r1 > 0)) {
+        q_ = prev_.QLast;
+        return;
+    }
+    if (!(r2 > 0)) {
+        skip_ = true;
+        --k_;
+        return;
+    }
+    skip_ = false;
+    const PointXY c1 = prev_.Centre;
+    const PointXY c2 = cur_.Centre;
+    const double dist = DistRounded(c1, c2);
+    if (dist == 0) {
+        q_ = sCur_;
+    } else {
+        // Bearing of c2 from c1, clockwise from +Y.
+        double beta = ArcCosR((c2.Y - c1.Y) / dist);
+        if (!(c2.X > c1.X)) beta = 2 * kPi - beta;
+        const double x = (dist * dist + r1 * r1 - r2 * r2) / (2 * dist);
+        const double h2 = r1 * r1 - x * x;
+        const double h = h2 > 0 ? std::sqrt(h2) : 0;
+        const double a1 = ArcSinR(h / r1);
+        const double a2 = ArcSinR(h / r2);
+        // The common chord lies behind c1: look the other way along the line of centres.
+        if (r1 * std::cos(a1) + r2 * std::cos(a2) - dist > 1e-5 &&
+            r2 * std::cos(a2) > r1 * std::cos(a1))
+            beta += kPi;
+        const double t = (ePrev_.X - c1.X) * std::sin(beta + kPi / 2) +
+                         (ePrev_.Y - c1.Y) * std::cos(beta + kPi / 2);
+        const int side = std::fabs(t) < 1e-5 ? SideOf(off_) : Sgn(t);
+        const PointXY cross{c1.X + r1 * std::sin(beta + side * a1),
+                            c1.Y + r1 * std::cos(beta + side * a1)};
+        // A crossing far from the end of the current arc is not the corner we are after.
+        q_ = std::hypot(cross.X - pEnd_.X, cross.Y - pEnd_.Y) > std::fabs(off_) ? sCur_ : cross;
+    }
+    PrevArcTo(prevRec_);
+}
+
+void Construction::ArcTo(int sigma, double radius, PointXY centre, int rec) {
+    const double r = ShiftedRadius(radius, sigma);
+    const ArcGeom a = ArcAngles(prev_.QLast, q_, centre, r);
+    const float sweep = a.EndAngle - a.StartAngle;
+    const double s = std::sin(static_cast<double>(sweep));
+    const int rho = s != 0 ? -sigma * Sgn(s) : Sgn(radius);
+    w_.EmitMove(sigma == 1 ? 2 : 3, q_.X, q_.Y, centre.X, centre.Y, rho * r, segs_.At(rec).Text);
+}
+
+void Construction::JoinArc(int rec, bool onlyOverOneDegree) {
+    const ArcGeom b = ArcAngles(q_, sCur_, pPrev_, off_);
+    if (onlyOverOneDegree && !(std::fabs(b.StartAngle / kDegToRad - b.EndAngle / kDegToRad) > 1))
+        return;
+    const double end = b.EndAngle;
+    q_ = PointXY{pPrev_.X + std::fabs(off_) * std::cos(end),
+                 pPrev_.Y + std::fabs(off_) * std::sin(end)};
+    w_.EmitMove(off_ > 0 ? 3 : 2, q_.X, q_.Y, pPrev_.X, pPrev_.Y, std::fabs(off_),
+                segs_.At(rec).Text);
+}
+
+void Construction::Finish(int lastKind, int lastIdx) {
+    q_ = closed_ ? pFinal_ : OffsetPoint(pPrev_, prev_.Heading, off_);
+    if (lastKind == 1)
+        LineTo(lastIdx);
+    else if (lastKind == 2 || lastKind == 3)
+        ArcTo(cur_.Sigma, cur_.Radius, cur_.Centre, lastIdx);
+    else
+        w_.EmitMove(88, q_.X, q_.Y, 0, 0, 0, segs_.At(0).Text);
+}
+
+} // namespace
+
+void OffsetContour(SegmentList& segs, const LastMove& last, MoveWriter& writer, ContourCarry& carry,
+                   const RadiusMessage& onMessage) {
+    Construction(segs, writer, carry, onMessage).Run(last);
+}
+
+} // namespace kvn
