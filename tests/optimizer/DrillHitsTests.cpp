@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "optimizer/DenseReference.h"
 #include "optimizer/DrillHits.h"
@@ -134,6 +135,36 @@ TEST(SequenceHits, HitsBeyondTheFirstBoundAreStillVisitedOnce) {
     EXPECT_EQ(order[3], "900/-400");
     std::sort(order.begin(), order.end());
     EXPECT_EQ(std::unique(order.begin(), order.end()), order.end());
+}
+
+TEST(SequenceHits, GridSearchGivesTheTourOfAFullScan) {
+    // Clustered and scattered hits, duplicates, and far-off edge hits, for every weight.
+    std::mt19937 rng(7);
+    std::vector<DrillHitRec> hits;
+    for (int i = 0; i < 700; ++i) {
+        const int kind = static_cast<int>(rng() % 10);
+        float x = static_cast<float>(rng() % 2400) + 0.1f * static_cast<float>(rng() % 10);
+        float y = static_cast<float>(rng() % 1200);
+        if (kind == 0 && !hits.empty()) {
+            x = hits[rng() % hits.size()].X;
+            y = hits[rng() % hits.size()].Y;
+        } else if (kind == 1) {
+            y = -static_cast<float>(rng() % 40);
+        } else if (kind == 2) {
+            x = 32.0f * static_cast<float>(rng() % 20);
+            y = 37;
+        }
+        hits.push_back(At(x, y));
+    }
+    std::function<void()> none;
+    EventPump pump(none);
+    for (float w : kSequenceWeights) {
+        std::vector<int> fast;
+        const float total = NearestTour(hits, w, 2400, 1200, fast, pump);
+        float refTotal = 0;
+        EXPECT_EQ(fast, dense::Tour(hits, w, 2400, 1200, refTotal)) << w;
+        EXPECT_EQ(total, refTotal) << w;
+    }
 }
 
 TEST(EventPump, RunsOnATimeBudgetNotPerUnit) {
