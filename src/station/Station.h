@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "config/Settings.h"
+#include "machine/MachineData.h"
 #include "machine/MachineLimits.h"
 #include "platform/Grid.h"
 #include "shell/CompileStatusLog.h"
@@ -57,13 +59,6 @@ struct StreamState {
     std::vector<std::string> CompiledLines; // entry 0 unused
 };
 
-// Texts of the machine-data fields the streaming sends as typed.
-struct MachineDataTexts {
-    std::string HorizontalHeadSize, HorizontalHeadClearance, HorizontalDrillVelocity,
-        HorizontalDrillVelocitySmall, HorizontalDrillVelocitySize, HorizontalRouterSize,
-        HorizontalRouterClearance, HorizontalRouterVelocity, ToolClearance;
-};
-
 class Station : public QObject {
     Q_OBJECT
 public:
@@ -105,6 +100,9 @@ public:
     void SetPaths(const std::string& programs, const std::string& functions,
                   const std::string& runLists);
 
+    // Sees every command and control character sent ("^A" for code 1), for a log view.
+    void SetCommandLog(std::function<void(const std::string&)> log) { commandLog_ = std::move(log); }
+
     // ---- Timers ----------------------------------------------------------------------------
     void ToPmacTick();      // streaming, 1000 ms, from Start to Stop
     void MsgTick();         // status poll, 200 ms
@@ -131,7 +129,7 @@ public:
     bool RunOnce() const { return runOnce_; }
     int ParkingValue() const { return (parkX_ ? 1 : 0) + (parkY_ ? 2 : 0); }
     bool EnaCorr() const { return enaCorr_; }
-    void SetEnaCorr(bool on); // the corrector box's value as the streaming sends it ("I50=")
+    void SetEnaCorr(bool on); // the click of the correctors box: stores, sends "I51="
     void CheckZAxis();
     bool ZAxisPresent() const { return zAxisPresent_; }
     bool HomingComplete() const;
@@ -199,7 +197,10 @@ public:
     // ---- Machine data, limits, controller set-up ----------------------------------------------
     Grid& MacLims() { return macLims_; }
     const LimitsRec& Limits() const { return limits_; }
-    MachineDataTexts& MachineData() { return machineData_; }
+    // Texts of the machine-data boxes (the streaming sends three of them as typed).
+    HorizontalData& MachineData() { return machineData_; }
+    const OriginSettings& Origin() const { return origin_; }
+    bool Compensation() const { return compensation_; }
     double Resolution(int axis) const { return resolution_[axis]; } // 0 X, 1 Y, 2 Z
     // Saves the limits grid, rebuilds the record, sends the limits and writes
     // "Limit_Parameters" (the focus leaving the limits grid, Start, set point).
@@ -233,29 +234,51 @@ signals:
     // Manual control's parts of Start, Stop and the keys.
     void releaseFreeAxesRequested();
     void jogStopRequested();
-    void correctorsBoxChanged(bool on); // start-up set the corrector box (its page sends "I51=")
 
 private:
-    // defined in the station's .cpp files
-    struct PollPause;
+    friend class PollPause;
+    void InitTimers();
+
+    // The link, the prompts and the compiler, each reached through one place.
+    std::string Send(const std::string& command);
+    void ControlChar(int code);
+    bool LinkConnected();
+    void LinkConnect();
+    int TakeLinkError(); // the pending error number (0 none), cleared
+    void DownloadFile(const std::string& path);
     void Message(const std::string& text, const std::string& title = {});
     bool AskYesNo(const std::string& text, const std::string& title);
     int AskYesNoCancel(const std::string& text, const std::string& title); // 1 yes, 0 no, -1 cancel
-    std::string Send(const std::string& command);
-    void SendPerProgramParameters(const std::string& sideDigit);
-    bool LoadStep();
+    void CompileIfNeeded(const std::string& source, int field);
+    void CompileProgram(const std::string& source, int field);
+    bool TryLoadCompiled(const std::string& source, int field); // false while not current
+    void OpenLink();
+
+    // streaming steps
+    enum class LoadOutcome { Done, Waiting, GaveUp };
+    LoadOutcome LoadStep();
     void StreamStep();
+    std::string JogSpeed(int axis) const;
+
+    void MarkRow(int p);
+    void PumpWait();
     std::string ResolveDir(const std::string& setting) const;
     void SetStopEnabled(bool on);
     void SetLoadClearEnabled(bool on);
-    void ColourCell(Grid& grid, int row, int col, bool on);
+    void SetTitle(const std::string& title);
+    static void ColourCell(Grid& grid, int row, int col, bool on);
     void OffLine();
+    void RestoreRunListDecor();
 
     ControllerLink& link_;
     OperatorPrompts& prompts_;
     std::unique_ptr<CompilerSession> compiler_;
     CompileStatusLog log_;
     std::function<void()> pump_;
+    bool pumpReplaced_ = false;
+    std::function<void(const std::string&)> commandLog_;
+    std::string loadingSource_; // the entry whose compiled file a load waits for
+    int loadingField_ = 0;
 
     QTimer toPmacTimer_, timerMsg_, timerClearStatus_, timerKillPtalk1_;
 
@@ -296,7 +319,9 @@ private:
     // machine data
     Grid macLims_;
     LimitsRec limits_;
-    MachineDataTexts machineData_;
+    HorizontalData machineData_;
+    OriginSettings origin_;
+    bool compensation_ = false;
     double resolution_[3] = {10, 10, 10};
 
     // function editor

@@ -1,0 +1,20 @@
+#pragma once
+// Pauses the message poll for the life of the object (around every message box and long
+// exchange) and lets it run again afterwards if it was running.
+namespace kvn {
+
+class Station;
+
+class PollPause {
+public:
+    explicit PollPause(Station& station);
+    ~PollPause();
+    PollPause(const PollPause&) = delete;
+    PollPause& operator=(const PollPause&) = delete;
+
+private:
+    Station& station_;
+    bool wasRunning_;
+};
+
+} // namespace kvn

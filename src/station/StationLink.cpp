@@ -1,0 +1,87 @@
+// The station's single doors to the controller link, the operator and the compiler.
+#include "compiler/CompilerSession.h"
+#include "controller/ControllerLink.h"
+#include "controller/OperatorPrompts.h"
+#include "station/PollPause.h"
+#include "station/Station.h"
+
+namespace kvn {
+
+Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent)
+    : QObject(parent), link_(link), prompts_(prompts),
+      compiler_(std::make_unique<CompilerSession>(log_)) {
+    InitTimers();
+    compiler_->SetPumpHook([this] { PumpEvents(); });
+}
+
+Station::~Station() = default;
+
+std::string Station::Send(const std::string& command) {
+    if (commandLog_) commandLog_(command);
+    return link_.GetResponse(command);
+}
+
+void Station::ControlChar(int code) {
+    if (commandLog_) commandLog_(std::string("^") + static_cast<char>('@' + code));
+    link_.SendControlChar(code);
+}
+
+void Station::DownloadFile(const std::string& path) {
+    if (commandLog_) commandLog_("download " + path);
+    link_.DownloadFile(path);
+}
+
+void Station::KillPtalk1Tick() {
+    if (!progPath_.empty()) KillPtalk1(progPath_);
+}
+
+bool Station::LinkConnected() { return link_.IsConnected(); }
+
+void Station::LinkConnect() { link_.Connect(); }
+
+int Station::TakeLinkError() {
+    const int n = link_.Errors().PmacErrNum;
+    link_.Errors().PmacErrNum = 0;
+    return n;
+}
+
+void Station::OpenLink() {
+    PollPause pause(*this);
+    link_.StartUp(prompts_);
+}
+
+void Station::Message(const std::string& text, const std::string& title) {
+    PollPause pause(*this);
+    prompts_.Message(text, title);
+}
+
+bool Station::AskYesNo(const std::string& text, const std::string& title) {
+    PollPause pause(*this);
+    return prompts_.YesNo(text, title) == PromptAnswer::Yes;
+}
+
+int Station::AskYesNoCancel(const std::string& text, const std::string& title) {
+    PollPause pause(*this);
+    switch (prompts_.YesNoCancel(text, title)) {
+    case PromptAnswer::Yes: return 1;
+    case PromptAnswer::No: return 0;
+    default: return -1;
+    }
+}
+
+void Station::CompileIfNeeded(const std::string& source, int field) {
+    compiler_->CompileIfNeeded(source, field);
+}
+
+void Station::CompileProgram(const std::string& source, int field) {
+    compiler_->CompileProgram(source, field);
+}
+
+bool Station::TryLoadCompiled(const std::string& source, int field) {
+    auto lines = compiler_->LoadCompiled(source, field);
+    if (!lines) return false;
+    stream_.CompiledLines = std::move(*lines);
+    return true;
+}
+
+} // namespace kvn

@@ -1,0 +1,182 @@
+// Run controls: Start, Stop, Hold, head parking, Run Each Once and the Compile button.
+#include "config/Config.h"
+#include "platform/AtomicFile.h"
+#include "platform/GridFile.h"
+#include "runlist/RunList.h"
+#include "runlist/RunListFiles.h"
+#include "station/PollPause.h"
+#include "station/Station.h"
+#include "util/GridCells.h"
+#include "util/Numbers.h"
+#include "util/Strings.h"
+
+namespace kvn {
+
+bool Station::HomingComplete() const { return homedMask_ >= (zAxisPresent_ ? 7 : 3); }
+
+void Station::CheckZAxis() {
+    zAxisPresent_ = LeadNum(Send("I300")) != 0;
+    emit changed();
+}
+
+void Station::Start() {
+    emit releaseFreeAxesRequested();
+    if (btnComp_ || !startEnabled_) return;
+    if (!rListPath_.empty()) SaveGridFile(runList_, rListPath_ + kLastListName);
+    keyPressed_ = 0;
+    if (!CheckList(true)) return;
+    if (homingAborted_) {
+        homingAborted_ = false;
+        emit changed();
+        return;
+    }
+    int startRow = std::max(1, runList_.ActiveRow());
+    if (TrimLeft(runList_.Text(startRow, ColProgram)).empty()) {
+        startRow = 1;
+        emit scrollRunListRequested(1);
+    }
+    Send("&1A");
+    Wait(0.1f);
+    emit jogStopRequested();
+    CheckZAxis();
+    Send("&1%100");
+    if (!HomingComplete()) {
+        ControlChar(1);
+        ControlChar(4);
+        Send("&1A");
+        Send("&1B900R");
+    }
+    SendMachineLimits();
+    if (startRow > 1) {
+        const int answer = AskYesNoCancel("Start with item" + NumText(double(startRow)) + "   " +
+                                              Trim(runList_.Text(startRow, ColProgram)) + " ?",
+                                          "");
+        if (answer < 0) return;
+        if (answer == 0) startRow = 1;
+    }
+    while (!HomingComplete()) {
+        PumpWait();
+        if (keyPressed_ != 0) {
+            Send("&1A");
+            homingAborted_ = true;
+            emit changed();
+            return;
+        }
+    }
+    stream_.StartRow = startRow;
+    log_.CmpMsg("");
+    log_.CmpMsg("yellow");
+    stream_.SingleField = true;
+    bool s = false, a = false, t = false, r = false;
+    int previous = 0;
+    for (int row = 1; row <= runList_.Rows(); ++row) {
+        const RunEntry e = GetEntry(runList_, row);
+        if (e.valid) {
+            if (FileExists(e.source)) CompileIfNeeded(e.source, e.field);
+            if (previous != 0 && e.field != previous) stream_.SingleField = false;
+            previous = e.field;
+            const int f = e.field > 6 ? e.field - 6 : e.field;
+            s = s || f == 3;
+            a = a || f == 4;
+            t = t || f == 5;
+            r = r || f == 6;
+        }
+        if (row == startRow) {
+            SetLoadClearEnabled(false);
+            SetToPmacTimerEnabled(true);
+            emit focusRunListRequested();
+        }
+    }
+    log_.CmpMsg("GrayIfNotRed");
+    const int pairs = (s && a ? 1 : 0) + (t && r ? 2 : 0);
+    Send("P12=" + NumText(double(pairs)));
+    emit changed();
+}
+
+void Station::Stop() {
+    SetToPmacTimerEnabled(false);
+    stream_.WaitingForCompiled = false;
+    if (CheckList(false)) SetStartEnabled(true);
+    SetStopEnabled(false);
+    SetLoadClearEnabled(true);
+    ControlChar(1);
+    Send("ENA PLC 5");
+    emit jogStopRequested();
+    runList_.SetActive(1, ColProgram);
+    MarkRow(0);
+    emit focusRunListRequested();
+    emit changed();
+}
+
+void Station::Hold() {
+    if (LeadNum(Send("m912")) != 1) Send("m912=1");
+    else Send("m912=0");
+}
+
+void Station::SetParkX(bool on) {
+    parkX_ = on;
+    WriteIni("Preferences", "ParkX", NumText(on ? 1.0 : 0.0));
+    Send("P80=" + NumText(double(ParkingValue())));
+    emit focusRunListRequested();
+    emit changed();
+}
+
+void Station::SetParkY(bool on) {
+    parkY_ = on;
+    WriteIni("Preferences", "ParkY", NumText(on ? 1.0 : 0.0));
+    Send("P80=" + NumText(double(ParkingValue())));
+    emit focusRunListRequested();
+    emit changed();
+}
+
+void Station::SetRunOnce(bool on) {
+    runOnce_ = on;
+    WriteIni("Preferences", "RunEachOnce", NumText(on ? 1.0 : 0.0));
+    emit focusRunListRequested();
+    emit changed();
+}
+
+void Station::SetEnaCorr(bool on) {
+    enaCorr_ = on;
+    const std::string v = NumText(on ? 1.0 : 0.0);
+    WriteIni("Preferences", "EnableCorrectors", v);
+    Send("I51=" + v);
+    emit changed();
+}
+
+void Station::CompileButton() {
+    btnComp_ = true;
+    emit changed();
+    {
+        PollPause pause(*this);
+        int row = runList_.ActiveRow();
+        if (runRow_ > 0 && row == runRow_) {
+            Message("This program currently executing.");
+        } else {
+            if (row < 1 || Trim(runList_.Text(row, ColProgram)).empty()) {
+                row = 1;
+                runList_.SetActive(1, runList_.ActiveCol());
+                emit runListChanged();
+            }
+            if (AskYesNo("Compile List entry " + NumText(double(row)) + " ? ", "Query")) {
+                const RunEntry e = GetEntry(runList_, row);
+                if (e.valid && !FileExists(e.source)) {
+                    Message("Program file not found: " + e.source);
+                } else if (e.valid) {
+                    log_.CmpMsg("");
+                    log_.CmpMsg("yellow");
+                    compileEnabled_ = false;
+                    emit changed();
+                    CompileProgram(e.source, e.field);
+                    compileEnabled_ = true;
+                    log_.CmpMsg("GrayIfNotRed");
+                }
+            }
+        }
+    }
+    SetTimerMsgEnabled(true);
+    btnComp_ = false;
+    emit changed();
+}
+
+} // namespace kvn
