@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+#include <string>
+
+#include "compiler/CompiledFile.h"
+#include "compiler/CompilerFixture.h"
+#include "compiler/CompilerSession.h"
+#include "config/Config.h"
+#include "platform/AtomicFile.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Session : public CompilerFixture {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kvn_session_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        SetAppDir(dir_.string() + "/");
+        session.SetMachine(machine);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Program(const std::string& name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static void SetTime(const std::string& path, fs::file_time_type t) {
+        fs::last_write_time(path, t);
+    }
+
+    fs::path dir_;
+    CompilerSession session{log};
+};
+
+TEST_F(Session, CompiledFileNameAndContent) {
+    const std::string p = Program("PANEL.NC", "G71 X600 Y400 Z18\r\n(ONLY A HEADER)\r\n");
+    EXPECT_EQ(CompiledFileName(p, 9), (dir_ / "CMP" / "PANEL.NC.CP9").string());
+    ASSERT_TRUE(session.CompileProgram(p, 3));
+    ASSERT_TRUE(session.CompileProgram(p, 9));
+    for (int field : {3, 9}) {
+        EXPECT_EQ(ReadWholeFile(CompiledFileName(p, field)), "\r\nP1= 3 M1\r\nP31=40\r\n-END-\r\n");
+    }
+    EXPECT_EQ(log.Text(), "Compiling: PANEL.NC  For Field : 3\nCompiling: PANEL.NC  For Field : 9\n");
+    EXPECT_TRUE(session.IsCompiledCurrent(p, 3));
+    const auto lines = session.LoadCompiled(p, 3);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, (std::vector<std::string>{"", "", "P1= 3 M1", "P31=40", "-END-"}));
+}
+
+TEST_F(Session, CompensationRewritesTheWholeOutput) {
+    machine.compensation = true;
+    session.SetMachine(machine);
+    const auto lines = session.CompileLines(Program("A.NC", "G71 X600 Y400 Z18\n"), 1);
+    ASSERT_TRUE(lines);
+    ASSERT_FALSE(lines->empty());
+    EXPECT_EQ(lines->front(), "P1= 1 M1"); // no empty first line after compensation
+    EXPECT_EQ(lines->back(), "-END-");
+}
+
+TEST_F(Session, UpToDateByFileTimesAndChangeStamp) {
+    const std::string p = Program("P.NC", "G71 X600 Y400 Z18\n");
+    const std::string c = CompiledFileName(p, 1);
+    EXPECT_FALSE(session.IsCompiledCurrent(p, 1)); // no compiled file
+    ASSERT_TRUE(session.CompileProgram(p, 1));
+    const auto now = fs::file_time_type::clock::now();
+    SetTime(p, now - std::chrono::hours(2));
+    SetTime(c, now - std::chrono::hours(2));
+    EXPECT_TRUE(session.IsCompiledCurrent(p, 1)); // equal times: reused
+    SetTime(c, now - std::chrono::hours(2) + std::chrono::seconds(1));
+    EXPECT_TRUE(session.IsCompiledCurrent(p, 1));
+    SetTime(p, now - std::chrono::hours(1));
+    EXPECT_FALSE(session.IsCompiledCurrent(p, 1)); // program newer
+    EXPECT_FALSE(session.LoadCompiled(p, 1));      // not current yet: no waiting
+    EXPECT_TRUE(session.CompileIfNeeded(p, 1));
+    EXPECT_FALSE(session.CompileIfNeeded(p, 1));
+    // A change stamp after the compiled file makes it stale.
+    WriteIni("System", "DateChange", "12-31-2099");
+    WriteIni("System", "TimeChange", "00:00:00");
+    EXPECT_FALSE(session.IsCompiledCurrent(p, 1));
+}
+
+TEST_F(Session, VariablesCarryOverFromOneCompilationToTheNext) {
+    const std::string a = Program("A.NC", "G71 X600 Y400 Z18\n!A=25\n");
+    const std::string b = Program("B.NC", "G71 X600 Y400 Z18\nG81 Z18 T1 X=A Y10\n");
+    ASSERT_TRUE(session.CompileLines(a, 1));
+    const auto lines = session.CompileLines(b, 1);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ((*lines)[3], "G81U-18.0X25.0Y10.0Z0.0A1");
+}
+
+TEST_F(Session, MissingProgramWritesNothing) {
+    EXPECT_FALSE(session.CompileProgram((dir_ / "NONE.NC").string(), 1));
+    EXPECT_FALSE(fs::exists(dir_ / "CMP" / "NONE.NC.CP1"));
+    EXPECT_FALSE(session.CompileLines(Program("A.NC", "G71 X1\n"), 13));
+}
+
+TEST_F(Session, TheHolePassUsesTheInjectedOptimizer) {
+    session.SetOptimizer([](OptimizerInput in, CompileStatusLog&, const std::function<void()>&) {
+        OptimizerResult r;
+        r.ok = true;
+        for (size_t i = 1; i < in.holes.size(); ++i) {
+            DrillHitRec h;
+            h.X = in.holes[i].X;
+            h.Y = in.holes[i].Y;
+            h.Z = in.holes[i].Z;
+            h.Spindles = "1";
+            r.hits.push_back(h);
+        }
+        return r;
+    });
+    const auto lines = session.CompileLines(
+        Program("H.NC", "G71 X600 Y400 Z18\nG81 X10 Y10 Z18 R54=5\nG81 X20 Y10 Z18 T1\n"), 1);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, (std::vector<std::string>{"", "P1= 1 M1", "P31=40",
+                                                "G81U-18.0X10.0Y10.0Z0.0A1",
+                                                "G81U-18.0X20.0Y10.0Z0.0A1", "-END-"}));
+    EXPECT_EQ(session.LastStats().holes, 1);
+    EXPECT_EQ(session.LastStats().headStrokes, 1);
+}
+
+// Garbage in a part program gives warnings or nothing for the bad statement, never a crash,
+// a hang or a loop.
+TEST_F(Session, GarbageNeverCrashesOrHangs) {
+    std::mt19937 rng(12345);
+    const std::string alphabet = "GXYZIJKUPQFSTARD0123456789.-+=!*;()/, \t\x01\x04\xff";
+    std::vector<std::string> lines = {
+        "",
+        "G71 X1E300 Y-1E300 Z1D999",
+        "G185 X0 I1E308 K1E-300 T1",
+        "G184 Y0 J1E5 T" + std::string(500, '9') + "-01",
+        "G81 T" + std::string(2000, '-') + "5",
+        "G151 X=((((((( Y=)))))) R50=3",
+        "G150(((((((( A=1/0 B=SQR(-1) C=((",
+        "G2 X1 Y1 A1E300",
+        "G88 P99999999999 T1 S1E300",
+        std::string(1 << 20, 'G'),
+        std::string("G81\0X1\0R54=5", 13),
+    };
+    for (int n = 0; n < 300; ++n) {
+        std::string l;
+        const int len = static_cast<int>(rng() % 60);
+        for (int i = 0; i < len; ++i)
+            l += alphabet[rng() % alphabet.size()];
+        lines.push_back(l);
+    }
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\n";
+    const auto out = session.CompileLines(Program("JUNK.NC", text), 2);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->back(), "-END-");
+    const std::string binary = Program("BIN.NC", std::string("\x7f" "ELF\0\0\xff\xfe\r\r\n", 10));
+    EXPECT_TRUE(session.CompileProgram(binary, 1));
+    EXPECT_TRUE(fs::exists(CompiledFileName(binary, 1)));
+}
+
+} // namespace
+} // namespace kvn
