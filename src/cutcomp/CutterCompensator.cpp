@@ -32,7 +32,20 @@ double Word(std::string_view text, char letter) {
     const size_t a = text.find(letter);
     if (a == std::string_view::npos) return 0;
     const size_t b = text.find(letter, a + 1);
-    return LeadNum(text.substr(a + 1, b == std::string_view::npos ? b : b - a - 1));
+    std::string_view field = text.substr(a + 1, b == std::string_view::npos ? b : b - a - 1);
+    // The reading stops at the next word letter anyway; handing over only the number keeps
+    // it cheap. Exponent letters stay, and a hex or octal number keeps its whole field.
+    if (field.find('&') == std::string_view::npos) {
+        for (size_t i = 0; i < field.size(); ++i) {
+            const char c = field[i];
+            const bool letterChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (letterChar && c != 'E' && c != 'e' && c != 'D' && c != 'd') {
+                field = field.substr(0, i);
+                break;
+            }
+        }
+    }
+    return LeadNum(field);
 }
 
 enum class Class { Line, ArcG2, ArcG3, Start, PassThroughStart, Other };
