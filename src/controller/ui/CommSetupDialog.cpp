@@ -8,20 +8,19 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "config/Config.h"
-#include "config/Settings.h"
+#include "controller/ControllerLink.h"
 #include "shell/ui/Latin1.h"
-#include "util/Numbers.h"
 
 namespace kvn {
 
-CommSetupDialog::CommSetupDialog(QWidget* parent) : QDialog(parent) {
+CommSetupDialog::CommSetupDialog(ControllerLink& link, QWidget* parent)
+    : QDialog(parent), link_(link) {
     setObjectName(QStringLiteral("CommSetup"));
     setWindowTitle(QStringLiteral("Communications"));
-    link = new QComboBox(this);
-    link->addItem(QStringLiteral("Virtual controller"), QStringLiteral("virtual"));
-    link->addItem(QStringLiteral("Ethernet"), QStringLiteral("ethernet"));
-    link->addItem(QStringLiteral("Serial"), QStringLiteral("serial"));
+    linkKind = new QComboBox(this);
+    linkKind->addItem(QStringLiteral("Virtual controller"), QStringLiteral("virtual"));
+    linkKind->addItem(QStringLiteral("Ethernet"), QStringLiteral("ethernet"));
+    linkKind->addItem(QStringLiteral("Serial"), QStringLiteral("serial"));
     host = new QLineEdit(this);
     port = new QSpinBox(this);
     port->setRange(1, 65535);
@@ -36,53 +35,53 @@ CommSetupDialog::CommSetupDialog(QWidget* parent) : QDialog(parent) {
     timeout->setSuffix(QStringLiteral(" ms"));
     timeout->setSingleStep(500);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Link:"), link);
+    form->addRow(QStringLiteral("Link:"), linkKind);
     form->addRow(QStringLiteral("Host:"), host);
     form->addRow(QStringLiteral("Port:"), port);
     form->addRow(QStringLiteral("Serial device:"), device);
     form->addRow(QStringLiteral("Comm port:"), comm);
     form->addRow(QStringLiteral("Baud rate:"), baud);
     form->addRow(QStringLiteral("Time-out:"), timeout);
-    auto* note = new QLabel(QStringLiteral("Changes take effect at the next start."), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         store();
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(link, &QComboBox::currentIndexChanged, this, &CommSetupDialog::linkChanged);
+    connect(linkKind, &QComboBox::currentIndexChanged, this, &CommSetupDialog::linkChanged);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
-    lay->addWidget(note);
     lay->addWidget(buttons);
     load();
 }
 
 void CommSetupDialog::load() {
-    const QString mode = ToQ(ReadIni("Communications", "Link")).trimmed().toLower();
-    const int i = link->findData(mode.isEmpty() ? QStringLiteral("virtual") : mode);
-    link->setCurrentIndex(i >= 0 ? i : 0);
-    host->setText(ToQ(ReadIni("Communications", "Host")));
-    port->setValue(int(ReadIniNumber("Communications", "Port", 1025)));
-    device->setText(ToQ(ReadIni("Communications", "Device")));
-    comm->setValue(CommPort());
-    baud->setCurrentText(QString::number(BaudRate()));
-    timeout->setValue(TimeoutMs());
+    const LinkSettings ls = link_.Settings();
+    const int i = linkKind->findData(ToQ(LinkKindName(ls.kind)));
+    linkKind->setCurrentIndex(i >= 0 ? i : 0);
+    host->setText(ToQ(ls.host));
+    port->setValue(ls.port);
+    device->setText(ToQ(ls.device));
+    comm->setValue(ls.commPort);
+    baud->setCurrentText(QString::number(ls.baudRate));
+    timeout->setValue(ls.timeoutMs);
     linkChanged();
 }
 
 void CommSetupDialog::store() {
-    WriteIni("Communications", "Link", FromQ(link->currentData().toString()));
-    WriteIni("Communications", "Host", FromQ(host->text().trimmed()));
-    WriteIni("Communications", "Port", std::to_string(port->value()));
-    WriteIni("Communications", "Device", FromQ(device->text().trimmed()));
-    WriteIni("Communications", "Comm", std::to_string(comm->value()));
-    WriteIni("Communications", "BaudRate", FromQ(baud->currentText()));
-    WriteIni("Communications", "Timeout", std::to_string(timeout->value()));
+    LinkSettings ls = link_.Settings();
+    ls.kind = ParseLinkKind(FromQ(linkKind->currentData().toString())).value_or(LinkKind::Virtual);
+    ls.host = FromQ(host->text().trimmed());
+    ls.port = port->value();
+    ls.device = FromQ(device->text().trimmed());
+    ls.commPort = comm->value();
+    ls.baudRate = baud->currentText().toInt();
+    ls.timeoutMs = timeout->value();
+    link_.ApplyCommSetup(ls);
 }
 
 void CommSetupDialog::linkChanged() {
-    const QString mode = link->currentData().toString();
+    const QString mode = linkKind->currentData().toString();
     host->setEnabled(mode == QLatin1String("ethernet"));
     port->setEnabled(mode == QLatin1String("ethernet"));
     for (QWidget* w : std::initializer_list<QWidget*>{device, comm, baud})

@@ -1,6 +1,6 @@
 #pragma once
-// "Communications": the controller link settings of KVN.INI (transport, address, port,
-// serial device and speed, time-out). They take effect when the station starts next.
+// "Communications": the controller link's settings (transport, address, port, serial device
+// and speed, time-out), stored in KVN.INI and applied to the link; the poll reconnects.
 #include <QDialog>
 
 class QComboBox;
@@ -9,15 +9,17 @@ class QSpinBox;
 
 namespace kvn {
 
+class ControllerLink;
+
 class CommSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CommSetupDialog(QWidget* parent = nullptr);
+    CommSetupDialog(ControllerLink& link, QWidget* parent = nullptr);
 
-    void load();  // from the configuration file
-    void store(); // to the configuration file
+    void load();  // from the link's settings
+    void store(); // to the configuration file and the link
 
-    QComboBox* link;
+    QComboBox* linkKind;
     QLineEdit* host;
     QSpinBox* port;
     QLineEdit* device;
@@ -27,6 +29,7 @@ public:
 
 private:
     void linkChanged();
+    ControllerLink& link_;
 };
 
 } // namespace kvn

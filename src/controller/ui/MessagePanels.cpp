@@ -21,10 +21,8 @@ void MakeLampView(GridView* view) {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // The panel's own ground: yellow (on) and navy (off) lamp texts both read on it.
-    view->gridModel().setBackOverride(QColor(160, 160, 160));
-    QFont f = view->font();
-    f.setBold(true);
-    view->setFont(f);
+    view->gridModel().setBackOverride(QColor(150, 150, 150));
+    view->clearSelection();
 }
 
 SystemMessagesPanel::SystemMessagesPanel(Grid& grid, QWidget* parent)
@@ -33,6 +31,9 @@ SystemMessagesPanel::SystemMessagesPanel(Grid& grid, QWidget* parent)
     msgSys = new GridView(grid, this);
     msgSys->setObjectName(QStringLiteral("MsgSys"));
     MakeLampView(msgSys);
+    QFont f = msgSys->font();
+    f.setBold(true);
+    msgSys->setFont(f);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 2, 4, 4);
     lay->addWidget(msgSys);

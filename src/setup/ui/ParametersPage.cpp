@@ -91,6 +91,7 @@ ParametersPage::ParametersPage(const ParameterGrids& g, QWidget* parent) : QWidg
     dl->addWidget(new QLabel(QStringLiteral("Default Drilling Velocity:")), 2, 0);
     dl->addWidget(hDrillVelocity, 2, 1);
     auto* small = new QHBoxLayout;
+    small->setSpacing(6);
     small->addWidget(new QLabel(QStringLiteral("Parts <")));
     small->addWidget(hDrillVelSize);
     small->addWidget(new QLabel(QStringLiteral("Sq mm")));

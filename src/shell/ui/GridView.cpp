@@ -63,7 +63,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
         if (role == Qt::DisplayRole) return Latin1(grid_.Text(0, section + 1));
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     } else {
-        if (role == Qt::DisplayRole) return Latin1(grid_.Text(section + 1, 0));
+        // Rows without a heading of their own show their number, as the grid component does.
+        if (role == Qt::DisplayRole) {
+            const std::string& h = grid_.Text(section + 1, 0);
+            return h.empty() ? QString::number(section + 1) : Latin1(h);
+        }
         if (role == Qt::TextAlignmentRole) return int(rowHeadingAlign_ | Qt::AlignVCenter);
     }
     return {};

@@ -28,6 +28,7 @@
 #include "shell/ui/Latin1.h"
 #include "shell/ui/Logo.h"
 #include "shell/ui/ManualPage.h"
+#include "controller/ControllerLink.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -137,7 +138,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 
     runListDialog_ = new RunListFileDialog(station_, this);
     pathDialog_ = new PathBrowseDialog([this](bool open) { station_.SetDialogOpen(open); }, this);
-    commDialog_ = new CommSetupDialog(this);
+    commDialog_ = new CommSetupDialog(station_.Link(), this);
 
     bindAutomatic();
     bindParameters();

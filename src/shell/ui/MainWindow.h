@@ -48,6 +48,8 @@ public:
     MachineMessagesPanel* machineMessages() const { return machPanel_; }
     RunListFileDialog* runListDialog() const { return runListDialog_; }
     LogoLabel* logo() const { return logo_; }
+    PathBrowseDialog* pathDialog() const { return pathDialog_; }
+    CommSetupDialog* commDialog() const { return commDialog_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

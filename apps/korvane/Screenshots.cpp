@@ -1,0 +1,129 @@
+#include "Screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QTabWidget>
+
+#include <cstdio>
+
+#include "controller/ui/CommSetupDialog.h"
+#include "controller/ui/MessagePanels.h"
+#include "runlist/ui/AutomaticPage.h"
+#include "runlist/ui/RunListFileDialog.h"
+#include "setup/ui/ParametersPage.h"
+#include "setup/ui/PathBrowseDialog.h"
+#include "setup/ui/SystemPage.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/CompileStatusFrame.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/ManualPage.h"
+#include "station/Station.h"
+
+namespace kvn {
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void Save(QWidget* w, const QString& dir, const QString& name) {
+    Settle();
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+void TakeScreenshots(MainWindow& w, const QString& dir) {
+    QDir().mkpath(dir);
+    QTabWidget* tabs = w.mainTab();
+    tabs->setCurrentIndex(0);
+    Save(&w, dir, QStringLiteral("01-automatic"));
+
+    tabs->setCurrentIndex(1);
+    w.manual()->manSub->setCurrentIndex(0);
+    Save(&w, dir, QStringLiteral("02-manual-axis"));
+    w.manual()->manSub->setCurrentIndex(1);
+    Save(&w, dir, QStringLiteral("03-manual-io"));
+    w.manual()->manSub->setCurrentIndex(0);
+
+    tabs->setCurrentIndex(2);
+    ParametersPage* p = w.parameters();
+    const char* params[] = {"04-param-tools", "05-param-field-offsets", "07-param-limits",
+                            "08-param-servos"};
+    for (int i = 0; i < 4; ++i) {
+        p->parms->setCurrentIndex(i);
+        if (i == 0) p->drillPanel->show();
+        Save(&w, dir, QString::fromLatin1(params[i]));
+        if (i == 0) {
+            p->drillPanel->hide();
+            p->routePanel->show();
+            Save(&w, dir, QStringLiteral("04b-param-tools-routing"));
+            p->routePanel->hide();
+        }
+        if (i == 1) {
+            p->mofs->setCurrentIndex(1);
+            p->xIntFrame->show();
+            p->yIntFrame->show();
+            Save(&w, dir, QStringLiteral("06-param-axis-correctors"));
+            p->xIntFrame->hide();
+            p->yIntFrame->hide();
+            p->mofs->setCurrentIndex(0);
+        }
+    }
+    p->parms->setCurrentIndex(0);
+
+    tabs->setCurrentIndex(3);
+    const char* sys[] = {"09-system-terminal", "10-system-function-editor", "11-system-computer"};
+    for (int i = 0; i < 3; ++i) {
+        w.system()->system->setCurrentIndex(i);
+        Save(&w, dir, QString::fromLatin1(sys[i]));
+    }
+    w.system()->system->setCurrentIndex(0);
+
+    tabs->setCurrentIndex(0);
+    const bool offline = w.machineMessages()->offline();
+    w.machineMessages()->setOffline(true);
+    Save(&w, dir, QStringLiteral("12-offline-notice"));
+    w.machineMessages()->setOffline(offline);
+
+    CompileStatusLog& log = w.station().Log();
+    log.CmpMsg("");
+    log.CmpMsg("yellow");
+    log.CmpMsg("Compiling PANEL1.NC for field S");
+    log.CmpMsg("   WARNING: Tool #12 not in the tool table");
+    log.CmpMsg("GrayIfNotRed");
+    Save(&w, dir, QStringLiteral("13-compilation-status"));
+    log.Hide();
+    w.automatic()->compileFrame->sync();
+
+    RunListFileDialog* rl = w.runListDialog();
+    rl->open(false);
+    Save(rl, dir, QStringLiteral("14-dialog-runlist-load"));
+    rl->open(true);
+    Save(rl, dir, QStringLiteral("15-dialog-runlist-save"));
+    rl->hide();
+
+    PathBrowseDialog* pb = w.pathDialog();
+    pb->setDirectory(QDir::currentPath());
+    pb->show();
+    Save(pb, dir, QStringLiteral("16-dialog-file-path"));
+    pb->hide();
+
+    CommSetupDialog* comm = w.commDialog();
+    comm->load();
+    comm->show();
+    Save(comm, dir, QStringLiteral("17-dialog-communications"));
+    comm->hide();
+
+    AboutBox about(&w);
+    about.show();
+    Save(&about, dir, QStringLiteral("18-dialog-about"));
+    about.hide();
+}
+
+} // namespace kvn

@@ -1,0 +1,127 @@
+// korvane: the operator station.
+//
+//   korvane [--home DIR] [--no-about]
+//
+// --home DIR   the home directory (KVN.INI, grid files); default $KVN_HOME, else the
+//              directory of the executable
+// --no-about   skips the about box at start-up (scripted runs)
+//
+// Developer options: --screenshots DIR writes a PNG of every tab and dialog and ends;
+// --ready-stamp prints "ready <ms since the epoch>" once the window takes events;
+// --quit-after MS ends the program after MS milliseconds.
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Screenshots.h"
+#include "SingleInstance.h"
+#include "config/Config.h"
+#include "controller/ControllerLink.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/MainWindow.h"
+#include "station/Station.h"
+#include "station/ui/MessageBoxPrompts.h"
+
+namespace {
+
+struct Options {
+    bool noAbout = false;
+    bool readyStamp = false;
+    QString screenshots;
+    int quitAfterMs = -1;
+};
+
+// Takes our own options out of argv, so that Qt sees only its own.
+Options TakeOptions(int& argc, char** argv) {
+    Options o;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--no-about") == 0) {
+            o.noAbout = true;
+        } else if (std::strcmp(a, "--ready-stamp") == 0) {
+            o.readyStamp = true;
+        } else if (std::strcmp(a, "--screenshots") == 0 && i + 1 < argc) {
+            o.screenshots = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(a, "--quit-after") == 0 && i + 1 < argc) {
+            o.quitAfterMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(a, "--help") == 0) {
+            std::puts("korvane [--home DIR] [--no-about]\n"
+                      "  --home DIR   home directory (KVN.INI, grid files); default $KVN_HOME,\n"
+                      "               else the directory of the executable\n"
+                      "  --no-about   no about box at start-up");
+            std::exit(0);
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string home = kvn::ResolveAppDir(argc, argv);
+    Options opt = TakeOptions(argc, argv);
+    if (!opt.screenshots.isEmpty()) opt.screenshots = QDir(opt.screenshots).absolutePath();
+    QApplication app(argc, argv);
+    // The home becomes the current directory below: keep it absolute.
+    home = (QDir(QString::fromLocal8Bit(home.c_str())).absolutePath() + QLatin1Char('/'))
+               .toLocal8Bit()
+               .toStdString();
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QApplication::setApplicationVersion(QStringLiteral(KVN_VERSION));
+
+    kvn::SetAppDir(home);
+    QDir::setCurrent(QString::fromLocal8Bit(home.c_str()));
+
+    kvn::SingleInstance instance(QString::fromLocal8Bit(home.c_str()));
+    if (opt.screenshots.isEmpty() && !instance.claim()) {
+        std::fprintf(stderr, "korvane: already running on %s; raised its window\n", home.c_str());
+        return 0;
+    }
+
+    if (!opt.noAbout && opt.screenshots.isEmpty()) {
+        kvn::AboutBox about;
+        about.exec();
+    }
+
+    kvn::ControllerLink link;
+    kvn::MessageBoxPrompts prompts;
+    kvn::Station station(link, prompts);
+    station.Load();
+
+    kvn::MainWindow window(station);
+    prompts.SetParent(&window);
+    window.setVirtualController(link.IsVirtual());
+    window.placeOnScreen();
+    window.show();
+    instance.onRaiseRequest([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+
+    if (opt.readyStamp) {
+        QTimer::singleShot(0, &window, [] {
+            std::printf("ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
+    }
+    if (opt.quitAfterMs >= 0) QTimer::singleShot(opt.quitAfterMs, &window, &QWidget::close);
+    if (!opt.screenshots.isEmpty()) {
+        QTimer::singleShot(300, &window, [&window, dir = opt.screenshots] {
+            kvn::TakeScreenshots(window, dir);
+            window.close();
+        });
+    }
+    return app.exec();
+}
