@@ -119,11 +119,22 @@ std::string StatementCompiler::SawEndY(double q, int tool) {
     return "Q" + FormatCoord(pq);
 }
 
-std::string StatementCompiler::ClearanceWord(int tool) const {
+std::string StatementCompiler::ClearanceWord(int tool) {
+    const size_t slot = tool >= 0 && static_cast<size_t>(tool) < machine_.tools.size()
+                            ? static_cast<size_t>(tool)
+                            : 0;
+    if (clearance_.size() < machine_.tools.size())
+        clearance_.resize(machine_.tools.size());
+    CachedClearance& c = clearance_[slot];
+    if (c.valid && c.thickness == vars_['S'])
+        return c.text;
     const FieldOffsets& off = machine_.offsets;
     const ToolRec& t = Tool(tool);
-    return "U" + FormatCoord(off.Z(2) + off.Z(1) -
-                             (vars_['S'] + t.ZOffset + Box(machine_.horizontal.toolClearance)));
+    c.text = "U" + FormatCoord(off.Z(2) + off.Z(1) -
+                               (vars_['S'] + t.ZOffset + Box(machine_.horizontal.toolClearance)));
+    c.thickness = vars_['S'];
+    c.valid = true;
+    return c.text;
 }
 
 } // namespace kvn

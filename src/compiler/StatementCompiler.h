@@ -38,7 +38,7 @@ private:
     std::string PlacePoint(double x, double y, double z, int tool);
     std::string SawEndX(double q, int tool);
     std::string SawEndY(double q, int tool);
-    std::string ClearanceWord(int tool) const;
+    std::string ClearanceWord(int tool);
 
     // Contour moves.
     bool CanRout() const;
@@ -98,6 +98,14 @@ private:
     double sawQ_ = 0;
     double speed_ = 0;
     std::string speedText_;
+
+    // Clearance words by tool, with the thickness they were made for: every stroke writes one.
+    struct CachedClearance {
+        bool valid = false;
+        float thickness = 0;
+        std::string text;
+    };
+    std::vector<CachedClearance> clearance_;
 };
 
 } // namespace kvn
