@@ -52,7 +52,9 @@ enum class Class { Line, ArcG2, ArcG3, Start, PassThroughStart, Other };
 
 // The G word is compared as the controller dialect's single-precision value.
 Class ClassOf(std::string_view text) {
-    const float g = static_cast<float>(Word(text, 'G'));
+    const double word = Word(text, 'G');
+    if (!(std::fabs(word) < 1e30)) return Class::Other; // out of single range
+    const float g = static_cast<float>(word);
     if (g == 1.0f) return Class::Line;
     if (g == 2.0f) return Class::ArcG2;
     if (g == 3.0f) return Class::ArcG3;
