@@ -13,6 +13,29 @@ void AppendPlainNumber(std::string& out, double v) {
         return;
     }
     char buf[64];
+    if (std::fabs(v) < 1e11) {
+        // A value rounded to thousandths is a whole number of thousandths: write that number
+        // with its point, which is what the 15-digit general form gives, only quicker.
+        long long n = std::llround(v * 1000);
+        if (n < 0) {
+            out.push_back('-');
+            n = -n;
+        }
+        const auto res = std::to_chars(buf, buf + sizeof buf, n / 1000);
+        out.append(buf, res.ptr);
+        long long frac = n % 1000;
+        if (frac != 0) {
+            out.push_back('.');
+            char digits[3] = {static_cast<char>('0' + frac / 100),
+                              static_cast<char>('0' + frac / 10 % 10),
+                              static_cast<char>('0' + frac % 10)};
+            int len = 3;
+            while (digits[len - 1] == '0')
+                --len;
+            out.append(digits, static_cast<size_t>(len));
+        }
+        return;
+    }
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
     for (char* p = buf; p != res.ptr; ++p)
         out.push_back(*p == 'e' ? 'E' : *p);

@@ -37,8 +37,9 @@ class MoveWriter {
     const RadiusMessage& onMessage_;
 };
 
-// The plain decimal form of a rounded number: no leading blank, no trailing zeros, "0."
-// before a fraction below 1, "-" for negatives, "0" for zero of either sign.
+// The plain decimal form of a number rounded to thousandths (RoundCoord): no leading blank,
+// no trailing zeros, "0." before a fraction below 1, "-" for negatives, "0" for zero of
+// either sign; 15 significant digits at most, the exponent form from 1E+15 on.
 void AppendPlainNumber(std::string& out, double v);
 
 } // namespace kvn
