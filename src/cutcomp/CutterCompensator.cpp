@@ -67,7 +67,7 @@ class Pass {
   public:
     Pass(std::vector<std::string>& statements, WriterState& writerState, ContourCarry& carry,
          CompileStatusLog& log, const RadiusMessage& onMessage)
-        : in_(statements), writer_(writerState, out_, onMessage), carry_(carry), log_(log),
+        : in_(statements), writer_(writerState, out_), carry_(carry), log_(log),
           onMessage_(onMessage) {}
 
     void Run();

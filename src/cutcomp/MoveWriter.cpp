@@ -82,9 +82,11 @@ void MoveWriter::EmitMove(int kind, double& x, double& y, double i, double j, do
         const double v = (y - st_.Last.Y) / len;
         thS = thE = u > 0 ? ArcSinR(v) : kPi6 - ArcSinR(v);
     } else {
+        // The headings serve the blending mark only: a chord that rounding makes longer than
+        // the diameter here is no arc of the program, so the operator hears nothing of it.
         const int sigma = SenseOf(kind);
         const ArcGeom g = (st_.LastRadius > 0 && st_.Last.X != x && st_.Last.Y != y)
-                              ? ArcCentre(st_.Last, end, st_.LastRadius, sigma, onMessage_)
+                              ? ArcCentre(st_.Last, end, st_.LastRadius, sigma)
                               : ArcAngles(st_.Last, end, PointXY{i, j}, st_.LastRadius);
         thS = g.StartAngle - sigma * kHalfPiSingle;
         thE = g.EndAngle - sigma * kHalfPiSingle;

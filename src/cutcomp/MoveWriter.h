@@ -20,8 +20,7 @@ struct WriterState {
 
 class MoveWriter {
   public:
-    MoveWriter(WriterState& state, std::vector<std::string>& out, const RadiusMessage& onMessage)
-        : st_(state), out_(out), onMessage_(onMessage) {}
+    MoveWriter(WriterState& state, std::vector<std::string>& out) : st_(state), out_(out) {}
 
     // kind: 0 start line, 1 line, 2 and 3 arcs, 88 the start line of a contour without moves.
     // (x, y) is the end point and is rounded in place; (i, j) the absolute arc centre (0 when
@@ -34,7 +33,6 @@ class MoveWriter {
   private:
     WriterState& st_;
     std::vector<std::string>& out_;
-    const RadiusMessage& onMessage_;
 };
 
 // The plain decimal form of a number rounded to thousandths (RoundCoord): no leading blank,

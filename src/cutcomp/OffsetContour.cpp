@@ -119,9 +119,9 @@ void Construction::PrepareFrom(const LastMove& last) {
     } else if (last.Kind == 2 || last.Kind == 3) {
         const int sigma = SenseOf(last.Kind);
         const double r = MinimumRadius(last.Radius, sigma, off_);
-        const ArcGeom a = last.CentreGiven()
-                              ? ArcAngles(last.Start, last.End, last.Centre, r)
-                              : ArcCentre(last.Start, last.End, r, sigma, onMessage_);
+        // The same arc comes again as the last step, which reports a radius too small.
+        const ArcGeom a = last.CentreGiven() ? ArcAngles(last.Start, last.End, last.Centre, r)
+                                             : ArcCentre(last.Start, last.End, r, sigma);
         prev_.Kind = last.Kind;
         prev_.Sigma = sigma;
         prev_.Radius = r;

@@ -79,6 +79,22 @@ TEST(CompPass, ShortRadiusArcIsReportedOnceAndUsesTheChordMidpoint) {
     EXPECT_EQ(msgs[0], kArcRadiusMessage);
 }
 
+TEST(CompPass, ShortRadiusIsReportedOncePerArcWithOrWithoutOffset) {
+    const std::vector<Lines> programs = {
+        {"G88X0Y0Z-6F100", "G02R 4X10.0007Y10.0007Z-6F 100"},
+        {"G88X0Y0Z-6R1F100", "G01X10Y0Z-6F100", "G02R 4X10Y10Z-6F 100"},
+        {"G88X0Y0Z-6R-1F100", "G03R 4X10Y10Z-6F 100", "G01X20Y10Z-6F100"},
+    };
+    for (const Lines& program : programs) {
+        CutterCompensator comp;
+        std::vector<std::string> msgs;
+        const Lines out = test::Compensate(comp, program, nullptr, &msgs);
+        EXPECT_EQ(msgs.size(), 1u) << program.back();
+        for (const std::string& s : out)
+            EXPECT_EQ(s.find("nan"), std::string::npos) << s;
+    }
+}
+
 TEST(CompPass, ArcAboutItsOwnStartWritesNothing) {
     EXPECT_EQ(Compensate({"G88X1Y1Z-6F100", "G03I0J0K0X1Y1Z-6F100"}),
               (Lines{"G88X1Y1Z-6F100", "-END-"}));

@@ -39,8 +39,7 @@ TEST(CompWriter, PlainNumberForm) {
 TEST(CompWriter, MovesRoundInPlaceAndKeepTheirTail) {
     WriterState st;
     std::vector<std::string> out;
-    const RadiusMessage none;
-    MoveWriter w(st, out, none);
+    MoveWriter w(st, out);
     double x = 12.34567, y = 5;
     w.EmitMove(1, x, y, 0, 0, 0, "G01X10.000Y5.000Z-6.000F3000");
     EXPECT_EQ(x, 12.346); // the caller sees the rounded point
