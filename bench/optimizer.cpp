@@ -33,18 +33,18 @@ void Count(std::size_t n) {
 
 void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
+    if (!p) throw std::bad_alloc();
     Count(malloc_usable_size(p));
     return p;
 }
 void operator delete(void* p) noexcept {
-    if (!p)
-        return;
+    if (!p) return;
     gInUse -= malloc_usable_size(p);
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -91,11 +91,15 @@ template <bool Dense> void Optimize(benchmark::State& state) {
 
 BENCHMARK(Optimize<false>)
     ->Name("Optimizer")
-    ->Arg(500)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Optimize<true>)
     ->Name("DenseReference")
-    ->Arg(500)->Arg(2000)
+    ->Arg(500)
+    ->Arg(2000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -11,8 +11,7 @@ void RecordChoice(const CoverTable& table, int clique, std::vector<ChosenRec>& c
     ChosenRec rec;
     rec.clique = clique;
     for (const CoverEntry* e = table.Begin(clique); e != table.End(clique); ++e)
-        if (e->spindle > 0)
-            rec.column.push_back(*e);
+        if (e->spindle > 0) rec.column.push_back(*e);
     chosen.push_back(std::move(rec));
 }
 
@@ -21,8 +20,7 @@ bool SubtractClique(CoverTable& table, const std::vector<unsigned>& inC, unsigne
     int removed = 0;
     int firstLeft = 0;
     for (CoverEntry* e = table.Begin(k); e != table.End(k); ++e) {
-        if (e->spindle <= 0)
-            continue;
+        if (e->spindle <= 0) continue;
         if (inC[e->hole] == stamp) {
             e->spindle = 0;
             --clique.Count;
@@ -32,8 +30,7 @@ bool SubtractClique(CoverTable& table, const std::vector<unsigned>& inC, unsigne
             firstLeft = e->spindle;
         }
     }
-    if (removed > 0)
-        clique.Tool = firstLeft;
+    if (removed > 0) clique.Tool = firstLeft;
     // A hole two spindles reach is counted twice, so Count can stay above 0 after the last
     // hole has gone; what decides is whether the clique still drills anything.
     return table.live[k] == 0;
@@ -42,7 +39,7 @@ bool SubtractClique(CoverTable& table, const std::vector<unsigned>& inC, unsigne
 namespace {
 
 class Chooser {
-public:
+  public:
     Chooser(CoverTable& table, int holeCount, EventPump& pump)
         : t_(table), nHoles_(holeCount), pump_(pump), holeMark_(holeCount + 1, 0),
           cliqueMark_(table.CliqueCount(), 0), changedAt_(table.CliqueCount(), 0) {}
@@ -53,15 +50,14 @@ public:
         return std::move(chosen_);
     }
 
-private:
+  private:
     bool Used(int k) const { return t_.cliques[k].Used; }
 
     // Marks the holes clique p drills with a fresh stamp.
     unsigned MarkHoles(int p) {
         ++holeStamp_;
         for (const CoverEntry* e = t_.Begin(p); e != t_.End(p); ++e)
-            if (e->spindle > 0)
-                holeMark_[e->hole] = holeStamp_;
+            if (e->spindle > 0) holeMark_[e->hole] = holeStamp_;
         return holeStamp_;
     }
 
@@ -70,8 +66,7 @@ private:
     template <class F> void ForSharing(int p, F f) {
         ++cliqueStamp_;
         for (const CoverEntry* e = t_.Begin(p); e != t_.End(p); ++e) {
-            if (e->spindle <= 0)
-                continue;
+            if (e->spindle <= 0) continue;
             for (std::uint32_t r = t_.holeFirst[e->hole]; r < t_.holeFirst[e->hole + 1]; ++r) {
                 const std::uint32_t ref = t_.refs[r];
                 const int q = t_.entryClique[ref];
@@ -100,8 +95,7 @@ private:
         while (chose) {
             chose = false;
             for (int i = 1; i <= nHoles_; ++i) {
-                if (done[i])
-                    continue;
+                if (done[i]) continue;
                 pump_.Tick();
                 cands.clear();
                 bool changed = examinedAt[i] == 0;
@@ -109,15 +103,13 @@ private:
                     const std::uint32_t ref = t_.refs[r];
                     const int q = t_.entryClique[ref];
                     changed = changed || changedAt_[q] >= examinedAt[i];
-                    if (!Used(q) && t_.entries[ref].spindle > 0)
-                        cands.push_back(q);
+                    if (!Used(q) && t_.entries[ref].spindle > 0) cands.push_back(q);
                 }
                 if (cands.empty()) {
                     done[i] = 1;
                     continue;
                 }
-                if (!changed)
-                    continue;
+                if (!changed) continue;
                 examinedAt[i] = ++clock_;
                 ++holeStamp_;
                 int unionSize = 0;
@@ -133,8 +125,7 @@ private:
                         p = q;
                         break;
                     }
-                if (p < 0)
-                    continue;
+                if (p < 0) continue;
                 RecordChoice(t_, p, chosen_);
                 for (int q : cands)
                     Retire(q);
@@ -142,11 +133,9 @@ private:
                 chose = true;
                 const unsigned s = MarkHoles(p);
                 ForSharing(p, [&](int q) {
-                    if (Used(q))
-                        return;
+                    if (Used(q)) return;
                     changedAt_[q] = ++clock_;
-                    if (SubtractClique(t_, holeMark_, s, q))
-                        Retire(q);
+                    if (SubtractClique(t_, holeMark_, s, q)) Retire(q);
                 });
             }
         }
@@ -162,8 +151,7 @@ private:
         std::set<int> waiting;
 
         for (int seed = 0; seed < nCliques; ++seed) {
-            if (Used(seed))
-                continue;
+            if (Used(seed)) continue;
             const int id = seed;
             members.clear();
             waiting.clear();
@@ -172,8 +160,7 @@ private:
                 members.push_back(q);
                 clumpOf[q] = id;
                 for (const CoverEntry* e = t_.Begin(q); e != t_.End(q); ++e) {
-                    if (e->spindle <= 0 || holeClump[e->hole] == id)
-                        continue;
+                    if (e->spindle <= 0 || holeClump[e->hole] == id) continue;
                     holeClump[e->hole] = id;
                     for (std::uint32_t r = t_.holeFirst[e->hole]; r < t_.holeFirst[e->hole + 1];
                          ++r) {
@@ -225,12 +212,10 @@ private:
                     best.pop();
                     continue;
                 }
-                if (count > 0)
-                    taken = m;
+                if (count > 0) taken = m;
                 break;
             }
-            if (taken < 0)
-                break;
+            if (taken < 0) break;
             best.pop();
             pump_.Tick();
             RecordChoice(t_, taken, chosen_);
@@ -238,8 +223,7 @@ private:
             --open;
             const unsigned s = MarkHoles(taken);
             ForSharing(taken, [&](int q) {
-                if (clumpOf[q] != id || closed[q])
-                    return;
+                if (clumpOf[q] != id || closed[q]) return;
                 if (SubtractClique(t_, holeMark_, s, q)) {
                     closed[q] = 1;
                     --open;

@@ -31,8 +31,7 @@ std::vector<CliqueRec> FindCliques(const DrillJob& job) {
         auto it = newestAt.find(key);
         newest = it == newestAt.end() ? -1 : it->second;
         for (int k = newest; k >= 0; k = next[k])
-            if (IsSameSpindleKind(job, cliques[k].Tool, tool, true))
-                return false;
+            if (IsSameSpindleKind(job, cliques[k].Tool, tool, true)) return false;
         return true;
     };
     auto add = [&](int hole, int tool, float x, float y, std::uint64_t key, int newest) {
@@ -59,19 +58,16 @@ std::vector<CliqueRec> FindCliques(const DrillJob& job) {
             const float y = h.Y - job.tools[t].Y;
             const std::uint64_t key = PositionKey(x, y);
             int newest;
-            if (isNew(key, t, newest))
-                add(j, t, x, y, key, newest);
+            if (isNew(key, t, newest)) add(j, t, x, y, key, newest);
             continue;
         }
         for (int i = 1; i <= job.ToolCount(); ++i) {
-            if (!IsToolCompatible(job, i, j))
-                continue;
+            if (!IsToolCompatible(job, i, j)) continue;
             const float x = h.X - job.tools[i].X;
             const float y = h.Y - job.tools[i].Y;
             const std::uint64_t key = PositionKey(x, y);
             int newest;
-            if (isNew(key, i, newest))
-                add(j, i, x, y, key, newest);
+            if (isNew(key, i, newest)) add(j, i, x, y, key, newest);
         }
     }
     return cliques;
@@ -101,11 +97,9 @@ CoverTable FillCoverTable(const DrillJob& job, std::vector<CliqueRec> cliques, E
             const float sy = c.Y + t.Y;
             grid.Near(sx, sy, near);
             for (int j : near) {
-                if (j == a || !IsUnderSpindle(job.holes[j], sx, sy, c.Z))
-                    continue;
+                if (j == a || !IsUnderSpindle(job.holes[j], sx, sy, c.Z)) continue;
                 const int tag = job.assigned[j];
-                if (tag != 0 ? tag == i : IsToolCompatible(job, i, j))
-                    found.push_back({j, i});
+                if (tag != 0 ? tag == i : IsToolCompatible(job, i, j)) found.push_back({j, i});
             }
         }
         found.push_back({a, b});
@@ -116,8 +110,7 @@ CoverTable FillCoverTable(const DrillJob& job, std::vector<CliqueRec> cliques, E
         });
         table.first.push_back(static_cast<std::uint32_t>(table.entries.size()));
         for (std::size_t e = 0; e < found.size(); ++e) {
-            if (e + 1 < found.size() && found[e + 1].hole == found[e].hole)
-                continue;
+            if (e + 1 < found.size() && found[e + 1].hole == found[e].hole) continue;
             // The generating hole keeps the reference spindle.
             table.entries.push_back(found[e].hole == a ? CoverEntry{a, b} : found[e]);
         }

@@ -16,8 +16,8 @@ class EventPump;
 
 struct CliqueRec {
     float X = 0, Y = 0, Z = 0;
-    int Tool = 0;  // reference spindle
-    int Hole = 0;  // generating hole
+    int Tool = 0; // reference spindle
+    int Hole = 0; // generating hole
     bool Used = false;
     int Count = 0; // holes still drilled; a hole two spindles can reach counts twice
     int Face = 0;

@@ -9,7 +9,9 @@ namespace kvn {
 
 namespace {
 
-float Abs(float v) { return v < 0 ? -v : v; }
+float Abs(float v) {
+    return v < 0 ? -v : v;
+}
 
 } // namespace
 
@@ -23,8 +25,7 @@ std::vector<DrillToolRec> PrepareTools(const ToolTable& table, bool fieldMirrore
         const ToolRec& t = table[i];
         DrillToolRec& d = tools[i];
         d.X = static_cast<float>(t.XOffset);
-        if (fieldMirrored)
-            d.X = -d.X;
+        if (fieldMirrored) d.X = -d.X;
         d.Y = static_cast<float>(t.YOffset);
         d.Length = static_cast<float>(t.ZOffset);
         d.Diameter = static_cast<float>(t.Diameter);
@@ -37,11 +38,20 @@ void PrepareHoles(HoleList& holes, float L, float H, double unitFactor) {
     for (std::size_t j = 1; j < holes.size(); ++j) {
         HoleRec& h = holes[j];
         switch (h.P) {
-        case 1: h.Y = -h.Y; break;
-        case 2: h.Y = H + h.Y; break;
-        case 3: h.X = -h.X; break;
-        case 4: h.X = L + h.X; break;
-        default: break;
+        case 1:
+            h.Y = -h.Y;
+            break;
+        case 2:
+            h.Y = H + h.Y;
+            break;
+        case 3:
+            h.X = -h.X;
+            break;
+        case 4:
+            h.X = L + h.X;
+            break;
+        default:
+            break;
         }
         h.X = Scaled(h.X, unitFactor);
         h.Y = Scaled(h.Y, unitFactor);
@@ -50,8 +60,7 @@ void PrepareHoles(HoleList& holes, float L, float H, double unitFactor) {
 }
 
 bool IsToolCompatible(const DrillJob& job, int tool, int hole) {
-    if (!job.IsTool(tool))
-        return false;
+    if (!job.IsTool(tool)) return false;
     const DrillToolRec& t = job.tools[tool];
     const HoleRec& h = job.holes[hole];
     return Abs(h.Diameter - t.Diameter) < kDiameterTol && h.Kind == t.Kind && h.Z <= t.Length &&
@@ -61,8 +70,7 @@ bool IsToolCompatible(const DrillJob& job, int tool, int hole) {
 bool IsSameSpindleKind(const DrillJob& job, int a, int b, bool withDiameter) {
     const DrillToolRec& ta = job.tools[a];
     const DrillToolRec& tb = job.tools[b];
-    if (ta.Kind != tb.Kind || ta.Length != tb.Length)
-        return false;
+    if (ta.Kind != tb.Kind || ta.Length != tb.Length) return false;
     return !withDiameter || Abs(ta.Diameter - tb.Diameter) < kDiameterTol;
 }
 
@@ -85,8 +93,8 @@ void AssignTools(DrillJob& job, CompileStatusLog& log) {
             found = IsToolCompatible(job, i, j);
         if (!found) {
             log.CmpMsg("   WARNING: Usable tool not found for Hole" + NumText(double(j)));
-            log.CmpMsg("                        at      X:" + NumText(h.X) + "    Y:" +
-                       NumText(h.Y));
+            log.CmpMsg("                        at      X:" + NumText(h.X) +
+                       "    Y:" + NumText(h.Y));
         }
     }
 }
@@ -96,8 +104,7 @@ std::vector<std::vector<int>> PartnerSpindles(const DrillJob& job) {
     std::vector<std::vector<int>> partners(t + 1);
     for (int b = 1; b <= t; ++b)
         for (int i = 1; i <= t; ++i)
-            if (i != b && IsSameSpindleKind(job, i, b, false))
-                partners[b].push_back(i);
+            if (i != b && IsSameSpindleKind(job, i, b, false)) partners[b].push_back(i);
     return partners;
 }
 

@@ -31,12 +31,12 @@ struct DrillToolRec {
 // Everything the optimizer's stages share. Tools and holes are numbered from 1; entry 0 of
 // each list is an all-zero placeholder.
 struct DrillJob {
-    std::vector<DrillToolRec> tools;  // 1..highest index of the tool table
-    HoleList holes;                   // prepared: faces folded into the plane, scaled
-    std::vector<int> assigned;        // per hole: tool from the tag, 0 = optimizer chooses
+    std::vector<DrillToolRec> tools; // 1..highest index of the tool table
+    HoleList holes;                  // prepared: faces folded into the plane, scaled
+    std::vector<int> assigned;       // per hole: tool from the tag, 0 = optimizer chooses
     float yPosLimit = 0;
     float fieldOriginY = 0;
-    float L = 0, H = 0;               // panel length and width as in the program
+    float L = 0, H = 0; // panel length and width as in the program
     double unitFactor = 1;
 
     int ToolCount() const { return static_cast<int>(tools.size()) - 1; }

@@ -16,8 +16,7 @@ void PutListItem(std::string& text, int number, bool inFront) {
 
 void CloseList(std::string& text) {
     const std::size_t comma = text.rfind(',');
-    if (comma != std::string::npos)
-        text[comma] = ' ';
+    if (comma != std::string::npos) text[comma] = ' ';
 }
 
 std::vector<DrillHitRec> BuildHits(const DrillJob& job, const CoverTable& table,
@@ -36,8 +35,7 @@ std::vector<DrillHitRec> BuildHits(const DrillJob& job, const CoverTable& table,
         hit.Spindles.assign(kHitTextWidth, ' ');
         hit.Holes.assign(kHitTextWidth, ' ');
         for (const CoverEntry& e : rec.column) {
-            if (e.spindle <= 0)
-                continue;
+            if (e.spindle <= 0) continue;
             // The reference spindle leads: its X and Y are the stroke's.
             const bool lead = e.spindle == c.Tool;
             PutListItem(hit.Spindles, e.spindle, lead);
@@ -62,16 +60,14 @@ double HeadTravel(const std::vector<DrillHitRec>& hits, const DrillJob& job) {
 }
 
 void SequenceHits(std::vector<DrillHitRec>& hits, const DrillJob& job, EventPump& pump) {
-    if (hits.empty())
-        return;
+    if (hits.empty()) return;
     const float x0 = Scaled(job.L, job.unitFactor);
     const float y0 = Scaled(job.H, job.unitFactor);
     std::vector<int> tour, bestTour;
     float m = 0;
     for (float w : kSequenceWeights) {
         const float total = NearestTour(hits, w, x0, y0, tour, pump);
-        if (m == 0)
-            m = total + 10.0f;
+        if (m == 0) m = total + 10.0f;
         // Far from the origin total + 10 can round to total; the first tour then still counts.
         if (total < m || bestTour.empty()) {
             m = total;
@@ -82,8 +78,7 @@ void SequenceHits(std::vector<DrillHitRec>& hits, const DrillJob& job, EventPump
     ordered.reserve(hits.size());
     for (int face : kFaceOrder)
         for (int q : bestTour)
-            if (hits[q].Face == face)
-                ordered.push_back(std::move(hits[q]));
+            if (hits[q].Face == face) ordered.push_back(std::move(hits[q]));
     hits = std::move(ordered);
 }
 
@@ -93,11 +88,20 @@ void ConvertHitsBack(std::vector<DrillHitRec>& hits, const DrillJob& job) {
         h.Y = static_cast<float>(h.Y / job.unitFactor);
         h.Z = static_cast<float>(h.Z / job.unitFactor);
         switch (h.Face) {
-        case 1: h.Y = -h.Y; break;
-        case 2: h.Y = h.Y - job.H; break;
-        case 3: h.X = -h.X; break;
-        case 4: h.X = h.X - job.L; break;
-        default: break;
+        case 1:
+            h.Y = -h.Y;
+            break;
+        case 2:
+            h.Y = h.Y - job.H;
+            break;
+        case 3:
+            h.X = -h.X;
+            break;
+        case 4:
+            h.X = h.X - job.L;
+            break;
+        default:
+            break;
         }
     }
 }

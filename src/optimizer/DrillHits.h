@@ -12,8 +12,8 @@ namespace kvn {
 class EventPump;
 
 inline constexpr std::size_t kHitTextWidth = 100;
-inline constexpr float kSequenceWeights[10] = {0.1f, 0.25f, 0.3f, 0.5f, 1.0f,
-                                                2.0f, 4.0f,  8.0f, 16.0f, 32.0f};
+inline constexpr float kSequenceWeights[10] = {0.1f, 0.25f, 0.3f, 0.5f,  1.0f,
+                                               2.0f, 4.0f,  8.0f, 16.0f, 32.0f};
 inline constexpr int kFaceOrder[5] = {5, 1, 3, 2, 4};
 
 // Puts a number in front of or behind a blank-padded list text, as the stroke texts are

@@ -8,18 +8,16 @@
 namespace kvn {
 
 class EventPump {
-public:
+  public:
     explicit EventPump(const std::function<void()>& pump,
                        std::chrono::microseconds budget = std::chrono::milliseconds(20))
         : pump_(pump), budget_(budget), last_(Clock::now()) {}
 
     // One unit of work done (a clique filled, a hole visited, a step of a tour).
     void Tick(unsigned units = 1) {
-        if (!pump_)
-            return;
+        if (!pump_) return;
         pending_ += units;
-        if (pending_ < kUnitsPerCheck)
-            return;
+        if (pending_ < kUnitsPerCheck) return;
         pending_ = 0;
         const auto now = Clock::now();
         if (now - last_ >= budget_) {
@@ -28,7 +26,7 @@ public:
         }
     }
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     static constexpr unsigned kUnitsPerCheck = 256;
     const std::function<void()>& pump_;

@@ -8,8 +8,7 @@ namespace kvn {
 std::int64_t HoleGrid::CellOf(double v) {
     // Far-away or broken coordinates share the outermost cells; the exact test still runs.
     constexpr double kLimit = 1e9;
-    if (std::isnan(v))
-        return 0;
+    if (std::isnan(v)) return 0;
     const double c = std::floor(std::clamp(v, -kLimit, kLimit) / kCell);
     return static_cast<std::int64_t>(c);
 }

@@ -10,14 +10,14 @@
 namespace kvn {
 
 class HoleGrid {
-public:
+  public:
     explicit HoleGrid(const HoleList& holes);
 
     // Every hole that can lie within the X and Y tolerances of (x, y) (and some that do
     // not: the caller makes the exact test), in no particular order.
     void Near(float x, float y, std::vector<int>& out) const;
 
-private:
+  private:
     // Twice the tolerance window, so that a window touches at most two cells each way.
     static constexpr double kCell = 1.25;
     // The search window is widened a little, so that a hole the single-precision test

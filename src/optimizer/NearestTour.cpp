@@ -20,7 +20,7 @@ float WeightedDistance(float cx, float cy, const DrillHitRec& q, float w) {
 }
 
 class HitGrid {
-public:
+  public:
     HitGrid(const std::vector<DrillHitRec>& hits, float w) : hits_(hits), w_(w) {}
 
     void Build(const std::vector<int>& left) {
@@ -65,8 +65,7 @@ public:
         float bestD = 0;
         for (long ring = 0; ring <= maxRing; ++ring) {
             for (long r = r0 - ring; r <= r0 + ring; ++r) {
-                if (r < 0 || r >= rows_)
-                    continue;
+                if (r < 0 || r >= rows_) continue;
                 const bool edgeRow = r == r0 - ring || r == r0 + ring;
                 for (long c = c0 - ring; c <= c0 + ring; c += edgeRow ? 1 : 2 * ring) {
                     if (c >= 0 && c < cols_)
@@ -77,8 +76,7 @@ public:
                                 bestD = d;
                             }
                         }
-                    if (ring == 0)
-                        break;
+                    if (ring == 0) break;
                 }
             }
             // Every hit not yet looked at lies at least `ring` cells away; the margin covers
@@ -90,7 +88,7 @@ public:
         return best;
     }
 
-private:
+  private:
     double U(int q) const { return static_cast<double>(hits_[q].X) * w_; }
     long Col(double u) const {
         const double c = std::floor((u - u0_) / cell_);
@@ -127,8 +125,7 @@ float NearestTour(const std::vector<DrillHitRec>& hits, float w, float x0, float
         if (grid.Sparse()) { // few hits left in many cells: a smaller grid searches faster
             left.clear();
             for (int q = 0; q < n; ++q)
-                if (!visited[q])
-                    left.push_back(q);
+                if (!visited[q]) left.push_back(q);
             grid.Build(left);
         }
         const int pick = grid.Nearest(cx, cy);

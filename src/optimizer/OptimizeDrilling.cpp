@@ -18,8 +18,7 @@ DrillJob PrepareJob(OptimizerInput& input) {
     job.unitFactor = input.unitFactor;
     job.yPosLimit = input.limits ? static_cast<float>(input.limits->PosLim[1]) : 0.0f;
     job.fieldOriginY = static_cast<float>(input.fieldOriginY);
-    if (input.holes.empty())
-        input.holes.emplace_back();
+    if (input.holes.empty()) input.holes.emplace_back();
     PrepareHoles(input.holes, input.L, input.H, input.unitFactor);
     job.holes = std::move(input.holes);
     return job;
@@ -32,14 +31,12 @@ OptimizerResult OptimizeDrilling(OptimizerInput input, CompileStatusLog& log,
     DrillJob job = PrepareJob(input);
     result.holeCount = job.HoleCount();
     log.CmpMsg("   Number of Holes:  " + NumText(static_cast<double>(job.HoleCount())));
-    if (job.HoleCount() == 0)
-        return result;
+    if (job.HoleCount() == 0) return result;
     AssignTools(job, log);
     log.CmpMsg("   Finding possible drill tool positions");
     std::vector<CliqueRec> cliques = FindCliques(job);
     result.cliqueCount = static_cast<int>(cliques.size());
-    if (cliques.empty())
-        return result;
+    if (cliques.empty()) return result;
     CoverTable table = FillCoverTable(job, std::move(cliques), pump);
     const std::vector<ChosenRec> chosen = ChooseCliques(table, job.HoleCount(), pump);
     result.hits = BuildHits(job, table, chosen);

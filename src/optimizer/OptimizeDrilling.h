@@ -23,22 +23,22 @@ struct DrillHitRec {
 };
 
 struct OptimizerInput {
-    HoleList holes;               // index 0 is the empty entry; worked on in place
+    HoleList holes; // index 0 is the empty entry; worked on in place
     const ToolTable* tools = nullptr;
     const LimitsRec* limits = nullptr;
-    float L = 0, H = 0, S = 0;    // program variables: length, width, thickness
+    float L = 0, H = 0, S = 0; // program variables: length, width, thickness
     double unitFactor = 1;
     bool fieldMirrored = false;
     double fieldOriginY = 0;
 };
 
 struct OptimizerResult {
-    bool ok = false;                // false: nothing to drill; no drill statements are written
-    std::vector<DrillHitRec> hits;  // in drilling order (index 0 is the first stroke)
-    double headTravel = 0;          // travel of the chosen order, for statistics: from the
-                                    // far panel corner through every stroke, in millimetres
-    int holeCount = 0;              // holes handed to the optimizer
-    int cliqueCount = 0;            // candidate head positions considered
+    bool ok = false;               // false: nothing to drill; no drill statements are written
+    std::vector<DrillHitRec> hits; // in drilling order (index 0 is the first stroke)
+    double headTravel = 0;         // travel of the chosen order, for statistics: from the
+                                   // far panel corner through every stroke, in millimetres
+    int holeCount = 0;             // holes handed to the optimizer
+    int cliqueCount = 0;           // candidate head positions considered
 };
 
 // Messages go to the log; pumpEvents (may be empty) is called every ~20 ms of work so that

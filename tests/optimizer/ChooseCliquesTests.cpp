@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "optimizer/ChooseCliques.h"
-#include "optimizer/EventPump.h"
 #include "optimizer/DenseReference.h"
+#include "optimizer/EventPump.h"
 
 namespace kvn {
 namespace {
@@ -25,8 +25,7 @@ CoverTable SparseTable(std::vector<CliqueSpec> specs, int nHoles) {
         c.Tool = s.tool ? s.tool : s.holes.front().second;
         c.Hole = s.holes.front().first;
         for (auto [h, sp] : s.holes)
-            if (sp == c.Tool)
-                c.Hole = h;
+            if (sp == c.Tool) c.Hole = h;
         c.Count = static_cast<int>(s.holes.size()) + s.extraCount;
         t.cliques.push_back(c);
         t.first.push_back(static_cast<std::uint32_t>(t.entries.size()));
@@ -80,8 +79,7 @@ Outcome Choose(const std::vector<CliqueSpec>& specs, int nHoles) {
     EXPECT_EQ(real.columns.size(), ref.columns.size());
     for (std::size_t i = 0; i < real.columns.size() && i < ref.columns.size(); ++i) {
         EXPECT_EQ(real.columns[i].size(), ref.columns[i].size());
-        if (real.columns[i].size() != ref.columns[i].size())
-            continue;
+        if (real.columns[i].size() != ref.columns[i].size()) continue;
         for (std::size_t e = 0; e < real.columns[i].size(); ++e) {
             EXPECT_EQ(real.columns[i][e].hole, ref.columns[i][e].hole);
             EXPECT_EQ(real.columns[i][e].spindle, ref.columns[i][e].spindle);
@@ -109,23 +107,32 @@ TEST(ChooseCliques, WorkedChoices) {
     const std::vector<Case> cases = {
         {"a hole drilled by one clique only", {Holes({1})}, 1, {0}},
         {"twins: the first is chosen, the other retired", {Holes({1, 2}), Holes({1, 2})}, 2, {0}},
-        {"chain A={1,2} B={2,3} C={3,4}: A then C", {Holes({1, 2}), Holes({2, 3}), Holes({3, 4})},
-         4, {0, 2}},
+        {"chain A={1,2} B={2,3} C={3,4}: A then C",
+         {Holes({1, 2}), Holes({2, 3}), Holes({3, 4})},
+         4,
+         {0, 2}},
         {"triangle A={1,2} B={2,3} C={3,1}: stage 2 takes A then B",
-         {Holes({1, 2}), Holes({2, 3}), Holes({1, 3})}, 3, {0, 1}},
+         {Holes({1, 2}), Holes({2, 3}), Holes({1, 3})},
+         3,
+         {0, 1}},
         {"two clumps are covered one after the other",
          {Holes({1, 2}), Holes({2, 3}), Holes({1, 3}), Holes({4, 5}), Holes({5, 6}), Holes({4, 6})},
-         6, {0, 1, 3, 4}},
+         6,
+         {0, 1, 3, 4}},
         {"a lone candidate dominates: B={2,3,4} is the only clique for hole 3",
-         {Holes({1, 2}), Holes({2, 3, 4}), Holes({4, 5}), Holes({5, 1})}, 5, {1, 3}},
+         {Holes({1, 2}), Holes({2, 3, 4}), Holes({4, 5}), Holes({5, 1})},
+         5,
+         {1, 3}},
         {"a hole without a dominant clique is looked at again in the next pass, in hole order",
-         {Holes({6, 7}), Holes({6, 8}), Holes({7, 9}), Holes({8, 10}), Holes({1, 2}),
-          Holes({1, 3}), Holes({2, 4}), Holes({3, 5})},
-         10, {6, 7, 2, 3, 4, 0}},
+         {Holes({6, 7}), Holes({6, 8}), Holes({7, 9}), Holes({8, 10}), Holes({1, 2}), Holes({1, 3}),
+          Holes({2, 4}), Holes({3, 5})},
+         10,
+         {6, 7, 2, 3, 4, 0}},
         {"greedy: the largest count first, then the earliest member on equal counts",
          {Holes({1, 2}), Holes({2, 3, 4}), Holes({4, 5}), Holes({5, 6}), Holes({6, 1}),
           Holes({3, 5})},
-         6, {1, 3, 0}},
+         6,
+         {1, 3, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

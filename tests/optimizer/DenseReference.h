@@ -25,8 +25,7 @@ struct Table {
 inline bool IsNewClique(const DrillJob& job, const std::vector<CliqueRec>& cliques, float x,
                         float y, int t) {
     for (const CliqueRec& c : cliques)
-        if (c.X == x && c.Y == y && IsSameSpindleKind(job, c.Tool, t, true))
-            return false;
+        if (c.X == x && c.Y == y && IsSameSpindleKind(job, c.Tool, t, true)) return false;
     return true;
 }
 
@@ -49,11 +48,9 @@ inline Table Fill(const DrillJob& job) {
         const HoleRec& h = job.holes[j];
         const int a = job.assigned[j];
         if (a != 0) {
-            if (!job.IsTool(a))
-                continue;
+            if (!job.IsTool(a)) continue;
             const float x = h.X - job.tools[a].X, y = h.Y - job.tools[a].Y;
-            if (IsNewClique(job, t.cliques, x, y, a))
-                AddClique(job, t.cliques, j, a, x, y);
+            if (IsNewClique(job, t.cliques, x, y, a)) AddClique(job, t.cliques, j, a, x, y);
             continue;
         }
         for (int i = 1; i <= job.ToolCount(); ++i) {
@@ -68,21 +65,20 @@ inline Table Fill(const DrillJob& job) {
         col[a] = static_cast<std::int16_t>(b);
         c.Count = 1;
         for (int j = 1; j <= n; ++j) {
-            if (j == a)
-                continue;
+            if (j == a) continue;
             const HoleRec& h = job.holes[j];
             const int i = job.assigned[j];
             if (i != 0) {
-                if (job.IsTool(i) && IsUnderSpindle(h, c.X + job.tools[i].X, c.Y + job.tools[i].Y, c.Z) &&
-                    i != b && IsSameSpindleKind(job, i, b, false)) {
+                if (job.IsTool(i) &&
+                    IsUnderSpindle(h, c.X + job.tools[i].X, c.Y + job.tools[i].Y, c.Z) && i != b &&
+                    IsSameSpindleKind(job, i, b, false)) {
                     col[j] = static_cast<std::int16_t>(i);
                     ++c.Count;
                 }
                 continue;
             }
             for (int k = 1; k <= job.ToolCount(); ++k) {
-                if (k == b)
-                    continue;
+                if (k == b) continue;
                 if (IsUnderSpindle(h, c.X + job.tools[k].X, c.Y + job.tools[k].Y, c.Z) &&
                     IsToolCompatible(job, k, j) && IsSameSpindleKind(job, k, b, false)) {
                     col[j] = static_cast<std::int16_t>(k);
@@ -95,14 +91,15 @@ inline Table Fill(const DrillJob& job) {
     return t;
 }
 
-inline bool Drills(const Table& t, int k, int h) { return t.cover[k][h] > 0; }
+inline bool Drills(const Table& t, int k, int h) {
+    return t.cover[k][h] > 0;
+}
 
 inline void RecordChoice(const Table& t, int k, std::vector<ChosenRec>& chosen) {
     ChosenRec rec;
     rec.clique = k;
     for (std::size_t h = 1; h < t.cover[k].size(); ++h)
-        if (t.cover[k][h] > 0)
-            rec.column.push_back({static_cast<int>(h), t.cover[k][h]});
+        if (t.cover[k][h] > 0) rec.column.push_back({static_cast<int>(h), t.cover[k][h]});
     chosen.push_back(std::move(rec));
 }
 
@@ -121,8 +118,7 @@ inline bool SubtractClique(Table& t, int c, int k) {
             noted = t.cover[k][h];
         }
     }
-    if (removed > 0)
-        t.cliques[k].Tool = noted;
+    if (removed > 0) t.cliques[k].Tool = noted;
     return t.cliques[k].Count == 0 || !left;
 }
 
@@ -134,12 +130,10 @@ inline std::vector<ChosenRec> Choose(Table& t, int n) {
     while (chose) {
         chose = false;
         for (int i = 1; i <= n; ++i) {
-            if (done[i])
-                continue;
+            if (done[i]) continue;
             std::vector<int> cands;
             for (int k = 0; k < K; ++k)
-                if (!t.cliques[k].Used && Drills(t, k, i))
-                    cands.push_back(k);
+                if (!t.cliques[k].Used && Drills(t, k, i)) cands.push_back(k);
             if (cands.empty()) {
                 done[i] = 1;
                 continue;
@@ -158,21 +152,18 @@ inline std::vector<ChosenRec> Choose(Table& t, int n) {
                     break;
                 }
             }
-            if (p < 0)
-                continue;
+            if (p < 0) continue;
             RecordChoice(t, p, chosen);
             for (int k : cands)
                 t.cliques[k].Used = true;
             done[i] = 1;
             chose = true;
             for (int q = 0; q < K; ++q)
-                if (!t.cliques[q].Used && SubtractClique(t, p, q))
-                    t.cliques[q].Used = true;
+                if (!t.cliques[q].Used && SubtractClique(t, p, q)) t.cliques[q].Used = true;
         }
     }
     for (int i = 0; i < K; ++i) {
-        if (t.cliques[i].Used)
-            continue;
+        if (t.cliques[i].Used) continue;
         std::vector<int> members{i};
         std::vector<char> s(n + 1, 0), member(K, 0);
         member[i] = 1;
@@ -182,13 +173,11 @@ inline std::vector<ChosenRec> Choose(Table& t, int n) {
         while (added) {
             added = false;
             for (int q = i + 1; q < K; ++q) {
-                if (t.cliques[q].Used || member[q])
-                    continue;
+                if (t.cliques[q].Used || member[q]) continue;
                 bool shares = false;
                 for (int h = 1; h <= n && !shares; ++h)
                     shares = s[h] && Drills(t, q, h);
-                if (!shares)
-                    continue;
+                if (!shares) continue;
                 members.push_back(q);
                 member[q] = 1;
                 for (int h = 1; h <= n; ++h)
@@ -205,18 +194,15 @@ inline std::vector<ChosenRec> Choose(Table& t, int n) {
                 if (!closed[m] && t.cliques[members[m]].Count > 0 &&
                     (best < 0 || t.cliques[members[m]].Count > t.cliques[members[best]].Count))
                     best = static_cast<int>(m);
-            if (best < 0)
-                break;
+            if (best < 0) break;
             RecordChoice(t, members[best], chosen);
             closed[best] = 1;
             for (std::size_t m = 0; m < members.size(); ++m)
-                if (!closed[m] && SubtractClique(t, members[best], members[m]))
-                    closed[m] = 1;
+                if (!closed[m] && SubtractClique(t, members[best], members[m])) closed[m] = 1;
             bool all = true;
             for (char c : closed)
                 all = all && c;
-            if (all)
-                break;
+            if (all) break;
         }
     }
     return chosen;
@@ -236,8 +222,7 @@ inline std::vector<int> Tour(const std::vector<DrillHitRec>& hits, float w, floa
         int pick = -1;
         float pickTrue = 0;
         for (int q = 0; q < n; ++q) {
-            if (visited[q])
-                continue;
+            if (visited[q]) continue;
             const float dx = cx - hits[q].X, dy = cy - hits[q].Y;
             const float wx = dx * w;
             const float wd = std::sqrt(wx * wx + dy * dy);
@@ -250,8 +235,7 @@ inline std::vector<int> Tour(const std::vector<DrillHitRec>& hits, float w, floa
         if (pick < 0) {
             float best = 0;
             for (int q = 0; q < n; ++q) {
-                if (visited[q])
-                    continue;
+                if (visited[q]) continue;
                 const float dx = cx - hits[q].X, dy = cy - hits[q].Y;
                 const float wx = dx * w;
                 const float wd = std::sqrt(wx * wx + dy * dy);
@@ -272,16 +256,14 @@ inline std::vector<int> Tour(const std::vector<DrillHitRec>& hits, float w, floa
 }
 
 inline void Sequence(std::vector<DrillHitRec>& hits, const DrillJob& job) {
-    if (hits.empty())
-        return;
+    if (hits.empty()) return;
     const float lu = Scaled(job.L, job.unitFactor), hu = Scaled(job.H, job.unitFactor);
     std::vector<int> best;
     float m = 0;
     for (float w : kSequenceWeights) {
         float total = 0;
         std::vector<int> tour = Tour(hits, w, lu, hu, total);
-        if (m == 0)
-            m = total + 10.0f;
+        if (m == 0) m = total + 10.0f;
         if (total < m || best.empty()) {
             m = total;
             best = tour;
@@ -290,8 +272,7 @@ inline void Sequence(std::vector<DrillHitRec>& hits, const DrillJob& job) {
     std::vector<DrillHitRec> out;
     for (int face : kFaceOrder)
         for (int q : best)
-            if (hits[q].Face == face)
-                out.push_back(hits[q]);
+            if (hits[q].Face == face) out.push_back(hits[q]);
     hits = out;
 }
 
@@ -305,14 +286,12 @@ inline Outcome OptimizeDrilling(OptimizerInput input, CompileStatusLog& log) {
     DrillJob job = PrepareJob(input);
     out.result.holeCount = job.HoleCount();
     log.CmpMsg("   Number of Holes:  " + NumText(static_cast<double>(job.HoleCount())));
-    if (job.HoleCount() == 0)
-        return out;
+    if (job.HoleCount() == 0) return out;
     AssignTools(job, log);
     log.CmpMsg("   Finding possible drill tool positions");
     Table t = Fill(job);
     out.result.cliqueCount = static_cast<int>(t.cliques.size());
-    if (t.cliques.empty())
-        return out;
+    if (t.cliques.empty()) return out;
     out.chosen = Choose(t, job.HoleCount());
     CoverTable forHits;
     forHits.cliques = t.cliques;

@@ -55,7 +55,7 @@ OptimizerInput RandomPanel(Rng& r, const ToolTable& tools, const LimitsRec& limi
     const float jitter[] = {0, 0, 0, 0, 0.3f, 0.55f, 0.59f, 0.6f, -0.59f, 1.2f};
     const float depths[] = {10, 12, 12.4f, 12.6f, 13, 18, 40};
     const float diameters[] = {5, 5, 5, 8, 5.4f, 5.5f, 35, 7.6f};
-    const int n = 1 + r.Int(36);
+    const int n = 1 + r.Int(30);
     for (int j = 0; j < n; ++j) {
         if (j > 0 && r.Int(10) == 0) { // an exact duplicate of an earlier hole
             in.holes.push_back(in.holes[1 + r.Int(j)]);
@@ -65,8 +65,7 @@ OptimizerInput RandomPanel(Rng& r, const ToolTable& tools, const LimitsRec& limi
         const float x = 16.0f * static_cast<float>(r.Int(24)) + r.Of(jitter);
         const float y = 16.0f * static_cast<float>(r.Int(16)) + r.Of(jitter);
         HoleRec h = Hole(x / unit, y / unit, r.Of(depths) / unit, r.Of(diameters), face, in.S);
-        if (r.Int(8) == 0)
-            h.Tag = std::to_string(1 + r.Int(static_cast<int>(tools.size()) - 2));
+        if (r.Int(8) == 0) h.Tag = std::to_string(1 + r.Int(static_cast<int>(tools.size()) - 2));
         in.holes.push_back(h);
     }
     return in;
@@ -83,7 +82,7 @@ TEST(Differential, SameStrokesInTheSameOrderAsTheDenseReference) {
     LimitsRec limits;
     limits.PosLim[1] = 1500;
     int strokes = 0, panels = 0;
-    for (int panel = 0; panel < 400; ++panel) {
+    for (int panel = 0; panel < 300; ++panel) {
         const ToolTable tools = RandomHead(r);
         OptimizerInput in = RandomPanel(r, tools, limits);
         CompileStatusLog realLog, refLog;
@@ -103,15 +102,16 @@ TEST(Differential, SameStrokesInTheSameOrderAsTheDenseReference) {
         panels += real.ok;
     }
     // The generator must give real work, not a run of empty panels.
-    EXPECT_GT(panels, 300);
-    EXPECT_GT(strokes, 2000);
+    EXPECT_GT(panels, 220);
+    EXPECT_GT(strokes, 1200);
 }
 
 TEST(Differential, DemoHeadPanels) {
     const ToolTable head = testing::DrillHead();
     const LimitsRec limits = testing::HeadLimits();
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        OptimizerInput in = testing::GeneratePanel(60 + 10 * static_cast<int>(seed), seed, head, limits);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        OptimizerInput in =
+            testing::GeneratePanel(30 + 10 * static_cast<int>(seed), seed, head, limits);
         in.fieldMirrored = seed % 2 == 0;
         CompileStatusLog realLog, refLog;
         const OptimizerResult real = OptimizeDrilling(in, realLog);

@@ -100,12 +100,12 @@ inline OptimizerInput GeneratePanel(int holes, unsigned seed, const ToolTable& t
             const float z = pick(3) == 0 ? 10.0f : 13.0f;
             for (int i = 0; i < n && static_cast<int>(in.holes.size()) <= holes; ++i) {
                 const float x = x0 + 32.0f * static_cast<float>(i);
-                if (x < L - 10)
-                    in.holes.push_back(Hole(x, y, z, d));
+                if (x < L - 10) in.holes.push_back(Hole(x, y, z, d));
             }
         } else if (what < 65) { // a 32 mm row along Y
             const float x = 37.0f + 32.0f * static_cast<float>(pick(static_cast<int>(L / 32) - 2));
-            const float y0 = 37.0f + 32.0f * static_cast<float>(pick(static_cast<int>(H / 32) - 12));
+            const float y0 =
+                37.0f + 32.0f * static_cast<float>(pick(static_cast<int>(H / 32) - 12));
             const int n = 2 + pick(9);
             for (int i = 0; i < n && static_cast<int>(in.holes.size()) <= holes; ++i)
                 in.holes.push_back(Hole(x, y0 + 32.0f * static_cast<float>(i), 13, 5));
@@ -117,20 +117,21 @@ inline OptimizerInput GeneratePanel(int holes, unsigned seed, const ToolTable& t
             in.holes.push_back(Hole(x + 9.5f, y + 24, 10, 8));
         } else if (what < 80) { // through hole
             in.holes.push_back(Hole(20.0f + static_cast<float>(pick(static_cast<int>(L) - 40)),
-                                    20.0f + static_cast<float>(pick(static_cast<int>(H) - 40)),
-                                    18, pick(2) ? 5.0f : 8.0f));
+                                    20.0f + static_cast<float>(pick(static_cast<int>(H) - 40)), 18,
+                                    pick(2) ? 5.0f : 8.0f));
         } else if (what < 96) { // dowels in an edge
             const int face = 1 + pick(4);
-            const float along = 32.0f + 32.0f * static_cast<float>(
-                pick(static_cast<int>((face <= 2 ? L : H) / 32) - 2));
+            const float along =
+                32.0f +
+                32.0f * static_cast<float>(pick(static_cast<int>((face <= 2 ? L : H) / 32) - 2));
             const float depth = 22 + static_cast<float>(pick(10));
             HoleRec h = face <= 2 ? Hole(along, depth, 9, 8, face) : Hole(depth, along, 9, 8, face);
             in.holes.push_back(h);
         } else { // a gang stroke left by the gang search: the tool is fixed
             const int tool = 1 + pick(13);
-            in.holes.push_back(Hole(37.0f + 32.0f * static_cast<float>(pick(static_cast<int>(L / 32) - 2)),
-                                    69.0f, 13, tool % 4 == 0 ? 8.0f : 5.0f, 5, 18,
-                                    std::to_string(tool)));
+            in.holes.push_back(
+                Hole(37.0f + 32.0f * static_cast<float>(pick(static_cast<int>(L / 32) - 2)), 69.0f,
+                     13, tool % 4 == 0 ? 8.0f : 5.0f, 5, 18, std::to_string(tool)));
         }
     }
     return in;

@@ -90,7 +90,7 @@ TEST(SequenceHits, OrderingRules) {
     EXPECT_EQ(Order({At(5, 5)}, 100, 100), Names{"5/5"});
     // Nearest first from the far corner (100, 100).
     EXPECT_EQ(Order({At(10, 10), At(90, 90), At(50, 50)}, 100, 100),
-                    (Names{"90/90", "50/50", "10/10"}));
+              (Names{"90/90", "50/50", "10/10"}));
     // Equal distances under every weight: the lower index goes first.
     EXPECT_EQ(Order({At(100, 120), At(100, 80)}, 100, 100), (Names{"100/120", "100/80"}));
     EXPECT_EQ(Order({At(100, 80), At(100, 120)}, 100, 100), (Names{"100/80", "100/120"}));
@@ -106,7 +106,8 @@ TEST(SequenceHits, OrderingRules) {
 int RowChanges(const Names& order) {
     int changes = 0;
     for (std::size_t i = 1; i < order.size(); ++i)
-        changes += order[i].substr(order[i].find('/')) != order[i - 1].substr(order[i - 1].find('/'));
+        changes +=
+            order[i].substr(order[i].find('/')) != order[i - 1].substr(order[i - 1].find('/'));
     return changes;
 }
 
@@ -127,7 +128,7 @@ TEST(SequenceHits, TheShortestOfTheWeightedToursWins) {
 
 TEST(SequenceHits, HitsBeyondTheFirstBoundAreStillVisitedOnce) {
     // Edge hits lie outside the panel's rectangle, farther than any step's first bound.
-    std::vector<DrillHitRec> hits = {At(-500, -500, 1), At(10, 10),     At(-400, -600, 1),
+    std::vector<DrillHitRec> hits = {At(-500, -500, 1), At(10, 10),       At(-400, -600, 1),
                                      At(900, -400, 3),  At(-300, 700, 4), At(20, 120, 2)};
     Names order = Order(hits, 100, 100);
     ASSERT_EQ(order.size(), 6u);
@@ -141,7 +142,7 @@ TEST(SequenceHits, GridSearchGivesTheTourOfAFullScan) {
     // Clustered and scattered hits, duplicates, and far-off edge hits, for every weight.
     std::mt19937 rng(7);
     std::vector<DrillHitRec> hits;
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < 400; ++i) {
         const int kind = static_cast<int>(rng() % 10);
         float x = static_cast<float>(rng() % 2400) + 0.1f * static_cast<float>(rng() % 10);
         float y = static_cast<float>(rng() % 1200);

@@ -1,7 +1,9 @@
 // The optimizer end to end on small panels: messages, candidates, strokes and their texts.
 #include <gtest/gtest.h>
 
+#include "optimizer/Cliques.h"
 #include "optimizer/DrillHead.h"
+#include "optimizer/EventPump.h"
 #include "optimizer/OptimizeDrilling.h"
 #include "shell/CompileStatusLog.h"
 #include "util/Strings.h"
@@ -69,6 +71,34 @@ TEST(OptimizeDrilling, TwoHolesOnePitchApartMakeOneStroke) {
     EXPECT_EQ(hit.Face, 5);
 }
 
+TEST(OptimizeDrilling, HoleUnderTwoSpindlesGoesToTheLaterAndCountsTwice) {
+    // Spindles 2 and 3 stand half a millimetre apart: both reach hole 2.
+    const ToolTable tools = {ToolRec{}, Spindle(1, 0, 0, 70, 5), Spindle(1, 32, 0, 70, 5),
+                             Spindle(1, 32.5, 0, 70, 5), ToolRec{}};
+    const LimitsRec limits = HeadLimits();
+    OptimizerInput in;
+    in.holes = {HoleRec{}, Hole(100, 50, 12, 5), Hole(132.2f, 50, 12, 5)};
+    in.tools = &tools;
+    in.limits = &limits;
+    in.L = 800;
+    in.H = 600;
+    DrillJob job = PrepareJob(in);
+    CompileStatusLog log;
+    AssignTools(job, log);
+    std::function<void()> none;
+    EventPump pump(none);
+    const CoverTable table = FillCoverTable(job, FindCliques(job), pump);
+    ASSERT_GE(table.CliqueCount(), 1);
+    EXPECT_EQ(table.cliques[0].Count, 3);
+    ASSERT_EQ(table.End(0) - table.Begin(0), 2);
+    EXPECT_EQ(table.Begin(0)[1].hole, 2);
+    EXPECT_EQ(table.Begin(0)[1].spindle, 3);
+
+    const Outcome r = Optimize({Hole(100, 50, 12, 5), Hole(132.2f, 50, 12, 5)}, tools);
+    ASSERT_EQ(r.result.hits.size(), 1u);
+    EXPECT_EQ(RemoveBlanks(r.result.hits[0].Spindles), "1,3");
+}
+
 TEST(OptimizeDrilling, HoleWithoutUsableToolIsReportedAndLeftOut) {
     const Outcome r = Optimize({Hole(100, 50, 12, 5), Hole(300, 70.5f, 12, 5.5f)}, TwoSpindles());
     EXPECT_NE(r.log.find("   WARNING: Usable tool not found for Hole 2\n"
@@ -100,8 +130,8 @@ TEST(OptimizeDrilling, MirroredFieldNegatesSpindleOffsets) {
 }
 
 TEST(OptimizeDrilling, InchProgramComesBackInInches) {
-    const Outcome r = Optimize({Hole(10, 3, 0.5f, 5), Hole(10 + 32 / 25.4f, 3, 0.5f, 5)}, TwoSpindles(),
-                           false, 25.4);
+    const Outcome r = Optimize({Hole(10, 3, 0.5f, 5), Hole(10 + 32 / 25.4f, 3, 0.5f, 5)},
+                               TwoSpindles(), false, 25.4);
     ASSERT_EQ(r.result.hits.size(), 1u);
     EXPECT_EQ(r.result.hits[0].X, 10.0f);
     // 3 in is not a whole number of millimetres: single precision does not bring it back exactly.
@@ -112,9 +142,10 @@ TEST(OptimizeDrilling, InchProgramComesBackInInches) {
 
 TEST(OptimizeDrilling, EdgeHolesComeBackOnTheirFaces) {
     const ToolTable head = DrillHead();
-    const Outcome r = Optimize({Hole(64, 22, 9, 8, 1), Hole(64, 22, 9, 8, 2), Hole(22, 300, 9, 8, 3),
-                            Hole(22, 300, 9, 8, 4), Hole(200, 200, 12, 5)},
-                           head);
+    const Outcome r =
+        Optimize({Hole(64, 22, 9, 8, 1), Hole(64, 22, 9, 8, 2), Hole(22, 300, 9, 8, 3),
+                  Hole(22, 300, 9, 8, 4), Hole(200, 200, 12, 5)},
+                 head);
     ASSERT_EQ(r.result.hits.size(), 5u);
     // Top face first, then faces 1, 3, 2, 4; every hit back where its hole was written.
     const int faces[] = {5, 1, 3, 2, 4};
