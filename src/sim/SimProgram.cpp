@@ -74,8 +74,11 @@ bool VirtualController::ParseProgramLine(std::string_view s, std::deque<Action>&
         }
         auto has = [&](char c) { return w.count(c) > 0; };
         // Feed codes of a move: -1 positioning speed, 0 the modal feed, above 0 a new feed
-        // (counts per ms; F is in metres per minute) that becomes the modal one.
-        double fWord = has('F') && w['F'] > 0 ? w['F'] * countsPerMm_[0] / 60.0 : 0;
+        // (counts per ms) that becomes the modal one. F is in millimetres per minute; values
+        // below 100 are metres per minute, as programs written in inches give them.
+        double fWord = 0;
+        if (has('F') && w['F'] > 0)
+            fWord = (w['F'] < 100 ? w['F'] * 1000 : w['F']) * countsPerMm_[0] / 60000.0;
         auto move = [&](std::initializer_list<char> axes, double feed, char fromWord = 0) {
             Action a;
             a.kind = Action::Kind::Move;

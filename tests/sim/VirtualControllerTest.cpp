@@ -107,8 +107,8 @@ protected:
 TEST_F(RotaryTest, ExecutesQueuedLinesInOrderToM953) {
     EXPECT_EQ(vc.Command("close open rot"), kOk);
     for (const char* line : {"P3=0 P13= 1", "P30=12", "I122= 5", "", "P1= 3 M1",
-                             "G81U-10.0X100.0Y50.0Z-20.0F3", "G01X200.0Y50.0Z-5.0F6",
-                             "G85U-10.0X0.0Y0.0Z-3.0Q100.0F2", "P80= 3", "M2", "Dwell 20"})
+                             "G81U-10.0X100.0Y50.0Z-20.0F3000", "G01X200.0Y50.0Z-5.0F6000",
+                             "G85U-10.0X0.0Y0.0Z-3.0Q100.0F2000", "P80= 3", "M2", "Dwell 20"})
         ASSERT_EQ(vc.Command(line), kOk) << line;
     EXPECT_EQ(vc.Command("pr"), Data("10")) << "pr answers while the buffer is open";
     EXPECT_EQ(vc.Command("close"), kOk);
@@ -150,7 +150,7 @@ TEST_F(RotaryTest, DwellAndFeedHoldDelayTheTail) {
 
 TEST_F(RotaryTest, AbortAndBufferErrors) {
     vc.Command("open rot");
-    vc.Command("G01X100Y0F1");
+    vc.Command("G01X100Y0F60");
     vc.Command("G01X0Y0");
     vc.Command("close");
     vc.Advance(100);

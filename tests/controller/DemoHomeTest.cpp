@@ -1,0 +1,100 @@
+// The demo home's controller files and compiled programs run on the virtual controller
+// without a single error reply.
+#include "LinkTestSupport.h"
+
+#include "controller/ControllerLink.h"
+#include "sim/VirtualController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<std::string> out;
+    std::string line;
+    for (char c : ss.str()) {
+        if (c == '\r' || c == '\n') {
+            if (!line.empty()) out.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+class DemoHomeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LinkSettings s;
+        s.simSpeed = 0;
+        s.timeoutMs = 500;
+        link.Configure(s);
+        link.Connect();
+        engine = link.VirtualEngine();
+        link.SetErrorListener([](int n, const std::string& text) {
+            ADD_FAILURE() << "error " << n << " " << text;
+        });
+    }
+    fs::path home = fs::path(KVN_DEMO_HOME);
+    ControllerLink link;
+    sim::VirtualController* engine = nullptr;
+};
+
+TEST_F(DemoHomeTest, InitialisationListsDownloadCleanly) {
+    for (const char* list : {"LOADER", "Simulation"}) {
+        fs::path functions = home / "functions";
+        if (!fs::exists(functions / list)) GTEST_SKIP() << "no " << list;
+        link.SendControlChar(4);
+        link.GetResponse("$$$***");
+        for (const std::string& name : Lines(functions / list)) {
+            if (name[0] == ';') continue;
+            EXPECT_TRUE(link.DownloadFile((functions / name).string())) << name;
+        }
+        link.GetResponse("m999=171");
+        link.GetResponse("enable plc 3");
+        EXPECT_EQ(link.GetResponse("???"), "000000000000");
+        EXPECT_EQ(link.GetResponse("I300"), "1");
+    }
+}
+
+TEST_F(DemoHomeTest, CompiledProgramsStreamToTheirEnd) {
+    fs::path cmp = home / "programs" / "CMP";
+    if (!fs::exists(cmp)) GTEST_SKIP() << "no compiled programs";
+    link.GetResponse("define rot 1000");
+    link.GetResponse("b0r");
+    int programs = 0;
+    for (const auto& entry : fs::directory_iterator(cmp)) {
+        if (entry.path().extension() != ".CP1" && entry.path().extension() != ".CP8") continue;
+        ++programs;
+        for (const std::string& line : Lines(entry.path())) {
+            if (line == "-END-") break;
+            link.GetResponse("close open rot");
+            ASSERT_EQ(link.GetResponse(line), "\x06") << entry.path() << ": " << line;
+            link.GetResponse("close");
+            engine->Advance(60000);
+        }
+        for (const char* tail : {"close open rot", "P80= 3", "M2", "Dwell 20", "close"})
+            link.GetResponse(tail);
+        engine->Advance(60000);
+        EXPECT_EQ(link.GetResponse("M953"), "1") << entry.path();
+        EXPECT_EQ(link.GetResponse("pr"), "0");
+        link.GetResponse("M953=0");
+    }
+    EXPECT_GT(programs, 0);
+}
+
+} // namespace
+} // namespace kvn
