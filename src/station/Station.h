@@ -110,6 +110,7 @@ public:
     void KillPtalk1Tick();  // removes PTALK1.CFG from the program directory, 2000 ms
     bool ToPmacTimerActive() const { return toPmacTimer_.isActive(); }
     bool TimerMsgActive() const { return timerMsg_.isActive(); }
+    bool TimerClearStatusActive() const { return timerClearStatus_.isActive(); }
     void SetToPmacTimerEnabled(bool on);
     void SetTimerMsgEnabled(bool on);
     // Lets pending events run (the spec's yield points); QCoreApplication::processEvents
