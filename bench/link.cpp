@@ -39,16 +39,20 @@ void BM_GetResponseLoopbackTcp(benchmark::State& state) {
         state.SkipWithError("cannot connect");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(link.GetResponse("M999"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(link.GetResponse("M999"));
 }
-BENCHMARK(BM_GetResponseLoopbackTcp)->Repetitions(5)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GetResponseLoopbackTcp)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_EngineCommands(benchmark::State& state) {
     kvn::sim::VirtualController vc;
     vc.Command("define rot 1000");
-    const char* lines[] = {"m999", "#1?", "??", "P1=0 P2=0 P4=0", "I122= 5.0000001", "M5",
-                           "RHL:$0770,2", "pr", "M953"};
+    const char* lines[] = {"m999",        "#1?", "??",  "P1=0 P2=0 P4=0", "I122= 5.0000001", "M5",
+                           "RHL:$0770,2", "pr",  "M953"};
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(vc.Command(lines[i]));

@@ -44,10 +44,10 @@ void ControllerLink::MakeTransport() {
                                                          static_cast<quint16>(settings_.port));
         break;
     case LinkKind::Serial: {
-        std::string device = settings_.device.empty() ? SerialDeviceForPort(settings_.commPort)
-                                                      : settings_.device;
-        transport_ = std::make_unique<SerialTransport>(QString::fromStdString(device),
-                                                       settings_.baudRate);
+        std::string device =
+            settings_.device.empty() ? SerialDeviceForPort(settings_.commPort) : settings_.device;
+        transport_ =
+            std::make_unique<SerialTransport>(QString::fromStdString(device), settings_.baudRate);
         break;
     }
     case LinkKind::Virtual: {
@@ -63,9 +63,8 @@ void ControllerLink::StartUp(OperatorPrompts& prompts) {
     LinkMode = 2;
     Configure(ReadLinkSettings());
     Connect();
-    if (!IsConnected() &&
-        prompts.YesNo("No Connection. Work Off Line?", "Controller Connection") ==
-            PromptAnswer::Yes)
+    if (!IsConnected() && prompts.YesNo("No Connection. Work Off Line?", "Controller Connection") ==
+                              PromptAnswer::Yes)
         LinkMode = 3;
 }
 
@@ -77,7 +76,9 @@ void ControllerLink::Connect() {
     transport_->Open(std::min(settings_.timeoutMs, 2000));
 }
 
-bool ControllerLink::IsConnected() const { return transport_ && transport_->IsOpen(); }
+bool ControllerLink::IsConnected() const {
+    return transport_ && transport_->IsOpen();
+}
 
 void ControllerLink::RaiseError(int number, const std::string& text) {
     errors_.PmacErrNum = number;
@@ -87,10 +88,16 @@ void ControllerLink::RaiseError(int number, const std::string& text) {
 
 std::string ControllerLink::Deliver(const Exchange& exchange) {
     switch (exchange.failure) {
-    case LinkFailure::NotConnected: return {};
-    case LinkFailure::ConnectionLost: RaiseError(kErrConnectionLost, "Connection lost"); break;
-    case LinkFailure::Timeout: RaiseError(kErrTimeout, "Timeout"); break;
-    case LinkFailure::None: break;
+    case LinkFailure::NotConnected:
+        return {};
+    case LinkFailure::ConnectionLost:
+        RaiseError(kErrConnectionLost, "Connection lost");
+        break;
+    case LinkFailure::Timeout:
+        RaiseError(kErrTimeout, "Timeout");
+        break;
+    case LinkFailure::None:
+        break;
     }
     DeliveredReply reply = DeliverReply(exchange.raw);
     if (exchange.failure == LinkFailure::None && reply.errorNumber != 0) {
@@ -147,9 +154,8 @@ bool ControllerLink::Download(const std::string& path, std::vector<std::string>&
             std::string rest = Trim(std::string_view(line).substr(8));
             if (rest.size() >= 2 && rest.front() == '"') {
                 auto close = rest.find('"', 1);
-                std::string name = HostPath(rest.substr(1, close == std::string::npos
-                                                               ? std::string::npos
-                                                               : close - 1));
+                std::string name = HostPath(
+                    rest.substr(1, close == std::string::npos ? std::string::npos : close - 1));
                 fs::path target(name);
                 if (target.is_relative()) target = fs::path(path).parent_path() / target;
                 ok = Download(target.string(), stack) && ok;
@@ -165,9 +171,12 @@ bool ControllerLink::Download(const std::string& path, std::vector<std::string>&
 std::string ControllerLink::Description() const {
     if (transport_) return transport_->Describe();
     switch (settings_.kind) {
-    case LinkKind::Ethernet: return "ethernet " + settings_.host + ":" + std::to_string(settings_.port);
-    case LinkKind::Serial: return "serial";
-    default: return "virtual controller";
+    case LinkKind::Ethernet:
+        return "ethernet " + settings_.host + ":" + std::to_string(settings_.port);
+    case LinkKind::Serial:
+        return "serial";
+    default:
+        return "virtual controller";
     }
 }
 
@@ -193,6 +202,8 @@ bool KillPtalk1(const std::string& programsDir) {
     return fs::is_regular_file(file, ec) && fs::remove(file, ec);
 }
 
-bool TimerKillPtalk1() { return KillPtalk1(ProgramsPath()); }
+bool TimerKillPtalk1() {
+    return KillPtalk1(ProgramsPath());
+}
 
 } // namespace kvn

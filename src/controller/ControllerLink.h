@@ -33,12 +33,12 @@ enum LinkError : int {
 };
 
 struct PmacErrorState {
-    std::string PmacError;      // event text followed by NumText of the number
+    std::string PmacError;       // event text followed by NumText of the number
     std::int32_t PmacErrNum = 0; // 0: no pending error
 };
 
 class ControllerLink {
-public:
+  public:
     ControllerLink();
     explicit ControllerLink(const LinkSettings& settings);
     ~ControllerLink();
@@ -80,7 +80,7 @@ public:
     sim::SimPacer* VirtualPacer();
     void SetVirtualFaults(const sim::FaultSpec& spec);
 
-private:
+  private:
     void MakeTransport();
     std::string Deliver(const Exchange& exchange);
     bool Download(const std::string& path, std::vector<std::string>& stack);

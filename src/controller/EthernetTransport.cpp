@@ -75,7 +75,8 @@ Exchange EthernetTransport::ReadReply(QDeadlineTimer deadline) {
             more.requestType = ethernet::kHostAsks;
             more.request = ethernet::kGetBuffer;
             if (!Send(ethernet::Encode(more), deadline))
-                return Fail(deadline.hasExpired() ? LinkFailure::Timeout : LinkFailure::ConnectionLost,
+                return Fail(deadline.hasExpired() ? LinkFailure::Timeout
+                                                  : LinkFailure::ConnectionLost,
                             raw);
         }
         if (socket_.state() != QAbstractSocket::ConnectedState)

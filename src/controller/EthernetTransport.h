@@ -9,7 +9,7 @@
 namespace kvn {
 
 class EthernetTransport : public LinkTransport {
-public:
+  public:
     EthernetTransport(QString host, quint16 port) : host_(std::move(host)), port_(port) {}
 
     bool Open(int timeoutMs) override;
@@ -19,7 +19,7 @@ public:
     Exchange Control(int code, int timeoutMs) override;
     std::string Describe() const override;
 
-private:
+  private:
     bool Send(const std::string& bytes, QDeadlineTimer deadline);
     Exchange ReadReply(QDeadlineTimer deadline);
     Exchange Fail(LinkFailure failure, std::string raw = {});

@@ -24,9 +24,12 @@ std::optional<LinkKind> ParseLinkKind(std::string_view text) {
 
 std::string LinkKindName(LinkKind kind) {
     switch (kind) {
-    case LinkKind::Ethernet: return "ethernet";
-    case LinkKind::Serial: return "serial";
-    default: return "virtual";
+    case LinkKind::Ethernet:
+        return "ethernet";
+    case LinkKind::Serial:
+        return "serial";
+    default:
+        return "virtual";
     }
 }
 

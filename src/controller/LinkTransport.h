@@ -14,7 +14,7 @@ struct Exchange {
 };
 
 class LinkTransport {
-public:
+  public:
     virtual ~LinkTransport() = default;
     virtual bool Open(int timeoutMs) = 0;
     virtual bool IsOpen() const = 0;

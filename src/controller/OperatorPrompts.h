@@ -8,7 +8,7 @@ namespace kvn {
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
 class OperatorPrompts {
-public:
+  public:
     virtual ~OperatorPrompts() = default;
     virtual void Message(const std::string& text, const std::string& title = {}) = 0;
     // Yes or No.

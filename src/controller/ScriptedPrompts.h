@@ -10,7 +10,7 @@
 namespace kvn {
 
 class ScriptedPrompts : public OperatorPrompts {
-public:
+  public:
     enum class Kind { Message, YesNo, YesNoCancel };
     struct Prompt {
         Kind kind;
@@ -24,7 +24,10 @@ public:
     void Push(PromptAnswer answer) { answers_.push_back(answer); }
     // Answer given when the script is used up (No for yes/no, Cancel for yes/no/cancel when
     // left at its default).
-    void SetDefault(PromptAnswer answer) { default_ = answer; hasDefault_ = true; }
+    void SetDefault(PromptAnswer answer) {
+        default_ = answer;
+        hasDefault_ = true;
+    }
 
     void Message(const std::string& text, const std::string& title = {}) override;
     PromptAnswer YesNo(const std::string& text, const std::string& title = {}) override;
@@ -33,7 +36,7 @@ public:
     const std::vector<Prompt>& Asked() const { return asked_; }
     std::size_t Remaining() const { return answers_.size(); }
 
-private:
+  private:
     PromptAnswer Next(PromptAnswer fallback);
 
     std::deque<PromptAnswer> answers_;

@@ -10,7 +10,7 @@
 namespace kvn {
 
 class SerialTransport : public LinkTransport {
-public:
+  public:
     SerialTransport(QString device, int baudRate) : device_(std::move(device)), baud_(baudRate) {}
 
     bool Open(int timeoutMs) override;
@@ -20,7 +20,7 @@ public:
     Exchange Control(int code, int timeoutMs) override;
     std::string Describe() const override { return "serial " + device_.toStdString(); }
 
-private:
+  private:
     Exchange Transact(const std::string& bytes, int timeoutMs);
 
     QString device_;

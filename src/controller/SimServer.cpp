@@ -87,10 +87,13 @@ void SimServer::Process() {
             continue;
         }
         case ethernet::kGetBuffer:
-            if (rest_.empty()) client_->write("\x06", 1);
-            else Write(rest_);
+            if (rest_.empty())
+                client_->write("\x06", 1);
+            else
+                Write(rest_);
             continue;
-        default: break;
+        default:
+            break;
         }
 
         int code = 0;
@@ -148,7 +151,8 @@ bool SimServerThread::Start() {
 }
 
 void SimServerThread::Call(const std::function<void(SimServer&)>& fn) {
-    QMetaObject::invokeMethod(server_, [this, &fn] { fn(*server_); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server_, [this, &fn] { fn(*server_); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace kvn

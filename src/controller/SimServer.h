@@ -32,7 +32,7 @@ struct SimServerOptions {
 };
 
 class SimServer : public QObject {
-public:
+  public:
     explicit SimServer(SimServerOptions options, QObject* parent = nullptr);
 
     bool Listen(QString* error = nullptr);
@@ -41,7 +41,7 @@ public:
     sim::SimPacer& Pacer() { return pacer_; }
     void SetFaults(const sim::FaultSpec& spec) { faults_.SetSpec(spec); }
 
-private:
+  private:
     void OnNewConnection();
     void OnReadyRead();
     void Process();
@@ -62,14 +62,14 @@ private:
 // A SimServer on its own thread, so that a synchronous client on the calling thread can talk
 // to it. Engine access goes through Call, which runs on the server's thread.
 class SimServerThread {
-public:
+  public:
     explicit SimServerThread(SimServerOptions options);
     ~SimServerThread();
     bool Start();
     quint16 Port() const { return port_; }
     void Call(const std::function<void(SimServer&)>& fn);
 
-private:
+  private:
     SimServerOptions options_;
     std::unique_ptr<QThread> thread_;
     SimServer* server_ = nullptr;

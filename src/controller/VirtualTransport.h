@@ -9,7 +9,7 @@
 namespace kvn {
 
 class VirtualTransport : public LinkTransport {
-public:
+  public:
     explicit VirtualTransport(double speed = 1.0) : pacer_(speed) {}
 
     bool Open(int timeoutMs) override;
@@ -23,7 +23,7 @@ public:
     sim::SimPacer& Pacer() { return pacer_; }
     void SetFaults(const sim::FaultSpec& spec) { faults_.SetSpec(spec); }
 
-private:
+  private:
     template <typename Fn> Exchange Answer(Fn&& answer, int timeoutMs);
 
     sim::VirtualController engine_;

@@ -24,8 +24,10 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
         auto comma = rest.find(',');
         std::string_view item = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
         if (item.empty()) continue;
         auto eq = item.find('=');
         std::string_view key = item.substr(0, eq);
@@ -60,7 +62,8 @@ FaultAction FaultState::Next() {
 std::string GarbageReply(std::size_t length) {
     static const char kJunk[] = "#%Z!q8?~@x*]^_=k";
     std::string out;
-    for (std::size_t i = 0; i < length; ++i) out += kJunk[(i * 7 + 3) % (sizeof kJunk - 1)];
+    for (std::size_t i = 0; i < length; ++i)
+        out += kJunk[(i * 7 + 3) % (sizeof kJunk - 1)];
     return out;
 }
 

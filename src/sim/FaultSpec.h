@@ -31,14 +31,14 @@ struct FaultAction {
 };
 
 class FaultState {
-public:
+  public:
     explicit FaultState(FaultSpec spec = {}) : spec_(spec) {}
     const FaultSpec& Spec() const { return spec_; }
     void SetSpec(const FaultSpec& spec) { spec_ = spec; }
     void NewConnection() { count_ = 0; }
     FaultAction Next();
 
-private:
+  private:
     FaultSpec spec_;
     int count_ = 0;
 };

@@ -10,8 +10,12 @@
 namespace kvn::sim {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAlpha(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAlpha(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 std::string Error(int number) {
     char buf[16];
@@ -20,13 +24,15 @@ std::string Error(int number) {
 }
 
 void SkipBlanks(std::string_view s, std::size_t& i) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
 }
 
 std::string_view Word(std::string_view s, std::size_t& i) {
     SkipBlanks(s, i);
     std::size_t start = i;
-    while (i < s.size() && IsAlpha(s[i])) ++i;
+    while (i < s.size() && IsAlpha(s[i]))
+        ++i;
     return s.substr(start, i - start);
 }
 
@@ -96,7 +102,8 @@ std::string VirtualController::Execute(std::string_view s) {
 
             if (definingBuffer_) { // swallow the body of a program or PLC until CLOSE
                 std::size_t start = i;
-                while (i < s.size() && s[i] != ' ') ++i;
+                while (i < s.size() && s[i] != ' ')
+                    ++i;
                 if (s.substr(start, i - start) == "CLOSE") definingBuffer_ = false;
                 continue;
             }
@@ -112,19 +119,27 @@ std::string VirtualController::Execute(std::string_view s) {
             }
 
             if (c == '$') {
-                if (s.substr(i, 6) == "$$$***") i += 6;
-                else if (s.substr(i, 3) == "$$$") i += 3;
-                else throw Failure{3};
+                if (s.substr(i, 6) == "$$$***")
+                    i += 6;
+                else if (s.substr(i, 3) == "$$$")
+                    i += 3;
+                else
+                    throw Failure{3};
                 PowerOn();
                 continue;
             }
             if (c == '?') {
                 std::size_t n = 0;
-                while (i < s.size() && s[i] == '?') ++i, ++n;
-                if (n == 1) reply += MotorStatus(addressedMotor_) + kCr;
-                else if (n == 2) reply += CsStatus() + kCr;
-                else if (n == 3) reply += GlobalStatus() + kCr;
-                else throw Failure{3};
+                while (i < s.size() && s[i] == '?')
+                    ++i, ++n;
+                if (n == 1)
+                    reply += MotorStatus(addressedMotor_) + kCr;
+                else if (n == 2)
+                    reply += CsStatus() + kCr;
+                else if (n == 3)
+                    reply += GlobalStatus() + kCr;
+                else
+                    throw Failure{3};
                 continue;
             }
             if (c == '&') {
@@ -143,7 +158,8 @@ std::string VirtualController::Execute(std::string_view s) {
                     ++i;
                     reply += MotorStatus(*n) + kCr;
                 } else if (s.substr(i, 2) == "->") { // axis definition: accepted as is
-                    while (i < s.size() && s[i] != ' ') ++i;
+                    while (i < s.size() && s[i] != ' ')
+                        ++i;
                 }
                 continue;
             }
@@ -165,7 +181,8 @@ std::string VirtualController::Execute(std::string_view s) {
             std::string_view word = Word(s, i);
             if (word.size() == 1) {
                 // Single-letter commands and variables.
-                if ((c == 'I' || c == 'P' || c == 'M' || c == 'Q') && i < s.size() && IsDigit(s[i])) {
+                if ((c == 'I' || c == 'P' || c == 'M' || c == 'Q') && i < s.size() &&
+                    IsDigit(s[i])) {
                     auto ref = ReadVarRef(s, wordStart);
                     i = ref->end;
                     if (i < s.size() && s[i] == '=') {
@@ -261,7 +278,8 @@ std::string VirtualController::Execute(std::string_view s) {
                 } else if (what == "COMP") {
                     auto n = Integer(s, i);
                     if (!n || *n <= 0) throw Failure{3};
-                    while (i < s.size() && s[i] != ' ') ++i; // ",length" and sources
+                    while (i < s.size() && s[i] != ' ')
+                        ++i; // ",length" and sources
                     compMotor_ = addressedMotor_;
                     compTables_[compMotor_].clear();
                     compRemaining_ = *n;
@@ -344,7 +362,8 @@ void VirtualController::Jog(int n, char op, bool hasValue, double value) {
         m.mode = SimMotor::Mode::JogTo;
         m.target = m.pos + (hasValue ? value : 0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

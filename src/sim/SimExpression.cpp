@@ -7,10 +7,12 @@
 namespace kvn::sim {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 class Parser {
-public:
+  public:
     Parser(std::string_view t, std::size_t p, const VarReader& v) : text(t), pos(p), vars(v) {}
 
     std::optional<double> Or() {
@@ -29,7 +31,7 @@ public:
     std::size_t pos;
     const VarReader& vars;
 
-private:
+  private:
     static std::int64_t ToInt(double v) { return static_cast<std::int64_t>(std::llround(v)); }
 
     std::optional<double> And() {
@@ -63,10 +65,14 @@ private:
             char op = text[pos++];
             auto right = Unary();
             if (!right) return std::nullopt;
-            if (op == '*') left = *left * *right;
-            else if (*right == 0) left = 0.0;
-            else if (op == '/') left = *left / *right;
-            else left = std::fmod(*left, *right);
+            if (op == '*')
+                left = *left * *right;
+            else if (*right == 0)
+                left = 0.0;
+            else if (op == '/')
+                left = *left / *right;
+            else
+                left = std::fmod(*left, *right);
         }
         return left;
     }
@@ -118,7 +124,8 @@ private:
 } // namespace
 
 std::optional<ExprResult> ReadNumber(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && text[pos] == ' ') ++pos;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
     std::size_t start = pos;
     bool neg = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) neg = text[pos++] == '-';
@@ -151,7 +158,8 @@ std::optional<VarRef> ReadVarRef(std::string_view text, std::size_t pos) {
     std::size_t p = pos + 1;
     int n = 0;
     std::size_t start = p;
-    while (p < text.size() && IsDigit(text[p]) && p - start < 6) n = n * 10 + (text[p++] - '0');
+    while (p < text.size() && IsDigit(text[p]) && p - start < 6)
+        n = n * 10 + (text[p++] - '0');
     if (p == start) return std::nullopt;
     return VarRef{k, n, p};
 }

@@ -9,13 +9,13 @@ namespace kvn::sim {
 class VirtualController;
 
 class SimPacer {
-public:
+  public:
     explicit SimPacer(double speed = 1.0) : speed_(speed), last_(Clock::now()) {}
     double Speed() const { return speed_; }
     void SetSpeed(double speed);
     void Sync(VirtualController& engine);
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     double speed_;
     Clock::time_point last_;

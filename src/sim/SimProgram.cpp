@@ -10,7 +10,9 @@
 namespace kvn::sim {
 namespace {
 
-bool IsAlpha(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsAlpha(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // Time a horizontal drilling stroke takes beyond its positioning.
 constexpr double kStrokeMs = 200;
@@ -20,22 +22,26 @@ constexpr double kStrokeMs = 200;
 bool VirtualController::ParseProgramLine(std::string_view s, std::deque<Action>& out) {
     std::size_t i = 0;
     while (true) {
-        while (i < s.size() && s[i] == ' ') ++i;
+        while (i < s.size() && s[i] == ' ')
+            ++i;
         if (i >= s.size()) return true;
         if (auto ref = ReadVarRef(s, i); ref && ref->end < s.size() && s[ref->end] == '=') {
             std::size_t e = ref->end + 1;
-            while (e < s.size() && s[e] == ' ') ++e;
+            while (e < s.size() && s[e] == ' ')
+                ++e;
             auto r = EvalExpression(s, e, [](char, int) { return 0.0; });
             if (!r) return false;
             Action a;
             a.kind = Action::Kind::Assign;
-            a.text = std::string(s.substr(i, ref->end + 1 - i)) + std::string(s.substr(e, r->end - e));
+            a.text =
+                std::string(s.substr(i, ref->end + 1 - i)) + std::string(s.substr(e, r->end - e));
             out.push_back(std::move(a));
             i = r->end;
             continue;
         }
         std::size_t start = i;
-        while (i < s.size() && IsAlpha(s[i])) ++i;
+        while (i < s.size() && IsAlpha(s[i]))
+            ++i;
         std::string_view word = s.substr(start, i - start);
         if (word == "DWELL" || word == "DELAY") {
             auto n = ReadNumber(s, i);
@@ -63,7 +69,8 @@ bool VirtualController::ParseProgramLine(std::string_view s, std::deque<Action>&
         std::map<char, double> w;
         i = start;
         while (true) {
-            while (i < s.size() && s[i] == ' ') ++i;
+            while (i < s.size() && s[i] == ' ')
+                ++i;
             if (i >= s.size()) break;
             char letter = s[i++];
             if (!IsAlpha(letter)) return false;
@@ -115,7 +122,10 @@ bool VirtualController::ParseProgramLine(std::string_view s, std::deque<Action>&
             move({'X', 'Y'}, -1);
             move({'Z'}, feed);
             break;
-        case 6: case 7: case 8: case 9: {
+        case 6:
+        case 7:
+        case 8:
+        case 9: {
             move({'X', 'Y', 'Z'}, -1);
             Action d;
             d.kind = Action::Kind::Dwell;
@@ -159,8 +169,7 @@ void VirtualController::StartSegment(const Action& move) {
     for (std::size_t a = 0; a < 3; ++a) {
         if (motors_[a].mode == SimMotor::Mode::Free) continue;
         motors_[a].mode = SimMotor::Mode::Program;
-        motors_[a].velocity =
-            seg_.duration > 0 ? (seg_.to[a] - seg_.from[a]) / seg_.duration : 0;
+        motors_[a].velocity = seg_.duration > 0 ? (seg_.to[a] - seg_.from[a]) / seg_.duration : 0;
     }
 }
 
@@ -194,12 +203,18 @@ void VirtualController::AdvanceProgram(double ms) {
             Action a = std::move(actions_.front());
             actions_.pop_front();
             switch (a.kind) {
-            case Action::Kind::Assign: Assign(a.text); break;
-            case Action::Kind::Dwell: dwellLeftMs_ = a.value; break;
+            case Action::Kind::Assign:
+                Assign(a.text);
+                break;
+            case Action::Kind::Dwell:
+                dwellLeftMs_ = a.value;
+                break;
             case Action::Kind::MCode:
                 if (a.value == 2) SetVar('M', 953, 1);
                 break;
-            case Action::Kind::Move: StartSegment(a); break;
+            case Action::Kind::Move:
+                StartSegment(a);
+                break;
             }
             continue;
         }
@@ -242,7 +257,8 @@ void VirtualController::AdvanceMotors(double ms) {
             m.pos += out / 32767.0 * AxisSpeed(std::min(n, 3)) * ms;
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (m.mode == SimMotor::Mode::Program) continue;
         if (m.pos > hi) m.pos = hi;

@@ -13,7 +13,8 @@ std::string FormatValue(double value) {
     } else {
         std::snprintf(buf, sizeof buf, "%.10f", value);
         std::string s(buf);
-        while (!s.empty() && s.back() == '0') s.pop_back();
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
         if (!s.empty() && s.back() == '.') s.pop_back();
         if (s == "-0") s = "0";
         return s;

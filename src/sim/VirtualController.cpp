@@ -9,27 +9,40 @@ namespace {
 
 int KindIndex(char kind) {
     switch (kind) {
-    case 'I': case 'i': return 0;
-    case 'P': case 'p': return 1;
-    case 'M': case 'm': return 2;
-    case 'Q': case 'q': return 3;
-    default: return -1;
+    case 'I':
+    case 'i':
+        return 0;
+    case 'P':
+    case 'p':
+        return 1;
+    case 'M':
+    case 'm':
+        return 2;
+    case 'Q':
+    case 'q':
+        return 3;
+    default:
+        return -1;
     }
 }
 
-std::uint32_t Bit(bool on, int n) { return on ? (1u << n) : 0u; }
+std::uint32_t Bit(bool on, int n) {
+    return on ? (1u << n) : 0u;
+}
 
 } // namespace
 
 VirtualController::VirtualController() {
-    for (auto& v : vars_) v.assign(kVarCount, 0.0);
+    for (auto& v : vars_)
+        v.assign(kVarCount, 0.0);
     PowerOn();
 }
 
 void VirtualController::PowerOn() {
     // Inputs are wiring, not controller memory: a reset leaves them as they are.
     std::vector<double> inputs(vars_[2].begin() + 501, vars_[2].begin() + 533);
-    for (auto& v : vars_) std::fill(v.begin(), v.end(), 0.0);
+    for (auto& v : vars_)
+        std::fill(v.begin(), v.end(), 0.0);
     std::copy(inputs.begin(), inputs.end(), vars_[2].begin() + 501);
     for (int m = 1; m <= kMotors; ++m) {
         double& active = vars_[0][static_cast<std::size_t>(m * 100)];
@@ -73,7 +86,8 @@ void VirtualController::SetVar(char kind, int number, double value) {
 }
 
 void VirtualController::SetCountsPerMm(int axis, double counts) {
-    if (axis >= 1 && axis <= 3 && counts > 0) countsPerMm_[static_cast<std::size_t>(axis - 1)] = counts;
+    if (axis >= 1 && axis <= 3 && counts > 0)
+        countsPerMm_[static_cast<std::size_t>(axis - 1)] = counts;
 }
 
 int VirtualController::PendingLines() const {
@@ -97,14 +111,15 @@ std::string VirtualController::MotorStatus(int n) const {
     bool moving = m.mode != SimMotor::Mode::Idle || (n <= 3 && seg_.active);
     std::uint32_t w1 = Bit(active, 23) | Bit(m.negLimit, 22) | Bit(m.posLimit, 21) |
                        Bit(m.released || !active, 18) | Bit(!moving, 13) | Bit(m.homing, 10);
-    std::uint32_t w2 = Bit(m.posLimit || m.negLimit, 11) | Bit(m.homeComplete, 10) |
-                       Bit(active && !moving, 0);
+    std::uint32_t w2 =
+        Bit(m.posLimit || m.negLimit, 11) | Bit(m.homeComplete, 10) | Bit(active && !moving, 0);
     return Hex12(w1, w2);
 }
 
 std::string VirtualController::CsStatus() const {
     bool moving = seg_.active;
-    for (int n = 1; n <= 3; ++n) moving = moving || Motor(n).mode != SimMotor::Mode::Idle;
+    for (int n = 1; n <= 3; ++n)
+        moving = moving || Motor(n).mode != SimMotor::Mode::Idle;
     std::uint32_t w1 = Bit(running_, 0) | Bit(running_ && Var('M', 912) != 0, 3) | Bit(rotOpen_, 4);
     return Hex12(w1, Bit(!moving, 0));
 }
@@ -124,20 +139,37 @@ std::string VirtualController::ControlChar(int code) {
         reply += kCr;
     };
     switch (code) {
-    case 1: Abort(true); break;
+    case 1:
+        Abort(true);
+        break;
     case 2:
-        for (int n = 1; n <= kMotors; ++n) reply += MotorStatus(n) + kCr;
+        for (int n = 1; n <= kMotors; ++n)
+            reply += MotorStatus(n) + kCr;
         break;
-    case 3: reply += CsStatus() + kCr; break;
+    case 3:
+        reply += CsStatus() + kCr;
+        break;
     case 4:
-        for (std::size_t n = 0; n < plcs_.size(); ++n) EnablePlc(static_cast<int>(n), false);
+        for (std::size_t n = 0; n < plcs_.size(); ++n)
+            EnablePlc(static_cast<int>(n), false);
         break;
-    case 6: list([](const SimMotor& m) { return m.velocity * 0.5; }); break;
-    case 7: reply += GlobalStatus() + kCr; break;
-    case 11: Abort(true); break;
-    case 16: list([](const SimMotor& m) { return m.pos; }); break;
-    case 22: list([](const SimMotor& m) { return m.velocity; }); break;
-    default: break;
+    case 6:
+        list([](const SimMotor& m) { return m.velocity * 0.5; });
+        break;
+    case 7:
+        reply += GlobalStatus() + kCr;
+        break;
+    case 11:
+        Abort(true);
+        break;
+    case 16:
+        list([](const SimMotor& m) { return m.pos; });
+        break;
+    case 22:
+        list([](const SimMotor& m) { return m.velocity; });
+        break;
+    default:
+        break;
     }
     return reply + kAck;
 }
@@ -151,9 +183,12 @@ std::string VirtualController::MemoryRead(std::uint32_t address, int words) cons
                 if (Var('M', first + b) != 0) value |= 1ull << b;
         };
         std::uint32_t a = address + static_cast<std::uint32_t>(w);
-        if (a == 0x770) bits(501, 32);
-        else if (a == 0x771) bits(601, 32);
-        else if (a == 0x772) bits(633, 32);
+        if (a == 0x770)
+            bits(501, 32);
+        else if (a == 0x771)
+            bits(601, 32);
+        else if (a == 0x772)
+            bits(633, 32);
         if (w > 0) out += ' ';
         out += Hex12(value);
     }

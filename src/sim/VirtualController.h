@@ -45,7 +45,7 @@ struct SimMotor {
 };
 
 class VirtualController {
-public:
+  public:
     VirtualController();
 
     // One command line (several commands separated by blanks, any case); returns the raw reply.
@@ -81,7 +81,7 @@ public:
     std::string CsStatus() const;
     std::string GlobalStatus() const;
 
-private:
+  private:
     // One step of a buffered program line.
     struct Action {
         enum class Kind { Assign, Dwell, MCode, Move };

@@ -45,7 +45,7 @@ TEST(ReplyFraming, DeliversTheTextTheStationReads) {
 }
 
 class VirtualLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         LinkSettings s;
         s.timeoutMs = 150;
@@ -85,13 +85,13 @@ TEST_F(VirtualLinkTest, RepliesAndErrorEvent) {
 }
 
 TEST_F(VirtualLinkTest, StreamsAProgramThroughTheRotaryBuffer) {
-    for (const char* c : {"close A", "P1=0 P2=0 P4=0", "P3=1 P4=1", "delete gather",
-                          "delete trace", "define rot 1000", "b0r", "close open rot",
-                          "P3=0 P13= 1", "P80= 3", "I122= 5", "close", "close open rot"})
+    for (const char* c : {"close A", "P1=0 P2=0 P4=0", "P3=1 P4=1", "delete gather", "delete trace",
+                          "define rot 1000", "b0r", "close open rot", "P3=0 P13= 1", "P80= 3",
+                          "I122= 5", "close", "close open rot"})
         ASSERT_EQ(link.GetResponse(c), kAck) << c;
     EXPECT_EQ(link.GetResponse("pr"), "3");
-    for (const char* c : {"P1= 1 M1", "G81U-10.0X10.0Y10.0Z-20.0", "P80= 3", "M2", "Dwell 20",
-                          "close"})
+    for (const char* c :
+         {"P1= 1 M1", "G81U-10.0X10.0Y10.0Z-20.0", "P80= 3", "M2", "Dwell 20", "close"})
         ASSERT_EQ(link.GetResponse(c), kAck) << c;
     EXPECT_EQ(link.GetResponse("M953"), "0");
     engine->Advance(30000);
@@ -192,7 +192,7 @@ TEST(ControllerLinkStartUp, FreshInstallationUsesTheVirtualController) {
 }
 
 class DownloadTest : public VirtualLinkTest {
-protected:
+  protected:
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
     }

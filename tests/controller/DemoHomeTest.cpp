@@ -36,7 +36,7 @@ std::vector<std::string> Lines(const fs::path& file) {
 }
 
 class DemoHomeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         LinkSettings s;
         s.simSpeed = 0;
@@ -44,9 +44,8 @@ protected:
         link.Configure(s);
         link.Connect();
         engine = link.VirtualEngine();
-        link.SetErrorListener([](int n, const std::string& text) {
-            ADD_FAILURE() << "error " << n << " " << text;
-        });
+        link.SetErrorListener(
+            [](int n, const std::string& text) { ADD_FAILURE() << "error " << n << " " << text; });
     }
     fs::path home = fs::path(KVN_DEMO_HOME);
     ControllerLink link;

@@ -18,7 +18,7 @@ namespace {
 const std::string kAck(1, '\x06');
 
 class EthernetLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::EnsureApp();
         SimServerOptions options;

@@ -20,7 +20,7 @@ inline void EnsureApp() {
 }
 
 class ScratchHome {
-public:
+  public:
     ScratchHome() {
         auto base = std::filesystem::temp_directory_path() /
                     ("kvn_link_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
@@ -35,7 +35,7 @@ public:
     }
     const std::string& Dir() const { return dir_; }
 
-private:
+  private:
     static inline int counter_ = 0;
     std::string dir_;
 };

@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +22,7 @@ const std::string kAck(1, '\x06');
 // Answers like a controller on a serial line: a line ended by a carriage return, or a single
 // control character. Can be told to stay silent or to answer late.
 class PtyController {
-public:
+  public:
     PtyController() {
         if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
         termios t{};
@@ -42,7 +42,7 @@ public:
     std::atomic<int> delayMs{0};
     std::atomic<bool> silent{false};
 
-private:
+  private:
     void Reply(const std::string& raw) {
         if (silent) return;
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));

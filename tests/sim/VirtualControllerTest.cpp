@@ -1,5 +1,5 @@
-#include "sim/FaultSpec.h"
 #include "sim/VirtualController.h"
+#include "sim/FaultSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@ namespace {
 
 const std::string kOk(1, kAck);
 
-std::string Data(const std::string& s) { return s + "\r" + kOk; }
+std::string Data(const std::string& s) {
+    return s + "\r" + kOk;
+}
 
 // The second 24-bit word of a status reply.
 unsigned Word(const std::string& status, int half) {
@@ -44,7 +46,8 @@ TEST(VirtualController, CommandAndReplyForms) {
         {"\x10", Data("0 0 0 0 0 0 0 0")},
     };
     VirtualController vc;
-    for (const Case& c : cases) EXPECT_EQ(vc.Command(c.command), c.reply) << c.command;
+    for (const Case& c : cases)
+        EXPECT_EQ(vc.Command(c.command), c.reply) << c.command;
     EXPECT_EQ(vc.Var('P', 7), 1) << "commands before an error take effect";
     EXPECT_EQ(vc.Var('P', 8), 0) << "commands after an error do not";
 }
@@ -95,10 +98,10 @@ TEST(VirtualController, HomingSetsHomeCompleteAfterTheDelay) {
 }
 
 class RotaryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* c : {"close A", "P1=0 P2=0 P4=0", "P3=0", "delete gather",
-                              "delete trace", "define rot 1000", "b0r"})
+        for (const char* c : {"close A", "P1=0 P2=0 P4=0", "P3=0", "delete gather", "delete trace",
+                              "define rot 1000", "b0r"})
             ASSERT_EQ(vc.Command(c), kOk) << c;
     }
     VirtualController vc;
@@ -219,8 +222,7 @@ TEST(VirtualController, MemoryReadOfInputsAndOutputs) {
     vc.SetVar('M', 501, 1);
     vc.Command("M601=1 M602=1 M664=1");
     EXPECT_EQ(vc.Command("RHL:$0770,2"), Data("000000000001 000000000003"));
-    EXPECT_EQ(vc.Command("rhl:$0770,3"),
-              Data("000000000001 000000000003 000080000000"));
+    EXPECT_EQ(vc.Command("rhl:$0770,3"), Data("000000000001 000000000003 000080000000"));
     vc.Command("$$$***");
     EXPECT_EQ(vc.Var('M', 501), 1) << "inputs survive a reset";
 }
@@ -251,9 +253,9 @@ TEST(VirtualController, OpenLoopMotorsThroughTheirPlcs) {
 
 TEST(VirtualController, CorrectorTableDownload) {
     VirtualController vc;
-    for (const char* line : {"Delete Gather", "Delete Trace", "Delete Rotary", "#1Delete Comp",
-                             "#2Delete Comp", "#2 DEFINE COMP 3,150", " 1.6", " 3.2", "-.8",
-                             "#1 DEFINE COMP 2,100", " 1", " 2", ""})
+    for (const char* line :
+         {"Delete Gather", "Delete Trace", "Delete Rotary", "#1Delete Comp", "#2Delete Comp",
+          "#2 DEFINE COMP 3,150", " 1.6", " 3.2", "-.8", "#1 DEFINE COMP 2,100", " 1", " 2", ""})
         EXPECT_EQ(vc.Command(line), kOk) << line;
     EXPECT_EQ(vc.CompTable(2), (std::vector<double>{1.6, 3.2, -0.8}));
     EXPECT_EQ(vc.CompTable(1).size(), 2u);
