@@ -1,0 +1,253 @@
+// Start-up, shut-down, run-list editing, named lists, controller initialisation and the
+// function editor, each against the virtual controller.
+#include "StationFixture.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/GridFile.h"
+
+namespace kvn::test {
+
+using StationOps = StationFixture;
+
+TEST_F(StationOps, StartUpReadsSettingsInitialisesAndLoadsTheLastList) {
+    WriteIni("Preferences", "ParkX", "0");
+    WriteIni("StartUp", "Motion", "Simulate");
+    Grid last = MakeRunListGrid();
+    last.SetText(1, ColPath, Programs());
+    last.SetText(1, ColProgram, "A.NC");
+    last.SetText(1, ColField, "FS");
+    ASSERT_TRUE(SaveGridFile(last, (home_ / "runlists/0LastList").string()));
+
+    LoadStation();
+    EXPECT_TRUE(Sent("P80= 2")) << "a stored box differing from its default runs its click";
+    EXPECT_EQ(station_->Title(), "Korvane Machine Control   Simulated Motion");
+    // A fresh virtual controller reports itself reset: start-up initialises it.
+    EXPECT_EQ(Count("$$$***"), 1);
+    EXPECT_TRUE(Sent("download " + (home_ / "functions/Tmp").string()));
+    EXPECT_EQ(Engine().Var('M', 999), 171);
+    EXPECT_FALSE(ReadIni("StartUp", "MotorInit").empty());
+    EXPECT_TRUE(station_->ZAxisPresent());
+    EXPECT_EQ(station_->RunList().Text(1, ColProgram), "A.NC");
+    EXPECT_TRUE(station_->StartEnabled());
+    EXPECT_TRUE(station_->TimerMsgActive());
+    EXPECT_EQ(station_->MsgSys().Text(1, 1), "X Axis Homed");
+    EXPECT_EQ(station_->Msgs().Text(4, 1), "RESTART");
+    EXPECT_EQ(station_->Msgs().Text(1, 1), "AIR PRESSURE LOW");
+    EXPECT_EQ(station_->FunPath(), (home_ / "functions").string() + "/");
+
+    const size_t mark = sent_.size();
+    station_->Unload();
+    const auto got = SentSince(mark);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.front(), "^A");
+    EXPECT_EQ(got.back(), "M44=0 M45=0");
+}
+
+TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
+    LoadStation();
+    station_->TabChanged(MainTab::System);
+    EXPECT_FALSE(station_->TimerMsgActive());
+    station_->TabChanged(MainTab::Manual);
+    EXPECT_TRUE(station_->TimerMsgActive());
+
+    bool activeDuringPrompt = true;
+    struct Probe : OperatorPrompts {
+        Station* s = nullptr;
+        bool* seen = nullptr;
+        void Message(const std::string&, const std::string&) override { *seen = s->TimerMsgActive(); }
+        PromptAnswer YesNo(const std::string&, const std::string&) override { return PromptAnswer::No; }
+        PromptAnswer YesNoCancel(const std::string&, const std::string&) override { return PromptAnswer::Cancel; }
+    } probe;
+    Station other(*link_, probe);
+    probe.s = &other;
+    probe.seen = &activeDuringPrompt;
+    other.SetTimerMsgEnabled(true);
+    other.ClearButton(); // asks; No
+    other.DeleteKey(false);
+    other.SetPaths("programs", "functions", "runlists");
+    other.SaveNamedList("");
+    EXPECT_FALSE(activeDuringPrompt);
+    EXPECT_TRUE(other.TimerMsgActive());
+}
+
+TEST_F(StationOps, LeavingTheFieldCellOfTheNextRowAnnouncesTheField) {
+    LoadStation();
+    SetRow(2, "A.NC", "FS");
+    station_->RunList().SetActive(2, ColField);
+    size_t mark = sent_.size();
+    station_->CellLeft();
+    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"P4=3", "P4=0 P2= 3 P4=1"}));
+    EXPECT_EQ(station_->LastFieldSent(), "FS");
+    mark = sent_.size();
+    station_->CellLeft();
+    EXPECT_TRUE(SentSince(mark).empty()) << "the same code again sends nothing";
+
+    // Leaving another cell completes the row from the program's header.
+    station_->RunList().SetActive(2, ColProgram);
+    station_->CellLeft();
+    EXPECT_EQ(station_->RunList().Text(2, ColDescription), "PANEL A.NC");
+    EXPECT_EQ(station_->RunList().Text(2, ColThick), "18");
+    EXPECT_TRUE(station_->StartEnabled());
+
+    WriteProgram("BAD.NC", "G90 X1\n(no header)\n");
+    SetRow(3, "BAD.NC", "S");
+    station_->RunList().SetActive(3, ColPath);
+    station_->CellLeft();
+    EXPECT_EQ(prompts_.Asked().back().text, "Not a proper program file");
+    EXPECT_EQ(station_->RunList().Text(3, ColProgram), "");
+}
+
+TEST_F(StationOps, ItemPendingIsCompletedByThePoll) {
+    LoadStation();
+    SetRow(4, "B.NC", "S");
+    station_->RunList().SetActive(4, ColProgram);
+    station_->SetItemPending(true);
+    station_->MsgTick();
+    EXPECT_FALSE(station_->ItemPending());
+    EXPECT_EQ(station_->RunList().Text(4, ColDescription), "PANEL B.NC");
+}
+
+TEST_F(StationOps, DeleteInsertAndClear) {
+    LoadStation();
+    SetRow(1, "A.NC", "S");
+    SetRow(2, "B.NC", "S");
+    station_->RunList().SetText(2, ColWidth, "400");
+    SetRow(3, "C.NC", "S");
+    Grid& g = station_->RunList();
+
+    g.SetActive(1, ColPath);
+    prompts_.Push(PromptAnswer::Yes);
+    station_->DeleteKey(false);
+    EXPECT_EQ(prompts_.Asked().back().text, "Delete this entry? ");
+    EXPECT_EQ(prompts_.Asked().back().title, "Query");
+    EXPECT_EQ(g.Text(1, ColProgram), "B.NC") << "a row without a width is removed";
+    EXPECT_EQ(g.Text(2, ColProgram), "C.NC");
+    EXPECT_EQ(g.Text(1, 0), "1");
+    EXPECT_EQ(g.DropDownItems(50, ColField).size(), 13u);
+
+    prompts_.Push(PromptAnswer::Yes);
+    station_->DeleteKey(false);
+    EXPECT_EQ(g.Text(1, ColProgram), "") << "a loaded entry is only blanked";
+    EXPECT_EQ(g.Text(2, ColProgram), "C.NC");
+
+    g.SetActive(2, ColPath);
+    station_->InsertKey();
+    EXPECT_EQ(g.Text(2, ColProgram), "");
+    EXPECT_EQ(g.Text(3, ColProgram), "C.NC");
+
+    // The executing row is protected, and Clear waits for the run to end.
+    SetRow(1, "A.NC", "S");
+    station_->SetStartEnabled(true);
+    station_->Start();
+    Tick();
+    ASSERT_EQ(station_->RunRow(), 1);
+    g.SetActive(1, ColPath);
+    const size_t asked = prompts_.Asked().size();
+    station_->DeleteKey(false);
+    EXPECT_EQ(prompts_.Asked().back().text, "This program currently executing.");
+    station_->DeleteKey(true);
+    EXPECT_EQ(prompts_.Asked().back().text, "Cannot Clear while Program is Running.");
+    EXPECT_EQ(prompts_.Asked().size(), asked + 2);
+    EXPECT_EQ(g.Text(1, ColProgram), "A.NC");
+
+    station_->Stop();
+    prompts_.Push(PromptAnswer::Yes);
+    station_->ClearButton();
+    EXPECT_EQ(prompts_.Asked().back().text, "Clear all entries? ");
+    EXPECT_EQ(g.Text(1, ColProgram), "");
+    EXPECT_EQ(g.Text(3, ColProgram), "");
+    EXPECT_FALSE(station_->StartEnabled());
+}
+
+TEST_F(StationOps, NamedLists) {
+    LoadStation();
+    SetRow(1, "A.NC", "S");
+    EXPECT_FALSE(station_->SaveNamedList(""));
+    EXPECT_EQ(prompts_.Asked().back().kind, ScriptedPrompts::Kind::Message);
+    EXPECT_FALSE(station_->SaveNamedList("../outside"));
+    EXPECT_FALSE(fs::exists(home_ / "outside"));
+    ASSERT_TRUE(station_->SaveNamedList("Mine"));
+    EXPECT_EQ(station_->LstName(), "Mine");
+
+    station_->RunList().ClearData();
+    station_->SetStartEnabled(false);
+    SetRow(1, "GONE.NC", "S");
+    ASSERT_TRUE(station_->SaveNamedList("Missing"));
+    ASSERT_TRUE(station_->LoadNamedList("Mine"));
+    EXPECT_EQ(station_->RunList().Text(1, ColProgram), "A.NC");
+    ASSERT_TRUE(station_->LoadNamedList("Missing"));
+    EXPECT_TRUE(station_->StartEnabled()) << "loading enables Start even for missing files";
+    EXPECT_EQ(station_->RunListNames(), (std::vector<std::string>{"Mine", "Missing"}));
+
+    prompts_.Push(PromptAnswer::Yes);
+    EXPECT_EQ(station_->DeleteNamedLists({"Missing", "Mine"}), 2);
+    EXPECT_EQ(prompts_.Asked().back().text, "Delete this List?");
+    EXPECT_EQ(prompts_.Asked().back().title, "List Querry");
+    EXPECT_TRUE(station_->RunListNames().empty());
+}
+
+TEST_F(StationOps, ControllerInitialisationAndTheFunctionEditor) {
+    LoadStation();
+    EXPECT_FALSE(station_->LoadPMAC("NoSuchList"));
+    EXPECT_EQ(prompts_.Asked().back().kind, ScriptedPrompts::Kind::Message);
+    const int inits = Count("$$$***");
+
+    station_->SimulateButton();
+    EXPECT_EQ(station_->Title(), "Korvane Machine Control      Simulated Motion");
+    EXPECT_EQ(ReadIni("StartUp", "Motion"), "Simulate");
+    const auto tmp = ReadWholeFile((home_ / "functions/Tmp").string());
+    ASSERT_TRUE(tmp.has_value());
+    EXPECT_NE(tmp->find("#include\"" + (home_ / "functions/Sim_Motors").string() + "\""),
+              std::string::npos);
+
+    // Shift+F5 from any tab: LOADER, normal motion, the plain title.
+    KeyContext ctx = station_->BaseKeyContext();
+    ctx.tab = MainTab::Parameters;
+    station_->KeyDown(Qt::Key_F5, Qt::ShiftModifier, ctx);
+    EXPECT_EQ(station_->Title(), "Korvane Machine Control");
+    EXPECT_EQ(ReadIni("StartUp", "Motion"), "Normal");
+    EXPECT_EQ(Count("$$$***"), inits + 2);
+    const size_t last = static_cast<size_t>(Find("$$$***", static_cast<int>(sent_.size()) - 12));
+    EXPECT_EQ(SentSince(last).back(), "I300");
+    EXPECT_TRUE(Sent("m999=171"));
+    EXPECT_TRUE(Sent("enable plc 3"));
+
+    // The editor.
+    EXPECT_FALSE(station_->FunctionSave()) << "nothing loaded: refused";
+    station_->FunctionLoad("Homing");
+    EXPECT_EQ(station_->FunctionCaption(), "Function Editor - Homing");
+    station_->SetFunctionText("OPEN PROG 900\r\nCLOSE\r\n");
+    prompts_.Push(PromptAnswer::No);
+    const size_t asked = prompts_.Asked().size();
+    station_->FunctionLoad("IO_Definitions");
+    EXPECT_EQ(prompts_.Asked().size(), asked + 1);
+    EXPECT_EQ(prompts_.Asked().back().text, "Save Changes?");
+    EXPECT_NE(ReadWholeFile((home_ / "functions/Homing").string())->find("HOME3"),
+              std::string::npos) << "No discards the edit";
+
+    station_->SetFunctionText(station_->FunctionText() + "#define EXTRA_MESSAGE M116\r\n");
+    EXPECT_TRUE(station_->FunctionSave());
+    EXPECT_EQ(station_->Msgs().Text(5, 3), "EXTRA MESSAGE") << "saving reloads the definitions";
+}
+
+TEST_F(StationOps, StatusRepliesAreSharedWithinTheCacheWindow) {
+    LoadStation();
+    station_->ClearStatusTick();
+    const int before = Count("#1?");
+    int w = 1;
+    station_->StatusBit(w, 2, 10);
+    w = 1;
+    station_->StatusBit(w, 1, 23);
+    EXPECT_EQ(Count("#1?"), before + 1);
+    EXPECT_TRUE(station_->TimerClearStatusActive());
+    station_->ClearStatusTick();
+    EXPECT_FALSE(station_->TimerClearStatusActive());
+    w = 1;
+    station_->StatusBit(w, 2, 10);
+    EXPECT_EQ(Count("#1?"), before + 2);
+    w = 9;
+    EXPECT_FALSE(station_->StatusBit(w, 1, 0));
+    EXPECT_EQ(w, 0) << "an untestable word is switched off";
+}
+
+} // namespace kvn::test
