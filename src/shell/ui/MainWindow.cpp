@@ -28,7 +28,13 @@
 #include "shell/ui/Latin1.h"
 #include "shell/ui/Logo.h"
 #include "shell/ui/ManualPage.h"
+#include "shell/ui/SetupTables.h"
 #include "controller/ControllerLink.h"
+#include "machine/Fields.h"
+#include "machine/MachineData.h"
+#include "machine/ToolGrid.h"
+#include "platform/GridFile.h"
+#include "config/Config.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -46,43 +52,11 @@ void Step(QTabWidget* tabs, int delta) {
 
 } // namespace
 
-// The set-up tables the station does not hold yet, shaped as the pages expect them.
-struct MainWindow::SetupGrids {
-    Grid toolPars{60, 9}, macOfs{9, 3}, xyCorr{100, 4}, servoPars{14, 3}, pmTerm{500, 1},
-        pmacCmds{26, 1};
-    SetupGrids() {
-        const char* ofsRows[] = {"From Setpoint", "N/S", "A", "T", "M/R", "FN/FS", "FA", "FT", "FM/FR"};
-        for (int r = 0; r < 9; ++r) macOfs.SetText(r + 1, 0, ofsRows[r]);
-        for (int c = 0; c < 3; ++c) macOfs.SetText(0, c + 1, std::string(1, "XYZ"[c]));
-        const char* corr[] = {"X Interval", "X Corr.", "Y Interval", "Y Corr."};
-        for (int c = 0; c < 4; ++c) xyCorr.SetText(0, c + 1, corr[c]);
-        const char* servo[] = {"19  Acceleration", "29  DAC Offset", "30  Proportional Gain",
-                               "31  Derivative Gain", "32  Vel FF Gain", "33  Integral Gain",
-                               "34  Integr. Mode", "35   Accel. FF Gain", "36  Notch Coef. N1",
-                               "37  Notch Coef. N2", "38  Notch Coef. D1", "39  Notch Coef. D2",
-                               "60  Cycle Period Ext.", "68  Friction FF Gain"};
-        for (int r = 0; r < 14; ++r) servoPars.SetText(r + 1, 0, servo[r]);
-        for (int c = 0; c < 3; ++c) servoPars.SetText(0, c + 1, std::string(1, "XYZ"[c]));
-        const char* tools[] = {"Kind", "X", "Y", "Z", "Diameter"};
-        for (int c = 0; c < 5; ++c) toolPars.SetText(0, c + 1, tools[c]);
-        const std::pair<int, const char*> cmds[] = {
-            {1, "Abort All Programs"}, {2, "Status All Motors"}, {3, "Coordinate Sys Status"},
-            {4, "Disable All PLC Progs."}, {5, "Config Add Bin"}, {6, "Following Errors"},
-            {7, "Global Status"}, {8, "Backspace"}, {9, "Repeat Last Cmd."},
-            {11, "Kill All Motors"}, {13, "Carriage Return"}, {15, "Feed Hold"},
-            {16, "Positions"}, {17, "Quit Motion Progs."}, {18, "Start Motion Progs."},
-            {19, "Step Motion Progs."}, {20, "Toggle Serial Port Duplex"}, {22, "Velocities"},
-            {23, "Take Cmd From DPR"}, {24, "Cancel Communications"}, {25, "Last Command"},
-            {26, "Serial Port Mode"}};
-        for (auto [row, text] : cmds) pmacCmds.SetText(row, 1, text);
-    }
-};
-
 MainWindow::MainWindow(Station& station, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      station_(station), setupGrids_(std::make_unique<SetupGrids>()) {
+      station_(station), setupGrids_(std::make_unique<SetupTables>()) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(ToQ(station_.Title()));
     setFixedSize(kWidth, kHeight);
@@ -285,6 +259,9 @@ void MainWindow::tabChanged(int index) {
         break;
     case MainTab::Manual:
         manual_->manSub->setFocus();
+        break;
+    case MainTab::Parameters:
+        setupGrids_->stamper.Arm(); // from now on edits of the machine data stamp
         break;
     default:
         break;

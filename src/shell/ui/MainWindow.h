@@ -25,6 +25,7 @@ class Station;
 class SystemMessagesPanel;
 class SystemPage;
 struct KeyResult;
+struct SetupTables;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -67,9 +68,15 @@ private:
     void refreshFunctionList();
     void browse(class QLineEdit* field);
 
+public:
+    // A command of the tool grid's pop-up menu (0..5, in the menu's order) on the active cell.
+    void runToolCopy(int command);
+    class ChangeStamper& stamper();
+
+private:
+
     Station& station_;
-    struct SetupGrids;
-    std::unique_ptr<SetupGrids> setupGrids_;
+    std::unique_ptr<SetupTables> setupGrids_;
     QTabWidget* mainTab_;
     AutomaticPage* automatic_;
     ManualPage* manual_;

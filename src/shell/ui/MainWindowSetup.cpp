@@ -1,5 +1,10 @@
 // The Parameters and System tabs' bindings to the station.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
 #include <QDir>
+#include <QMenu>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,6 +13,11 @@
 #include <QTabWidget>
 
 #include "config/Config.h"
+#include "controller/ControllerLink.h"
+#include "machine/Fields.h"
+#include "machine/MachineData.h"
+#include "machine/ToolGrid.h"
+#include "platform/GridFile.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
@@ -15,13 +25,89 @@
 #include "shell/ui/GridView.h"
 #include "shell/ui/Latin1.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SetupTables.h"
 #include "station/Station.h"
 
 namespace kvn {
 
 void MainWindow::bindParameters() {
     ParametersPage* p = parameters_;
+    SetupTables& g = *setupGrids_;
+    g.stamper.SetBeep([] { QApplication::beep(); });
+    auto stamp = [this] { setupGrids_->stamper.StampChange(); };
+
+    // Tool offsets.
+    connect(p->toolPars, &GridView::change, this, stamp);
+    connect(p->toolPars, &GridView::lostFocus, this, [this] {
+        Grid& tools = setupGrids_->toolPars;
+        SaveGridFile(tools, AppDir() + "ToolOffsets");
+        LoadToolTable(tools, AppDir() + "ToolOffsets");
+        parameters_->toolPars->sync();
+    });
+    connect(p->toolPars, &GridView::leaveCell, this, [this](int, int, int newRow, int) {
+        ToolPanels panels{parameters_->drillPanel->isVisibleTo(parameters_),
+                          parameters_->routePanel->isVisibleTo(parameters_)};
+        ApplyToolHeadings(setupGrids_->toolPars, setupGrids_->toolPars.Text(newRow, 1), panels);
+        parameters_->drillPanel->setVisible(panels.drilling);
+        parameters_->routePanel->setVisible(panels.routing);
+        parameters_->toolPars->sync();
+    });
+    connect(p->toolPars, &GridView::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+                if (button != Qt::RightButton || setupGrids_->toolPars.ActiveCol() < 2) return;
+                QAction* chosen = parameters_->toolMenu->exec(QCursor::pos());
+                const int i = parameters_->toolMenu->actions().indexOf(chosen);
+                if (i >= 0) runToolCopy(i);
+            });
+
+    // Field offsets.
+    connect(p->macOfs, &GridView::change, this, stamp);
+    connect(p->macOfs, &GridView::lostFocus, this, [this] {
+        SaveGridFile(setupGrids_->macOfs, AppDir() + "MachineOffsets");
+        LoadFieldOffsets(setupGrids_->macOfs, AppDir() + "MachineOffsets");
+    });
+
+    // Machine data boxes: the station holds their texts.
+    for (const auto& [box, key] : p->dataBoxes()) {
+        if (std::string* text = station_.MachineData().Box(key)) box->setText(ToQ(*text));
+        const MachineDataKey* rule = FindMachineDataKey(key);
+        if (rule && rule->stamps) connect(box, &QLineEdit::textEdited, this, stamp);
+        connect(box, &QLineEdit::editingFinished, this, [this, box = box, key = key] {
+            const BoxLeft left = LeaveMachineDataBox(key, FromQ(box->text()));
+            box->setText(ToQ(left.text));
+            if (std::string* text = station_.MachineData().Box(key)) *text = left.text;
+            if (!left.command.empty()) station_.Link().GetResponse(left.command);
+        });
+    }
+
+    // Correctors: the box; the interval helpers show on a Shift press on the page control.
+    p->enaCorr->setChecked(station_.EnaCorr());
+    connect(p->enaCorr, &QCheckBox::clicked, this, [this](bool on) { station_.SetEnaCorr(on); });
+    connect(p, &ParametersPage::mofsShiftPressed, this, [this] {
+        parameters_->xIntFrame->show();
+        parameters_->yIntFrame->show();
+    });
+    connect(p->mofs, &QTabWidget::currentChanged, this, [this](int page) {
+        parameters_->xIntFrame->hide();
+        parameters_->yIntFrame->hide();
+        if (page == ParametersPage::FieldOffsets) parameters_->macOfs->setFocus();
+        if (page == ParametersPage::AxisCorrectors) parameters_->xyCorr->setFocus();
+    });
+    connect(p->parms, &QTabWidget::currentChanged, this, [this](int page) {
+        QWidget* main[] = {parameters_->toolPars, parameters_->mofs, parameters_->macLims,
+                           parameters_->servoPars};
+        if (page >= 0 && page < 4) main[page]->setFocus();
+    });
+
+    // Limits.
     connect(p->macLims, &GridView::lostFocus, this, [this] { station_.SendMachineLimits(); });
+}
+
+void MainWindow::runToolCopy(int command) {
+    Grid& tools = setupGrids_->toolPars;
+    // A copied offset changes the table as typing does, so it stamps too.
+    if (ApplyToolCopy(tools, static_cast<ToolCopy>(command))) setupGrids_->stamper.StampChange();
+    parameters_->toolPars->sync();
 }
 
 void MainWindow::bindSystem() {
@@ -89,6 +175,8 @@ void MainWindow::bindSystem() {
         system_->editorFrame->setTitle(ToQ(station_.FunctionCaption()));
     });
 }
+
+ChangeStamper& MainWindow::stamper() { return setupGrids_->stamper; }
 
 void MainWindow::refreshFunctionList() {
     QListWidget* list = system_->functions;

@@ -1,0 +1,191 @@
+// The station window driven with real keys and mouse clicks against the virtual controller.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+#include "QtApp.h"
+#include "config/Config.h"
+#include "controller/ControllerLink.h"
+#include "controller/ScriptedPrompts.h"
+#include "runlist/ui/AutomaticPage.h"
+#include "setup/ui/ParametersPage.h"
+#include "shell/ui/GridView.h"
+#include "shell/ui/MainWindow.h"
+#include "station/Station.h"
+#include "util/Numbers.h"
+
+using namespace kvn;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::App();
+        ASSERT_TRUE(tmp_.isValid());
+        const std::string home = tmp_.path().toStdString() + "/";
+        std::filesystem::copy(KVN_DEMO_HOME, home, std::filesystem::copy_options::recursive);
+        SetAppDir(home);
+        QDir::setCurrent(tmp_.path());
+        // Homing takes milliseconds instead of seconds.
+        WriteIni("Communications", "SimSpeed", "50");
+        link_ = std::make_unique<ControllerLink>();
+        station_ = std::make_unique<Station>(*link_, prompts_);
+        station_->Load();
+        window_ = std::make_unique<MainWindow>(*station_);
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        QApplication::processEvents();
+        runList()->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (station_) station_->Stop();
+        window_.reset();
+        station_.reset();
+    }
+
+    GridView* runList() { return window_->automatic()->runList; }
+    GridView* toolPars() { return window_->parameters()->toolPars; }
+    // Keys go where the operator's keys go: to the widget that has the focus.
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
+        QTest::keyClick(target, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    QPoint CellCentre(GridView* v, int row, int col) {
+        return v->visualRect(v->model()->index(row - 1, col - 1)).center();
+    }
+
+    QTemporaryDir tmp_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<ControllerLink> link_;
+    std::unique_ptr<Station> station_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, F2RunsTheDemoListWithACyanRowAndF3StopsIt) {
+    ASSERT_TRUE(station_->StartEnabled());
+    runList()->setActiveCell(1, 2);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->RunRow() > 0; }, 8000));
+    const int row = station_->RunRow();
+    QApplication::processEvents();
+    const QModelIndex cell = runList()->model()->index(row - 1, 1);
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
+    EXPECT_FALSE(runList()->model()->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_TRUE(window_->automatic()->btnStop->isEnabled());
+
+    Key(Qt::Key_F3);
+    EXPECT_EQ(station_->RunRow(), 0);
+    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(window_->automatic()->btnStop->isEnabled());
+    EXPECT_EQ(runList()->model()->index(row - 1, 1).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(Qt::white));
+}
+
+TEST_F(MainWindowTest, F11AndF12MoveBetweenTabsWithinTheEnds) {
+    QTabWidget* tabs = window_->mainTab();
+    Key(Qt::Key_F11);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    for (int expected : {1, 2, 3, 3}) {
+        Key(Qt::Key_F12);
+        EXPECT_EQ(tabs->currentIndex(), expected);
+    }
+    EXPECT_FALSE(station_->TimerMsgActive()); // the System tab pauses the poll
+    Key(Qt::Key_F11);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_TRUE(station_->TimerMsgActive());
+}
+
+TEST_F(MainWindowTest, DeleteAndInsertEditTheRunList) {
+    Grid& grid = station_->RunList();
+    const std::string first = grid.Text(1, 2), second = grid.Text(2, 2);
+
+    runList()->setActiveCell(1, 2);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(grid.Text(1, 2), "");
+    EXPECT_EQ(grid.Text(2, 2), first);
+
+    // A loaded entry (its width filled in) is only blanked; an empty row goes.
+    prompts_.Push(PromptAnswer::Yes);
+    runList()->setActiveCell(2, 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(grid.Text(2, 2), "");
+    EXPECT_EQ(grid.Text(3, 2), second);
+    prompts_.Push(PromptAnswer::Yes);
+    runList()->setActiveCell(1, 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(grid.Text(2, 2), second);
+    ASSERT_EQ(prompts_.Asked().size(), 2u);
+    EXPECT_EQ(prompts_.Asked()[0].text, "Delete this entry? ");
+    EXPECT_EQ(prompts_.Asked()[0].title, "Query");
+}
+
+TEST_F(MainWindowTest, ToolGridPopUpCopiesFromAbovePlus32) {
+    window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
+    QApplication::processEvents();
+    toolPars()->setFocus();
+    toolPars()->setActiveCell(2, 2);
+    QApplication::processEvents();
+    const double above = LeadNum(toolPars()->grid().Text(1, 2));
+    // The menu is modal: pick its third command once it is up.
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(toolPars()->viewport(), Qt::RightButton, {}, CellCentre(toolPars(), 2, 2));
+    EXPECT_EQ(LeadNum(toolPars()->grid().Text(2, 2)), above + 32);
+}
+
+TEST_F(MainWindowTest, ToolHeadingsFollowTheKindOfTheRowEntered) {
+    Grid& tools = toolPars()->grid();
+    tools.SetText(3, 1, "HOR DRILL");
+    tools.SetText(4, 1, "VERTICAL");
+    window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
+    toolPars()->setFocus();
+    toolPars()->setActiveCell(2, 1);
+    QApplication::processEvents();
+
+    Key(Qt::Key_Down);
+    QAbstractItemModel* m = toolPars()->model();
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "Len -X");
+    EXPECT_EQ(m->headerData(8, Qt::Horizontal).toString(), "Len +Y");
+    EXPECT_TRUE(window_->parameters()->drillPanel->isVisible());
+    EXPECT_FALSE(window_->parameters()->routePanel->isVisible());
+
+    Key(Qt::Key_Down);
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "Bits in X");
+    EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), "Pitch");
+    EXPECT_FALSE(window_->parameters()->drillPanel->isVisible());
+}
+
+TEST_F(MainWindowTest, ChangeStampOnlyAfterTheParametersTabOpened) {
+    GridView* offsets = window_->parameters()->macOfs;
+    QAbstractItemModel* m = offsets->model();
+    m->setData(m->index(1, 0), "12.5", Qt::EditRole);
+    EXPECT_EQ(ReadIni("System", "DateChange"), "");
+
+    Key(Qt::Key_F12);
+    Key(Qt::Key_F12);
+    ASSERT_EQ(window_->mainTab()->currentIndex(), int(MainTab::Parameters));
+    m->setData(m->index(1, 0), "13", Qt::EditRole);
+    EXPECT_NE(ReadIni("System", "DateChange"), "");
+    EXPECT_NE(ReadIni("System", "TimeChange"), "");
+}
+
+} // namespace
