@@ -2,6 +2,7 @@
 #include "StationFixture.h"
 
 #include "compiler/CompiledFile.h"
+#include "compiler/CompilerSession.h"
 #include "sim/FaultSpec.h"
 #include "util/Numbers.h"
 
@@ -291,6 +292,56 @@ TEST_F(StationRun, CheckListWithMissingFiles) {
     EXPECT_EQ(prompts_.Asked().back().text.rfind("   Nothing to run...   ", 0), 0u);
     EXPECT_FALSE(station_->CheckList(false));
     EXPECT_EQ(prompts_.Asked().size(), 2u) << "the silent check asks nothing";
+}
+
+} // namespace kvn::test
+
+namespace kvn::test {
+
+TEST_F(StationRun, ALoadWaitsTickByTickForAStaleCompiledFile) {
+    ThreeEntries();
+    StartFromRow1();
+    Tick();
+    ASSERT_EQ(station_->Stream().LoadedRow, 1);
+    // B's compiled file is older than B: no longer current.
+    const fs::path b = home_ / "programs/CMP/B.NC.CP10";
+    fs::last_write_time(b, fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
+    int waited = 0;
+    for (int i = 0; i < 40 && !station_->Stream().WaitingForCompiled; ++i) Tick();
+    ASSERT_TRUE(station_->Stream().WaitingForCompiled);
+    EXPECT_EQ(station_->RunRow(), 2);
+    const size_t mark = sent_.size();
+    for (; waited < 3; ++waited) Tick();
+    EXPECT_TRUE(SentSince(mark).empty()) << "a waiting load sends nothing and prepares nothing";
+
+    // The Compile button brings the file up to date; the next tick loads and streams it.
+    station_->RunList().SetActive(3, ColProgram);
+    prompts_.Push(PromptAnswer::Yes);
+    station_->CompileButton(); // row 3 is not the executing row
+    EXPECT_EQ(prompts_.Asked().back().text, "Compile List entry  3 ? ");
+    station_->Compiler().CompileProgram(Programs() + "B.NC", 10);
+    const size_t mark2 = sent_.size();
+    Tick();
+    EXPECT_FALSE(station_->Stream().WaitingForCompiled);
+    const auto got = SentSince(mark2);
+    EXPECT_EQ(got.front(), "close open rot");
+    EXPECT_NE(std::find(got.begin(), got.end(), "P1= 4 M1"), got.end());
+    EXPECT_EQ(Count("close A"), 1);
+}
+
+TEST_F(StationRun, StreamingRunsWhileLaterEntriesCompile) {
+    ThreeEntries();
+    // The event loop runs the streaming timer too, once it is on.
+    onPump_ = [this] {
+        if (station_->ToPmacTimerActive()) station_->ToPmacTick();
+    };
+    StartFromRow1();
+    onPump_ = nullptr;
+    const int firstLoad = Find("P3=0 P13=1");
+    const int lastCompile = Find("P12= 1");
+    ASSERT_GT(firstLoad, 0);
+    EXPECT_LT(firstLoad, lastCompile) << "row 1 streams before Start has finished compiling";
+    EXPECT_TRUE(fs::exists(home_ / "programs/CMP/C.NC.CP5"));
 }
 
 } // namespace kvn::test
