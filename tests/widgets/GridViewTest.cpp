@@ -122,6 +122,8 @@ TEST_F(GridViewTest, HeadingClicksKeysAndFocusAreForwarded) {
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    QApplication::processEvents();
     QSignalSpy click(v, &GridView::click);
     QSignalSpy down(v, &GridView::keyDown);
     QSignalSpy got(v, &GridView::gotFocus);
@@ -135,8 +137,10 @@ TEST_F(GridViewTest, HeadingClicksKeysAndFocusAreForwarded) {
     v->setFocus();
     QApplication::processEvents();
     QTest::keyClick(v, Qt::Key_Delete, Qt::ShiftModifier);
-    ASSERT_EQ(down.count(), 1);
-    EXPECT_EQ(down[0][0].toInt(), int(Qt::Key_Delete));
+    // The Shift key itself comes first.
+    ASSERT_GE(down.count(), 1);
+    EXPECT_EQ(down.last()[0].toInt(), int(Qt::Key_Delete));
+    EXPECT_TRUE(down.last()[1].value<Qt::KeyboardModifiers>() & Qt::ShiftModifier);
     other->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(got.count(), 1);

@@ -151,6 +151,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     station_.Log().SetChangedHook({});
+    // The pages show grids held by members, which go before the base class deletes the
+    // children: the pages go first.
+    delete mainTab_;
 }
 
 void MainWindow::setVirtualController(bool on) { virtualLabel_->setVisible(on); }
