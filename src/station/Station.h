@@ -294,6 +294,7 @@ private:
     bool parkX_ = true, parkY_ = true, runOnce_ = false, enaCorr_ = false;
     bool homingAborted_ = false, zAxisPresent_ = false;
     bool btnComp_ = false;
+    bool starting_ = false; // inside Start
 
     // run list
     Grid runList_;

@@ -21,7 +21,14 @@ void Station::CheckZAxis() {
 
 void Station::Start() {
     emit releaseFreeAxesRequested();
-    if (btnComp_ || !startEnabled_) return;
+    // Start lets events run (homing wait, compilation): a Start pressed meanwhile only
+    // counts as the key that it is.
+    if (btnComp_ || !startEnabled_ || starting_) return;
+    starting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{starting_};
     if (!rListPath_.empty()) SaveGridFile(runList_, rListPath_ + kLastListName);
     keyPressed_ = 0;
     if (!CheckList(true)) return;

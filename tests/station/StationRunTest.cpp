@@ -189,7 +189,8 @@ TEST_F(StationRun, AKeyEndsTheHomingWait) {
     Engine().SetHomeDelayMs(1e9);
     int pumps = 0;
     onPump_ = [&] {
-        if (++pumps == 3) station_->KeyDown(Qt::Key_A, Qt::NoModifier, station_->BaseKeyContext());
+        // F2 presses Start again: inside Start it is just a key.
+        if (++pumps == 3) station_->KeyDown(Qt::Key_F2, Qt::NoModifier, station_->BaseKeyContext());
     };
     station_->Start();
     EXPECT_TRUE(station_->HomingAborted());
