@@ -30,7 +30,8 @@ Grid MakeRunListGrid() {
     Grid g(kRunListRows, kRunListCols);
     static const char* const headings[] = {"Path",       "Program",    "Field",    "Description",
                                            "Length (X)", "Width  (Y)", "Thick (Z)"};
-    for (int c = 1; c <= kRunListCols; ++c) g.SetText(0, c, headings[c - 1]);
+    for (int c = 1; c <= kRunListCols; ++c)
+        g.SetText(0, c, headings[c - 1]);
     for (int r = 1; r <= kRunListRows; ++r) {
         g.SetText(r, 0, std::to_string(r));
         g.SetDropDownItems(r, ColField, FieldCodes());
@@ -58,18 +59,22 @@ RunEntry GetEntry(const Grid& runList, int row) {
     return e;
 }
 
-bool RowLocked(const Grid& runList, int row) { return runList.Locked(row, ColPath); }
+bool RowLocked(const Grid& runList, int row) {
+    return runList.Locked(row, ColPath);
+}
 
 void RowMark(Grid& runList, int p, bool runOnce) {
     for (int r = 1; r <= runList.Rows(); ++r) {
         const bool locked = RowLocked(runList, r);
         if (runOnce && locked && p > 0) runList.ClearRow(r);
-        for (int c = 1; c <= runList.Cols(); ++c) runList.SetLocked(r, c, false);
+        for (int c = 1; c <= runList.Cols(); ++c)
+            runList.SetLocked(r, c, false);
         if (runList.BackColour(r, 1) != colours::White) runList.SetRowBackColour(r, colours::White);
     }
     if (p > 0 && p <= runList.Rows()) {
         runList.SetRowBackColour(p, kRunRowColour);
-        for (int c = 1; c <= runList.Cols(); ++c) runList.SetLocked(p, c, true);
+        for (int c = 1; c <= runList.Cols(); ++c)
+            runList.SetLocked(p, c, true);
         runList.SetActive(p, ColProgram);
     }
 }

@@ -5,7 +5,8 @@
 
 namespace kvn {
 
-std::optional<IncludeList> BuildIncludeList(const std::string& funDir, const std::string& listName) {
+std::optional<IncludeList> BuildIncludeList(const std::string& funDir,
+                                            const std::string& listName) {
     const auto content = ReadWholeFile(funDir + listName);
     if (!content) return std::nullopt;
     IncludeList out;
@@ -21,8 +22,10 @@ std::optional<IncludeList> BuildIncludeList(const std::string& funDir, const std
         if (Upper(t).find("MOTORINI") != std::string::npos) out.motorInit = full;
     };
     for (char c : *content) {
-        if (c == '\r' || c == '\n') take();
-        else line += c;
+        if (c == '\r' || c == '\n')
+            take();
+        else
+            line += c;
     }
     take();
     return out;

@@ -21,7 +21,9 @@ std::vector<std::string> ListFunctionFiles(const std::string& funDir) {
     return names;
 }
 
-std::optional<std::string> LoadFunctionFile(const std::string& path) { return ReadWholeFile(path); }
+std::optional<std::string> LoadFunctionFile(const std::string& path) {
+    return ReadWholeFile(path);
+}
 
 bool SaveFunctionFile(const std::string& path, const std::string& text) {
     return !path.empty() && WriteFileAtomic(path, text);

@@ -15,7 +15,8 @@ bool IsArrow(int key) {
 }
 
 bool OnJogPage(const KeyContext& ctx) {
-    return ctx.tab == MainTab::Manual && ctx.manualAxesPage && (ctx.xyzPage == 0 || ctx.xyzPage == 1);
+    return ctx.tab == MainTab::Manual && ctx.manualAxesPage &&
+           (ctx.xyzPage == 0 || ctx.xyzPage == 1);
 }
 
 void TabKeys(const KeyContext& ctx, int key, Qt::KeyboardModifiers mods, KeyResult& r) {

@@ -43,19 +43,19 @@ enum class KeyAction {
 
 struct KeyContext {
     MainTab tab = MainTab::Automatic;
-    bool manualAxesPage = true;     // Manual tab shows "Axis (f9)" (else "Digital I/O (f10)")
-    int xyzPage = 0;                // 0 "X Y", 1 "Z ", 2 "Dynamic XY", 3 "Open Loop"
+    bool manualAxesPage = true;      // Manual tab shows "Axis (f9)" (else "Digital I/O (f10)")
+    int xyzPage = 0;                 // 0 "X Y", 1 "Z ", 2 "Dynamic XY", 3 "Open Loop"
     bool machineOffsetsPage = false; // Parameters tab shows "Machine Offsets"
-    bool commandLineFocus = false;  // the manual command line has the focus
+    bool commandLineFocus = false;   // the manual command line has the focus
     bool startEnabled = false;
     bool stopEnabled = false;
     bool holdEnabled = true;
 };
 
 struct KeyResult {
-    std::vector<KeyAction> actions; // in the order they are to be carried out
+    std::vector<KeyAction> actions;   // in the order they are to be carried out
     MainTab tab = MainTab::Automatic; // the tab after F11/F12
-    bool consumed = false;          // F1..F12 never reach the focused control
+    bool consumed = false;            // F1..F12 never reach the focused control
     bool Has(KeyAction a) const;
 };
 

@@ -28,8 +28,8 @@ struct MachineMessageDefs {
     int outputBase = 0;  // second: digital outputs
     int messageBase = 0; // third: address number of M5's bit 0
     std::array<std::string, 24> names{}; // by bit index; underscores shown as blanks
-    std::string rsAddr;  // address of the RESTART definition
-    int rsCol = 0;       // its cell in the panel, 0 when there is none
+    std::string rsAddr;                  // address of the RESTART definition
+    int rsCol = 0;                       // its cell in the panel, 0 when there is none
     int rsRow = 0;
 };
 
@@ -37,8 +37,12 @@ struct MachineMessageDefs {
 MachineMessageDefs ParseIoDefinitions(std::string_view text);
 
 // Panel cell of bit index i (0..23): column i div 6 + 1, row i mod 6 + 1.
-inline int MsgCol(int bit) { return bit / kMachineMessageRows + 1; }
-inline int MsgRow(int bit) { return bit % kMachineMessageRows + 1; }
+inline int MsgCol(int bit) {
+    return bit / kMachineMessageRows + 1;
+}
+inline int MsgRow(int bit) {
+    return bit % kMachineMessageRows + 1;
+}
 
 // The query text of status word 1..6 ("#1?" .. "#4?", "??", "???"); empty for other words.
 std::string StatusQuery(int word);

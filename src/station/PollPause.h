@@ -6,13 +6,13 @@ namespace kvn {
 class Station;
 
 class PollPause {
-public:
+  public:
     explicit PollPause(Station& station);
     ~PollPause();
     PollPause(const PollPause&) = delete;
     PollPause& operator=(const PollPause&) = delete;
 
-private:
+  private:
     Station& station_;
     bool wasRunning_;
 };

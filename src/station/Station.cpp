@@ -20,8 +20,7 @@
 
 namespace kvn {
 
-PollPause::PollPause(Station& station)
-    : station_(station), wasRunning_(station.TimerMsgActive()) {
+PollPause::PollPause(Station& station) : station_(station), wasRunning_(station.TimerMsgActive()) {
     station_.SetTimerMsgEnabled(false);
 }
 
@@ -44,9 +43,11 @@ void Station::InitTimers() {
     msgSys_ = Grid(kSystemMessages, 1);
     msgSys_.SetText(0, 1, "System Messages");
     msgs_ = Grid(kMachineMessageRows, kMachineMessageCols);
-    for (int r = 1; r <= msgSys_.Rows(); ++r) msgSys_.SetForeColour(r, 1, lamps::Off);
+    for (int r = 1; r <= msgSys_.Rows(); ++r)
+        msgSys_.SetForeColour(r, 1, lamps::Off);
     for (int r = 1; r <= msgs_.Rows(); ++r)
-        for (int c = 1; c <= msgs_.Cols(); ++c) msgs_.SetForeColour(r, c, lamps::Off);
+        for (int c = 1; c <= msgs_.Cols(); ++c)
+            msgs_.SetForeColour(r, c, lamps::Off);
     macLims_ = MakeLimitsGrid();
     sysDefs_.resize(kSystemMessages);
     log_.SetPumpHook([this] { PumpEvents(); });
@@ -60,29 +61,37 @@ void Station::SetPumpHook(std::function<void()> hook) {
 }
 
 void Station::PumpEvents() {
-    if (pumpReplaced_) pump_();
-    else QCoreApplication::processEvents();
+    if (pumpReplaced_)
+        pump_();
+    else
+        QCoreApplication::processEvents();
 }
 
 // A wait that only ends on an event: block for the next one rather than spin.
 void Station::PumpWait() {
-    if (pumpReplaced_) pump_();
-    else QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (pumpReplaced_)
+        pump_();
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // ---- timers ---------------------------------------------------------------------------------
 
 void Station::SetToPmacTimerEnabled(bool on) {
     if (on == toPmacTimer_.isActive()) return;
-    if (on) toPmacTimer_.start();
-    else toPmacTimer_.stop();
+    if (on)
+        toPmacTimer_.start();
+    else
+        toPmacTimer_.stop();
     emit changed();
 }
 
 void Station::SetTimerMsgEnabled(bool on) {
     if (on == timerMsg_.isActive()) return;
-    if (on) timerMsg_.start();
-    else timerMsg_.stop();
+    if (on)
+        timerMsg_.start();
+    else
+        timerMsg_.stop();
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -208,17 +217,38 @@ KeyResult Station::KeyDown(int key, Qt::KeyboardModifiers mods, KeyContext ctx) 
     const KeyResult r = MapKeyDown(ctx, key, mods);
     for (KeyAction a : r.actions) {
         switch (a) {
-        case KeyAction::FocusRunList: emit focusRunListRequested(); break;
-        case KeyAction::ToggleRunOnce: SetRunOnce(!runOnce_); break;
-        case KeyAction::InitController: InitializeButton(); break;
-        case KeyAction::Start: Start(); break;
-        case KeyAction::Stop: Stop(); break;
-        case KeyAction::Hold: Hold(); break;
-        case KeyAction::ToggleParkX: SetParkX(!parkX_); break;
-        case KeyAction::ToggleParkY: SetParkY(!parkY_); break;
-        case KeyAction::LoadRunListDialog: emit runListDialogRequested(false); break;
-        case KeyAction::SaveRunListDialog: emit runListDialogRequested(true); break;
-        default: break; // the window's own
+        case KeyAction::FocusRunList:
+            emit focusRunListRequested();
+            break;
+        case KeyAction::ToggleRunOnce:
+            SetRunOnce(!runOnce_);
+            break;
+        case KeyAction::InitController:
+            InitializeButton();
+            break;
+        case KeyAction::Start:
+            Start();
+            break;
+        case KeyAction::Stop:
+            Stop();
+            break;
+        case KeyAction::Hold:
+            Hold();
+            break;
+        case KeyAction::ToggleParkX:
+            SetParkX(!parkX_);
+            break;
+        case KeyAction::ToggleParkY:
+            SetParkY(!parkY_);
+            break;
+        case KeyAction::LoadRunListDialog:
+            emit runListDialogRequested(false);
+            break;
+        case KeyAction::SaveRunListDialog:
+            emit runListDialogRequested(true);
+            break;
+        default:
+            break; // the window's own
         }
     }
     return r;

@@ -61,7 +61,7 @@ struct StreamState {
 
 class Station : public QObject {
     Q_OBJECT
-public:
+  public:
     // The link and the prompts outlive the station.
     Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent = nullptr);
     ~Station() override;
@@ -101,7 +101,9 @@ public:
                   const std::string& runLists);
 
     // Sees every command and control character sent ("^A" for code 1), for a log view.
-    void SetCommandLog(std::function<void(const std::string&)> log) { commandLog_ = std::move(log); }
+    void SetCommandLog(std::function<void(const std::string&)> log) {
+        commandLog_ = std::move(log);
+    }
 
     // ---- Timers ----------------------------------------------------------------------------
     void ToPmacTick();      // streaming, 1000 ms, from Start to Stop
@@ -122,9 +124,9 @@ public:
     void Start();
     void Stop();
     void Hold();
-    void SetParkX(bool on);    // the click of the box: stores, sends "P80="
+    void SetParkX(bool on); // the click of the box: stores, sends "P80="
     void SetParkY(bool on);
-    void SetRunOnce(bool on);  // stores Preferences/RunEachOnce
+    void SetRunOnce(bool on); // stores Preferences/RunEachOnce
     bool ParkX() const { return parkX_; }
     bool ParkY() const { return parkY_; }
     bool RunOnce() const { return runOnce_; }
@@ -222,21 +224,21 @@ public:
     bool FunctionChanged() const { return functionChanged_; }
     std::string FunctionCaption() const;
 
-signals:
-    void changed();          // any state shown by the window (buttons, flags, title)
-    void runListChanged();   // cells, colours, locks or the active cell of the run list
-    void messagesChanged();  // either message panel, the off-line notice, PlotColour
+  signals:
+    void changed();         // any state shown by the window (buttons, flags, title)
+    void runListChanged();  // cells, colours, locks or the active cell of the run list
+    void messagesChanged(); // either message panel, the off-line notice, PlotColour
     void titleChanged();
     void functionEditorChanged();
     void focusRunListRequested();
     void scrollRunListRequested(int row);
-    void programDialogRequested();            // the program selection dialog for the active row
+    void programDialogRequested(); // the program selection dialog for the active row
     void runListDialogRequested(bool saveMode);
     // Manual control's parts of Start, Stop and the keys.
     void releaseFreeAxesRequested();
     void jogStopRequested();
 
-private:
+  private:
     friend class PollPause;
     void InitTimers();
 

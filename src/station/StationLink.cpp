@@ -35,9 +35,13 @@ void Station::KillPtalk1Tick() {
     if (!progPath_.empty()) KillPtalk1(progPath_);
 }
 
-bool Station::LinkConnected() { return link_.IsConnected(); }
+bool Station::LinkConnected() {
+    return link_.IsConnected();
+}
 
-void Station::LinkConnect() { link_.Connect(); }
+void Station::LinkConnect() {
+    link_.Connect();
+}
 
 int Station::TakeLinkError() {
     const int n = link_.Errors().PmacErrNum;
@@ -63,9 +67,12 @@ bool Station::AskYesNo(const std::string& text, const std::string& title) {
 int Station::AskYesNoCancel(const std::string& text, const std::string& title) {
     PollPause pause(*this);
     switch (prompts_.YesNoCancel(text, title)) {
-    case PromptAnswer::Yes: return 1;
-    case PromptAnswer::No: return 0;
-    default: return -1;
+    case PromptAnswer::Yes:
+        return 1;
+    case PromptAnswer::No:
+        return 0;
+    default:
+        return -1;
     }
 }
 

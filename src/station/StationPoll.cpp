@@ -12,7 +12,7 @@
 namespace kvn {
 
 namespace {
-constexpr int kResetPolls = 6;      // polls of M999 reading 0 before re-initialising
+constexpr int kResetPolls = 6;       // polls of M999 reading 0 before re-initialising
 constexpr int kFailuresAllowed = -3; // failed polls tolerated before the off-line notice
 constexpr int kInitMark = 171;
 } // namespace
@@ -32,7 +32,8 @@ bool Station::StatusBit(int& word, int half, int bit) {
 }
 
 void Station::ClearStatusTick() {
-    for (auto& c : statusCache_) c.clear();
+    for (auto& c : statusCache_)
+        c.clear();
     timerClearStatus_.stop();
 }
 
@@ -44,7 +45,8 @@ void Station::ColourCell(Grid& grid, int row, int col, bool on) {
 void Station::SetMessages() {
     PumpEvents();
     for (int r = 1; r <= msgs_.Rows(); ++r)
-        for (int c = 1; c <= msgs_.Cols(); ++c) msgs_.SetText(r, c, "");
+        for (int c = 1; c <= msgs_.Cols(); ++c)
+            msgs_.SetText(r, c, "");
     machineDefs_ = MachineMessageDefs{};
     if (!funPath_.empty()) {
         if (const auto text = ReadWholeFile(funPath_ + "IO_Definitions")) {
@@ -118,12 +120,15 @@ void Station::MsgTick() {
         return;
     }
     const double raw = LeadNum(m5);
-    const long long v = raw >= INT_MAX ? INT_MAX : raw <= INT_MIN ? INT_MIN : static_cast<long long>(raw);
+    const long long v = raw >= INT_MAX   ? INT_MAX
+                        : raw <= INT_MIN ? INT_MIN
+                                         : static_cast<long long>(raw);
     if (lastM5_ != v + 1) {
         for (int bit = 0; bit < 24; ++bit) {
             const bool on = (v & (1LL << bit)) != 0;
             const int col = MsgCol(bit), row = MsgRow(bit);
-            if (col == machineDefs_.rsCol && row == machineDefs_.rsRow && on) stream_.ReStart = true;
+            if (col == machineDefs_.rsCol && row == machineDefs_.rsRow && on)
+                stream_.ReStart = true;
             ColourCell(msgs_, row, col, on);
             if (bit == 5) plotColour_ = on ? kPlotRed : kPlotBlue;
         }

@@ -12,7 +12,9 @@
 
 namespace kvn {
 
-bool Station::HomingComplete() const { return homedMask_ >= (zAxisPresent_ ? 7 : 3); }
+bool Station::HomingComplete() const {
+    return homedMask_ >= (zAxisPresent_ ? 7 : 3);
+}
 
 void Station::CheckZAxis() {
     zAxisPresent_ = LeadNum(Send("I300")) != 0;
@@ -116,8 +118,10 @@ void Station::Stop() {
 }
 
 void Station::Hold() {
-    if (LeadNum(Send("m912")) != 1) Send("m912=1");
-    else Send("m912=0");
+    if (LeadNum(Send("m912")) != 1)
+        Send("m912=1");
+    else
+        Send("m912=0");
 }
 
 void Station::SetParkX(bool on) {

@@ -26,7 +26,9 @@ void Station::RestoreRunListDecor() {
     }
 }
 
-void Station::RunListEdited() { emit runListChanged(); }
+void Station::RunListEdited() {
+    emit runListChanged();
+}
 
 bool Station::CheckList(bool ask) {
     const ListScan scan = ScanRunList(runList_, ask);
@@ -89,9 +91,13 @@ void Station::EnterKeyDown() {
     if (runList_.Text(runList_.ActiveRow(), ColPath).empty()) emit programDialogRequested();
 }
 
-void Station::EnterKeyPress() { LoadItem(); }
+void Station::EnterKeyPress() {
+    LoadItem();
+}
 
-void Station::CellLeft() { LoadItem(); }
+void Station::CellLeft() {
+    LoadItem();
+}
 
 void Station::DeleteKey(bool shift) {
     if (shift) {
@@ -106,8 +112,10 @@ void Station::DeleteKey(bool shift) {
     }
     if (!AskYesNo("Delete this entry? ", "Query")) return;
     // A loaded entry is only blanked, so that the rows below keep their places.
-    if (!runList_.Text(row, ColWidth).empty()) runList_.ClearRow(row);
-    else runList_.DeleteRow(row);
+    if (!runList_.Text(row, ColWidth).empty())
+        runList_.ClearRow(row);
+    else
+        runList_.DeleteRow(row);
     RestoreRunListDecor();
     emit runListChanged();
 }
@@ -131,7 +139,9 @@ void Station::ClearButton() {
     emit runListChanged();
 }
 
-std::vector<std::string> Station::RunListNames() const { return ListRunLists(rListPath_); }
+std::vector<std::string> Station::RunListNames() const {
+    return ListRunLists(rListPath_);
+}
 
 bool Station::LoadNamedList(const std::string& name) {
     if (const auto err = LoadRunList(runList_, rListPath_, name)) {

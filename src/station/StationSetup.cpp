@@ -20,7 +20,8 @@ void Station::SendMachineLimits() {
     limits_ = LoadLimits(macLims_, file);
     compiler_->Machine().limits = limits_;
     const LimitsDownload d = BuildLimitsDownload(macLims_, resolution_);
-    for (const auto& cmd : d.commands) Send(cmd);
+    for (const auto& cmd : d.commands)
+        Send(cmd);
     if (!funPath_.empty()) WriteFileAtomic(funPath_ + kLimitParametersFile, d.fileText);
 }
 
@@ -61,7 +62,9 @@ void Station::SimulateButton() {
     SetTitle(std::string(kTitle) + "      Simulated Motion");
 }
 
-std::vector<std::string> Station::FunctionFiles() const { return ListFunctionFiles(funPath_); }
+std::vector<std::string> Station::FunctionFiles() const {
+    return ListFunctionFiles(funPath_);
+}
 
 void Station::FunctionLoad(const std::string& name) {
     if (functionChanged_ && AskYesNo("Save Changes?", "Function Editor")) FunctionSave();

@@ -13,11 +13,12 @@ using namespace kvn;
 namespace {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("kvn_runlist_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ =
+            fs::temp_directory_path() /
+            ("kvn_runlist_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -27,7 +28,7 @@ public:
         std::ofstream(path_ / name, std::ios::binary) << text;
     }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -42,10 +43,11 @@ void SetRow(Grid& g, int row, const std::string& path, const std::string& prog,
 
 TEST(RunListModel, FieldCodesGiveTheirNumbers) {
     const std::pair<const char*, int> cases[] = {
-        {"N", 1}, {"M", 2}, {"S", 3},   {"A", 4},   {"T", 5},  {"R", 6},  {"FN", 7},
+        {"N", 1},  {"M", 2},  {"S", 3},   {"A", 4},   {"T", 5},   {"R", 6},   {"FN", 7},
         {"FM", 8}, {"FS", 9}, {"FA", 10}, {"FT", 11}, {"FR", 12}, {" S ", 3}, {"", 0},
-        {" ", 0}, {"B", 0}, {"F", 0},   {"s", 0},   {"NB", 0}, {"FB", 0}, {"XYZ", 0}};
-    for (const auto& [code, n] : cases) EXPECT_EQ(FieldNumberOf(code), n) << '"' << code << '"';
+        {" ", 0},  {"B", 0},  {"F", 0},   {"s", 0},   {"NB", 0},  {"FB", 0},  {"XYZ", 0}};
+    for (const auto& [code, n] : cases)
+        EXPECT_EQ(FieldNumberOf(code), n) << '"' << code << '"';
 }
 
 TEST(RunListModel, GridLayoutAndDropDown) {
@@ -72,7 +74,8 @@ TEST(RunListModel, GetEntryValidity) {
     EXPECT_TRUE(e.valid);
     EXPECT_EQ(e.source, "/p/A.NC");
     EXPECT_EQ(e.field, 3);
-    for (int r : {2, 3, 4, 5, 0, 51}) EXPECT_FALSE(GetEntry(g, r).valid) << r;
+    for (int r : {2, 3, 4, 5, 0, 51})
+        EXPECT_FALSE(GetEntry(g, r).valid) << r;
     e = GetEntry(g, 6);
     EXPECT_TRUE(e.valid);
     EXPECT_EQ(e.source, "/p/B.NC");
@@ -81,7 +84,8 @@ TEST(RunListModel, GetEntryValidity) {
 
 TEST(RunListModel, RowMarkMovesTheLockAndRunOnceEmptiesTheFinishedRow) {
     Grid g = MakeRunListGrid();
-    for (int r = 1; r <= 3; ++r) SetRow(g, r, "/p", "P" + std::to_string(r), "S");
+    for (int r = 1; r <= 3; ++r)
+        SetRow(g, r, "/p", "P" + std::to_string(r), "S");
     RowMark(g, 1, true);
     EXPECT_TRUE(RowLocked(g, 1));
     EXPECT_EQ(g.BackColour(1, 4), colours::Cyan);
@@ -134,7 +138,8 @@ TEST(RunListFiles, SaveLoadListAndDelete) {
     back.SetText(7, 1, "stale");
     ASSERT_FALSE(LoadRunList(back, dir.str(), "first").has_value());
     for (int r = 1; r <= 50; ++r)
-        for (int c = 1; c <= 7; ++c) EXPECT_EQ(back.Text(r, c), g.Text(r, c)) << r << "," << c;
+        for (int c = 1; c <= 7; ++c)
+            EXPECT_EQ(back.Text(r, c), g.Text(r, c)) << r << "," << c;
 
     EXPECT_EQ(ListRunLists(dir.str()), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(DeleteRunLists(dir.str(), {"first", "second", "../x"}), 2);

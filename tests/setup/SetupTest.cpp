@@ -13,10 +13,10 @@ using namespace kvn;
 
 TEST(LimitsDownload, CommandsAndFileText) {
     Grid g = MakeLimitsGrid();
-    g.SetText(1, 4, "20");  // X positioning velocity
+    g.SetText(1, 4, "20");   // X positioning velocity
     g.SetText(2, 4, "2500"); // X routing velocity, sent as typed number
-    g.SetText(4, 5, "-5");  // Y negative limit
-    g.SetText(5, 6, "150"); // Z positive limit
+    g.SetText(4, 5, "-5");   // Y negative limit
+    g.SetText(5, 6, "150");  // Z positive limit
     g.SetText(7, 4, "12.5");
     const double res[3] = {10, 10, 20};
     const auto d = BuildLimitsDownload(g, res);
@@ -44,8 +44,10 @@ TEST(ControllerInit, IncludeListFromTheListFile) {
     const auto list = BuildIncludeList(fun, "LOADER");
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->files, 3);
-    EXPECT_EQ(list->text, "#include\"" + fun + "Servo_Parameters\"\r\n#include\"/abs/Other\"\r\n"
-                          "#include\"" + fun + "my_MotorIni_File\"\r\n");
+    EXPECT_EQ(list->text, "#include\"" + fun +
+                              "Servo_Parameters\"\r\n#include\"/abs/Other\"\r\n"
+                              "#include\"" +
+                              fun + "my_MotorIni_File\"\r\n");
     EXPECT_EQ(list->motorInit, fun + "my_MotorIni_File");
     EXPECT_FALSE(BuildIncludeList(fun, "Missing").has_value());
 

@@ -15,11 +15,13 @@ KeyContext Ctx(MainTab tab) {
 } // namespace
 
 TEST(KeyMap, RunTabFunctionKeys) {
-    const std::pair<int, KeyAction> cases[] = {
-        {Qt::Key_F2, KeyAction::Start},         {Qt::Key_F3, KeyAction::Stop},
-        {Qt::Key_F4, KeyAction::Hold},          {Qt::Key_F7, KeyAction::ToggleParkX},
-        {Qt::Key_F8, KeyAction::ToggleParkY},   {Qt::Key_F9, KeyAction::LoadRunListDialog},
-        {Qt::Key_F10, KeyAction::SaveRunListDialog}};
+    const std::pair<int, KeyAction> cases[] = {{Qt::Key_F2, KeyAction::Start},
+                                               {Qt::Key_F3, KeyAction::Stop},
+                                               {Qt::Key_F4, KeyAction::Hold},
+                                               {Qt::Key_F7, KeyAction::ToggleParkX},
+                                               {Qt::Key_F8, KeyAction::ToggleParkY},
+                                               {Qt::Key_F9, KeyAction::LoadRunListDialog},
+                                               {Qt::Key_F10, KeyAction::SaveRunListDialog}};
     for (const auto& [key, action] : cases) {
         const auto r = MapKeyDown(Ctx(MainTab::Automatic), key, Qt::NoModifier);
         ASSERT_EQ(r.actions.size(), 1u) << key;
@@ -31,7 +33,8 @@ TEST(KeyMap, RunTabFunctionKeys) {
     EXPECT_TRUE(MapKeyDown(off, Qt::Key_F2, Qt::NoModifier).actions.empty());
     EXPECT_TRUE(MapKeyDown(off, Qt::Key_F3, Qt::NoModifier).actions.empty());
     // Other modifiers than Shift alone still reach the plain rows.
-    EXPECT_TRUE(MapKeyDown(Ctx(MainTab::Automatic), Qt::Key_F2, Qt::ControlModifier).Has(KeyAction::Start));
+    EXPECT_TRUE(
+        MapKeyDown(Ctx(MainTab::Automatic), Qt::Key_F2, Qt::ControlModifier).Has(KeyAction::Start));
 }
 
 TEST(KeyMap, ShiftRows) {
@@ -43,8 +46,10 @@ TEST(KeyMap, ShiftRows) {
         r = MapKeyDown(Ctx(t), Qt::Key_F5, Qt::ShiftModifier);
         EXPECT_TRUE(r.Has(KeyAction::InitController));
     }
-    EXPECT_FALSE(MapKeyDown(Ctx(MainTab::Manual), Qt::Key_F7, Qt::ShiftModifier).Has(KeyAction::ToggleRunOnce));
-    EXPECT_FALSE(MapKeyDown(Ctx(MainTab::Manual), Qt::Key_F5, Qt::NoModifier).Has(KeyAction::InitController));
+    EXPECT_FALSE(MapKeyDown(Ctx(MainTab::Manual), Qt::Key_F7, Qt::ShiftModifier)
+                     .Has(KeyAction::ToggleRunOnce));
+    EXPECT_FALSE(MapKeyDown(Ctx(MainTab::Manual), Qt::Key_F5, Qt::NoModifier)
+                     .Has(KeyAction::InitController));
 }
 
 TEST(KeyMap, TabKeysStopAtTheEnds) {
@@ -90,5 +95,6 @@ TEST(KeyMap, ParameterAndSystemPages) {
     EXPECT_TRUE(MapKeyDown(c, Qt::Key_F7, Qt::NoModifier).actions.empty());
     c.machineOffsetsPage = true;
     EXPECT_TRUE(MapKeyDown(c, Qt::Key_F7, Qt::NoModifier).Has(KeyAction::PrevMofsPage));
-    EXPECT_TRUE(MapKeyDown(Ctx(MainTab::System), Qt::Key_F10, Qt::NoModifier).Has(KeyAction::NextSystemPage));
+    EXPECT_TRUE(MapKeyDown(Ctx(MainTab::System), Qt::Key_F10, Qt::NoModifier)
+                    .Has(KeyAction::NextSystemPage));
 }

@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +28,7 @@ namespace kvn::test {
 namespace fs = std::filesystem;
 
 class StationFixture : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         static int argc = 1;
         static char name[] = "kvn_station_tests";

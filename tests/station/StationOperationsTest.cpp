@@ -54,9 +54,15 @@ TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
     struct Probe : OperatorPrompts {
         Station* s = nullptr;
         bool* seen = nullptr;
-        void Message(const std::string&, const std::string&) override { *seen = s->TimerMsgActive(); }
-        PromptAnswer YesNo(const std::string&, const std::string&) override { return PromptAnswer::No; }
-        PromptAnswer YesNoCancel(const std::string&, const std::string&) override { return PromptAnswer::Cancel; }
+        void Message(const std::string&, const std::string&) override {
+            *seen = s->TimerMsgActive();
+        }
+        PromptAnswer YesNo(const std::string&, const std::string&) override {
+            return PromptAnswer::No;
+        }
+        PromptAnswer YesNoCancel(const std::string&, const std::string&) override {
+            return PromptAnswer::Cancel;
+        }
     } probe;
     Station other(*link_, probe);
     probe.s = &other;
@@ -223,7 +229,8 @@ TEST_F(StationOps, ControllerInitialisationAndTheFunctionEditor) {
     EXPECT_EQ(prompts_.Asked().size(), asked + 1);
     EXPECT_EQ(prompts_.Asked().back().text, "Save Changes?");
     EXPECT_NE(ReadWholeFile((home_ / "functions/Homing").string())->find("HOME3"),
-              std::string::npos) << "No discards the edit";
+              std::string::npos)
+        << "No discards the edit";
 
     station_->SetFunctionText(station_->FunctionText() + "#define EXTRA_MESSAGE M116\r\n");
     EXPECT_TRUE(station_->FunctionSave());

@@ -11,7 +11,7 @@ namespace kvn::test {
 namespace {
 
 class StationRun : public StationFixture {
-protected:
+  protected:
     // Three entries, back and front: A on S (3), B on FA (10), C on T (5).
     void ThreeEntries() {
         LoadStation();
@@ -64,13 +64,14 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
         "close A", "P1=0 P2=0 P4=0", "P3=0", "delete gather", "delete trace", "define rot 1000",
         "b0r",
         // parameters of row 1; the next entry is B on field 10, front side, 4th field
-        "close open rot", "P3=0 P13=1", "P30=10", "P33=5 P34=3000", "P80= 3", "I50= 0",
-        "P5= 4", "I122= 10000.0002", "I222= 8333.3335", "I322= 2500.00005", "close",
+        "close open rot", "P3=0 P13=1", "P30=10", "P33=5 P34=3000", "P80= 3", "I50= 0", "P5= 4",
+        "I122= 10000.0002", "I222= 8333.3335", "I322= 2500.00005", "close",
         // the compiled lines and the tail
         "close open rot", "pr", "P1= 3 M1", "P31=40"};
     const auto got = SentSince(tick1);
     ASSERT_GE(got.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << i;
     const int tail = Find("M2", static_cast<int>(tick1));
     ASSERT_GT(tail, 0);
     EXPECT_EQ(sent_[tail - 1], "P80= 3");
@@ -123,7 +124,8 @@ TEST_F(StationRun, RunEachOnceEmptiesFinishedEntriesAndStopsWhenNoneIsLeft) {
     EXPECT_EQ(station_->RunList().Text(2, ColProgram), "");
     EXPECT_EQ(station_->RunList().Text(3, ColProgram), "C.NC");
     // The third would run again: it is emptied and the run gives up.
-    for (int i = 0; i < 40 && station_->ToPmacTimerActive(); ++i) Tick();
+    for (int i = 0; i < 40 && station_->ToPmacTimerActive(); ++i)
+        Tick();
     EXPECT_FALSE(station_->ToPmacTimerActive());
     EXPECT_EQ(station_->RunList().Text(3, ColProgram), "");
     EXPECT_FALSE(station_->StartEnabled());
@@ -213,7 +215,8 @@ TEST_F(StationRun, ABatchGoesOutOnlyBelowFiftyPendingLines) {
     LoadStation();
     SetRow(1, "A.NC", "S");
     std::vector<std::string> lines{"", "P1= 3 M1"};
-    for (int i = 0; i < 120; ++i) lines.push_back("P99=" + std::to_string(i));
+    for (int i = 0; i < 120; ++i)
+        lines.push_back("P99=" + std::to_string(i));
     lines.push_back("-END-");
     ASSERT_TRUE(WriteCompiledFile(Programs() + "A.NC", 3, lines));
     station_->SetStartEnabled(true);
@@ -223,7 +226,8 @@ TEST_F(StationRun, ABatchGoesOutOnlyBelowFiftyPendingLines) {
     EXPECT_GE(Engine().PendingLines(), 50);
     station_->ToPmacTick();
     EXPECT_EQ(station_->Stream().LineIndex, 51) << "50 or more pending: no batch";
-    for (int i = 0; i < 10 && station_->Stream().Streaming; ++i) Tick();
+    for (int i = 0; i < 10 && station_->Stream().Streaming; ++i)
+        Tick();
     EXPECT_FALSE(station_->Stream().Streaming);
     EXPECT_EQ(station_->Stream().LineIndex, 123);
     EXPECT_TRUE(Sent("P99=119"));
@@ -233,7 +237,8 @@ TEST_F(StationRun, ControllerResetReinitialisesOnceAfterSixPolls) {
     LoadStation();
     const int inits = Count("$$$***");
     Engine().PowerOn();
-    for (int i = 0; i < 5; ++i) station_->MsgTick();
+    for (int i = 0; i < 5; ++i)
+        station_->MsgTick();
     EXPECT_EQ(Count("$$$***"), inits);
     Engine().SetVar('M', 999, 171);
     station_->MsgTick();
@@ -241,10 +246,12 @@ TEST_F(StationRun, ControllerResetReinitialisesOnceAfterSixPolls) {
     EXPECT_EQ(Count("$$$***"), inits) << "five zeros then 171: nothing";
 
     Engine().PowerOn();
-    for (int i = 0; i < 6; ++i) station_->MsgTick();
+    for (int i = 0; i < 6; ++i)
+        station_->MsgTick();
     EXPECT_EQ(Count("$$$***"), inits + 1);
     EXPECT_EQ(Engine().Var('M', 999), 171);
-    for (int i = 0; i < 6; ++i) station_->MsgTick();
+    for (int i = 0; i < 6; ++i)
+        station_->MsgTick();
     EXPECT_EQ(Count("$$$***"), inits + 1) << "once";
     EXPECT_TRUE(station_->TimerMsgActive());
 }
@@ -268,7 +275,8 @@ TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
     EXPECT_TRUE(link_->IsConnected());
     EXPECT_TRUE(station_->MsgsVisible());
     for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= 7; ++c) EXPECT_EQ(station_->RunList().Text(r, c), before.Text(r, c));
+        for (int c = 1; c <= 7; ++c)
+            EXPECT_EQ(station_->RunList().Text(r, c), before.Text(r, c));
     Tick(3);
     EXPECT_TRUE(station_->ToPmacTimerActive());
 }
@@ -308,11 +316,13 @@ TEST_F(StationRun, ALoadWaitsTickByTickForAStaleCompiledFile) {
     const fs::path b = home_ / "programs/CMP/B.NC.CP10";
     fs::last_write_time(b, fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
     int waited = 0;
-    for (int i = 0; i < 40 && !station_->Stream().WaitingForCompiled; ++i) Tick();
+    for (int i = 0; i < 40 && !station_->Stream().WaitingForCompiled; ++i)
+        Tick();
     ASSERT_TRUE(station_->Stream().WaitingForCompiled);
     EXPECT_EQ(station_->RunRow(), 2);
     const size_t mark = sent_.size();
-    for (; waited < 3; ++waited) Tick();
+    for (; waited < 3; ++waited)
+        Tick();
     EXPECT_TRUE(SentSince(mark).empty()) << "a waiting load sends nothing and prepares nothing";
 
     // The Compile button brings the file up to date; the next tick loads and streams it.

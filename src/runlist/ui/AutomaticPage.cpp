@@ -28,7 +28,7 @@ AutomaticPage::AutomaticPage(Grid& grid, CompileStatusLog& log, QWidget* parent)
     : QWidget(parent) {
     runList = new GridView(grid, this);
     runList->setObjectName(QStringLiteral("RunList"));
-    const int widths[] = {100, 92, 40, 132, 62, 62, 56};
+    const int widths[] = {90, 86, 38, 120, 70, 66, 62};
     for (int c = 0; c < 7; ++c) runList->setColumnWidth(c, widths[c]);
     runList->verticalHeader()->setFixedWidth(26);
 
