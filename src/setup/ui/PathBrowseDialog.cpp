@@ -59,6 +59,8 @@ PathBrowseDialog::PathBrowseDialog(std::function<void(bool)> dialogOpen, QWidget
     lay->addWidget(btnOK, 1, 1, Qt::AlignTop);
     lay->addWidget(btnCancel, 2, 1, Qt::AlignTop);
     lay->addWidget(driveList, 3, 0);
+    lay->setRowStretch(2, 1);
+    pathLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedSize(420, 320);
     fillDrives();
 

@@ -18,6 +18,7 @@ CompileStatusFrame::CompileStatusFrame(CompileStatusLog& log, QWidget* anchor, Q
     msgCmp_->setReadOnly(true);
     msgCmp_->setLineWrapMode(QPlainTextEdit::NoWrap);
     msgCmp_->viewport()->installEventFilter(this);
+    setAutoFillBackground(true); // it covers the run-list frame, caption included
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 2, 4, 4);
     lay->addWidget(msgCmp_);
