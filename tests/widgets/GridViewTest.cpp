@@ -120,8 +120,8 @@ TEST_F(GridViewTest, HeadingClicksKeysAndFocusAreForwarded) {
     v->resize(400, 300);
     window.resize(420, 360);
     window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     other->setFocus();
     QApplication::processEvents();
     QSignalSpy click(v, &GridView::click);
