@@ -1,5 +1,6 @@
 #include "util/Numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,8 +97,13 @@ double LeadNum(std::string_view text) {
             num += exp;
         }
     }
-    const double v = std::strtod(num.c_str(), nullptr);
-    // A number too large for a double reads as no number.
+    // from_chars takes no leading "+"; a number too large for a double reads as no number.
+    const char* first = num.data();
+    if (*first == '+') ++first;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(first, num.data() + num.size(), v);
+    (void)ptr;
+    if (ec != std::errc()) return 0;
     return std::isfinite(v) ? v : 0;
 }
 
@@ -106,9 +112,13 @@ namespace {
 // "%.nG" with the conventions of the plain number text.
 std::string PlainNumber(double value, int digits) {
     if (value == 0 || std::isnan(value)) return " 0";
+    // to_chars with a precision formats as printf's "%.*g" does, only much faster.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", digits, std::fabs(value));
-    std::string mag(buf);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::general, digits);
+    std::string mag(buf, res.ptr);
+    for (char& c : mag)
+        if (c == 'e') c = 'E';
     if (mag.size() >= 2 && mag[0] == '0' && mag[1] == '.') mag.erase(0, 1);
     return (value < 0 ? "-" : " ") + mag;
 }
@@ -139,7 +149,9 @@ std::string FormatNumber(double value, int minIntDigits, int minDecimals, int ma
     if (minDecimals > maxDecimals) minDecimals = maxDecimals;
     // The decimal form reduced to 15 significant digits: digits d0..d14, value 0.d0d1.. x 10^point.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
+                                   std::chars_format::scientific, 14);
+    *res.ptr = '\0';
     std::string digits;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
@@ -196,7 +208,9 @@ std::string FormatNumber(double value, int minIntDigits, int minDecimals, int ma
 }
 
 std::string FormatCoord(double value) {
-    std::string s = FormatNumber(LeadNum(NumText(value)), 1, 1, 2);
+    // Reading NumText's 15 significant digits back gives a value with the same 15 digits,
+    // which is where FormatNumber starts anyway, so the round trip through text is skipped.
+    std::string s = FormatNumber(value, 1, 1, 2);
     size_t i = s.find_first_not_of(' ');
     s.erase(0, i == std::string::npos ? s.size() : i);
     if (!s.empty() && s.back() == '.') s.pop_back();
