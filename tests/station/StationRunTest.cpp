@@ -356,3 +356,38 @@ TEST_F(StationRun, StreamingRunsWhileLaterEntriesCompile) {
 }
 
 } // namespace kvn::test
+
+namespace kvn::test {
+
+TEST_F(StationRun, FieldPairsAndASingleFieldList) {
+    LoadStation();
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"S", "A", "T", "R"}, "P12= 3"},
+        {{"FS", "FA"}, "P12= 1"},
+        {{"S"}, "P12= 0"},
+        {{"FN", "FN"}, "P12= 0"},
+    };
+    for (const auto& [fields, p12] : cases) {
+        station_->RunList().ClearData();
+        for (size_t i = 0; i < fields.size(); ++i)
+            SetRow(static_cast<int>(i) + 1, "A.NC", fields[i]);
+        station_->RunList().SetActive(1, ColProgram);
+        station_->SetStartEnabled(true);
+        station_->Start();
+        EXPECT_EQ(sent_.back(), p12) << fields.size();
+        station_->Stop();
+    }
+    // The last list has one field on the front side: P3=1 P4=1, P13=1 and P5=0.
+    EXPECT_TRUE(station_->Stream().SingleField);
+    station_->SetStartEnabled(true);
+    station_->Start();
+    const size_t mark = sent_.size();
+    Tick();
+    const auto got = SentSince(mark);
+    EXPECT_EQ(got[1], "P1=0 P2=0 P4=0");
+    EXPECT_EQ(got[2], "P3=1 P4=1");
+    EXPECT_NE(std::find(got.begin(), got.end(), "P3=0 P13=1"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "P5=0"), got.end());
+}
+
+} // namespace kvn::test
