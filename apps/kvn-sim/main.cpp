@@ -14,7 +14,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: kvn-sim [--listen ADDR:PORT] [--speed F] [--log FILE] [--home-delay S]\n"
-    "               [--fault SPEC]\n"
+    "               [--fault LIST]\n"
     "\n"
     "Serves the virtual motion controller over the controller's network protocol, one\n"
     "client at a time (a new client replaces the old one).\n"
@@ -27,7 +27,7 @@ const char kUsage[] =
     "                      FILE, one per line; control characters as ^A .. ^Z\n"
     "  --home-delay S      seconds the homing program takes on the controller's clock\n"
     "                      (default 2)\n"
-    "  --fault SPEC        misbehave on purpose; SPEC is a comma-separated list of\n"
+    "  --fault LIST        misbehave on purpose; LIST is a comma-separated list of\n"
     "                        drop=N     close the connection when command N+1 arrives\n"
     "                        delay=MS   answer every command MS milliseconds late\n"
     "                        garbage    answer every command with junk\n"
@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
             if (*end || s < 0) return Fail("--home-delay needs seconds");
             options.homeDelayMs = s * 1000;
         } else if (arg == "--fault") {
-            auto spec = kvn::sim::ParseFaultSpec(text);
-            if (!spec) return Fail("bad fault list: " + text + " (see --help)");
-            options.faults = *spec;
+            auto parsed = kvn::sim::ParseFaultSpec(text);
+            if (!parsed) return Fail("bad fault list: " + text + " (see --help)");
+            options.faults = *parsed;
         } else if (arg == "--log") {
             logPath = text;
         } else {

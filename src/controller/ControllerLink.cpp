@@ -190,9 +190,9 @@ sim::SimPacer* ControllerLink::VirtualPacer() {
     return virtual_ ? &virtual_->Pacer() : nullptr;
 }
 
-void ControllerLink::SetVirtualFaults(const sim::FaultSpec& spec) {
+void ControllerLink::SetVirtualFaults(const sim::FaultSpec& faults) {
     MakeTransport();
-    if (virtual_) virtual_->SetFaults(spec);
+    if (virtual_) virtual_->SetFaults(faults);
 }
 
 bool KillPtalk1(const std::string& programsDir) {

@@ -78,7 +78,7 @@ class ControllerLink {
     // The in-process controller (virtual link only, else nullptr).
     sim::VirtualController* VirtualEngine();
     sim::SimPacer* VirtualPacer();
-    void SetVirtualFaults(const sim::FaultSpec& spec);
+    void SetVirtualFaults(const sim::FaultSpec& faults);
 
   private:
     void MakeTransport();

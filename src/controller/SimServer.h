@@ -39,7 +39,7 @@ class SimServer : public QObject {
     quint16 Port() const { return server_.serverPort(); }
     sim::VirtualController& Engine() { return engine_; }
     sim::SimPacer& Pacer() { return pacer_; }
-    void SetFaults(const sim::FaultSpec& spec) { faults_.SetSpec(spec); }
+    void SetFaults(const sim::FaultSpec& faults) { faults_.SetSpec(faults); }
 
   private:
     void OnNewConnection();

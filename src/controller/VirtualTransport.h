@@ -21,7 +21,7 @@ class VirtualTransport : public LinkTransport {
 
     sim::VirtualController& Engine() { return engine_; }
     sim::SimPacer& Pacer() { return pacer_; }
-    void SetFaults(const sim::FaultSpec& spec) { faults_.SetSpec(spec); }
+    void SetFaults(const sim::FaultSpec& faults) { faults_.SetSpec(faults); }
 
   private:
     template <typename Fn> Exchange Answer(Fn&& answer, int timeoutMs);

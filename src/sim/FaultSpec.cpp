@@ -17,7 +17,7 @@ std::optional<int> ToInt(std::string_view s) {
 } // namespace
 
 std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
-    FaultSpec spec;
+    FaultSpec faults;
     std::string upper = UpperAscii(text);
     std::string_view rest = upper;
     while (!rest.empty()) {
@@ -33,18 +33,18 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
         std::string_view key = item.substr(0, eq);
         std::string_view value = eq == std::string_view::npos ? "" : item.substr(eq + 1);
         if (key == "GARBAGE" && value.empty()) {
-            spec.garbage = true;
+            faults.garbage = true;
         } else if (key == "REFUSE" && value.empty()) {
-            spec.refuse = true;
+            faults.refuse = true;
         } else if (key == "DROP" || key == "DELAY") {
             auto n = ToInt(value);
             if (!n) return std::nullopt;
-            (key == "DROP" ? spec.dropAfter : spec.delayMs) = *n;
+            (key == "DROP" ? faults.dropAfter : faults.delayMs) = *n;
         } else {
             return std::nullopt;
         }
     }
-    return spec;
+    return faults;
 }
 
 FaultAction FaultState::Next() {

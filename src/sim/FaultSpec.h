@@ -32,9 +32,9 @@ struct FaultAction {
 
 class FaultState {
   public:
-    explicit FaultState(FaultSpec spec = {}) : spec_(spec) {}
+    explicit FaultState(FaultSpec faults = {}) : spec_(faults) {}
     const FaultSpec& Spec() const { return spec_; }
-    void SetSpec(const FaultSpec& spec) { spec_ = spec; }
+    void SetSpec(const FaultSpec& faults) { spec_ = faults; }
     void NewConnection() { count_ = 0; }
     FaultAction Next();
 

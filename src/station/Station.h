@@ -115,7 +115,7 @@ class Station : public QObject {
     bool TimerClearStatusActive() const { return timerClearStatus_.isActive(); }
     void SetToPmacTimerEnabled(bool on);
     void SetTimerMsgEnabled(bool on);
-    // Lets pending events run (the spec's yield points); QCoreApplication::processEvents
+    // Lets pending events run (the station's yield points); QCoreApplication::processEvents
     // unless replaced (tests drive ticks from here).
     void SetPumpHook(std::function<void()> hook);
     void PumpEvents();

@@ -39,8 +39,8 @@ class EthernetLinkTest : public ::testing::Test {
         link.Connect();
         ASSERT_TRUE(link.IsConnected());
     }
-    void Faults(const char* spec) {
-        auto f = *sim::ParseFaultSpec(spec);
+    void Faults(const char* faults) {
+        auto f = *sim::ParseFaultSpec(faults);
         server->Call([&](SimServer& s) { s.SetFaults(f); });
     }
     double Timed(const std::function<void()>& call) {

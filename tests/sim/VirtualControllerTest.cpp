@@ -268,16 +268,16 @@ TEST(VirtualController, CorrectorTableDownload) {
 }
 
 TEST(FaultSpec, ParsesAndCounts) {
-    auto spec = ParseFaultSpec("drop=2, delay=300,garbage");
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->dropAfter, 2);
-    EXPECT_EQ(spec->delayMs, 300);
-    EXPECT_TRUE(spec->garbage);
-    EXPECT_FALSE(spec->refuse);
+    auto faults = ParseFaultSpec("drop=2, delay=300,garbage");
+    ASSERT_TRUE(faults);
+    EXPECT_EQ(faults->dropAfter, 2);
+    EXPECT_EQ(faults->delayMs, 300);
+    EXPECT_TRUE(faults->garbage);
+    EXPECT_FALSE(faults->refuse);
     EXPECT_TRUE(ParseFaultSpec("refuse")->refuse);
     EXPECT_FALSE(ParseFaultSpec("drop=x"));
     EXPECT_FALSE(ParseFaultSpec("explode"));
-    FaultState state(*spec);
+    FaultState state(*faults);
     EXPECT_FALSE(state.Next().drop);
     EXPECT_FALSE(state.Next().drop);
     EXPECT_TRUE(state.Next().drop);
