@@ -1,0 +1,40 @@
+// The demo home as shipped: its last run list runs from Start through every entry.
+#include "StationFixture.h"
+
+namespace kvn::test {
+
+using DemoHomeRun = StationFixture;
+
+TEST_F(DemoHomeRun, LastListRunsEveryEntry) {
+    fs::remove_all(home_);
+    fs::copy(KVN_DEMO_HOME, home_, fs::copy_options::recursive);
+    fs::remove_all(home_ / "programs/CMP");
+    SetAppDir(home_.string() + "/");
+    WriteIni("Communications", "Link", "virtual");
+    LoadStation();
+    ASSERT_TRUE(station_->StartEnabled()) << "0LastList holds runnable entries";
+    EXPECT_EQ(station_->RunList().Text(2, ColProgram), "GABLE.NC");
+    int errors = 0;
+    link_->SetErrorListener([&errors](int, const std::string&) { ++errors; });
+
+    station_->RunList().SetActive(1, ColProgram);
+    station_->Start();
+    ASSERT_TRUE(station_->ToPmacTimerActive());
+    std::vector<int> loaded;
+    for (int i = 0; i < 600 && loaded.size() < 4; ++i) {
+        const int before = Count("close open rot");
+        Engine().Advance(5000);
+        station_->ClearStatusTick();
+        station_->ToPmacTick();
+        station_->MsgTick();
+        if (station_->Stream().LineIndex > 0 && Count("close open rot") > before + 1 &&
+            (loaded.empty() || loaded.back() != station_->Stream().LoadedRow))
+            loaded.push_back(station_->Stream().LoadedRow);
+    }
+    EXPECT_EQ(loaded, (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(errors, 0) << "the controller accepts every line of the demo programs";
+    EXPECT_TRUE(station_->MsgsVisible());
+    station_->Stop();
+}
+
+} // namespace kvn::test
