@@ -1,0 +1,41 @@
+#pragma once
+// What the set-up pages need of the running station: the link, the compiler's machine data,
+// the run controls and the timers. The station provides it (StationSetupHost.h); keeping it
+// an interface lets the set-up logic sit below the station in the link order.
+#include <string>
+
+namespace kvn {
+
+class CompilerSession;
+class ControllerLink;
+class OperatorPrompts;
+struct HorizontalData;
+
+class SetupHost {
+  public:
+    virtual ~SetupHost() = default;
+
+    virtual ControllerLink& Link() = 0;
+    virtual OperatorPrompts& Prompts() = 0;
+    virtual CompilerSession& Compiler() = 0;
+    // The machine-data box texts the streaming sends.
+    virtual HorizontalData& MachineData() = 0;
+
+    virtual void Stop() = 0;
+    virtual bool StatusBit(int& word, int half, int bit) = 0;
+    virtual bool TimerMsgActive() const = 0;
+    virtual void SetTimerMsgEnabled(bool on) = 0;
+    virtual bool ToPmacTimerActive() const = 0;
+    virtual void SetToPmacTimerEnabled(bool on) = 0;
+    virtual void SetEnaCorr(bool on) = 0;
+
+    // The function directory with its trailing separator ("" when not set).
+    virtual std::string FunPath() const = 0;
+    // Encoder counts per mm of X, Y, Z (axis 0, 1, 2).
+    virtual double Resolution(int axis) const = 0;
+    // The three directories as stored; the station resolves them.
+    virtual void SetPaths(const std::string& programs, const std::string& functions,
+                          const std::string& runLists) = 0;
+};
+
+} // namespace kvn

@@ -1,0 +1,187 @@
+// The set-up pages: grids, the machine data of the Parameters tab, the System tab's pages.
+// The controller pages (servos, correctors, terminal) are in SetupControllerPages.cpp.
+#include "setup/SetupPages.h"
+
+#include "compiler/CompilerSession.h"
+#include "config/Config.h"
+#include "config/Settings.h"
+#include "controller/ControllerLink.h"
+#include "controller/OperatorPrompts.h"
+#include "platform/GridFile.h"
+#include "setup/CorrectorTable.h"
+#include "setup/FunctionFiles.h"
+#include "setup/SetupHost.h"
+#include "setup/Terminal.h"
+#include "util/Paths.h"
+
+namespace kvn {
+
+SetupPages::SetupPages(SetupHost& host, QObject* parent)
+    : QObject(parent), host_(host), toolPars_(MakeToolGrid()), macOfs_(MakeFieldOffsetsGrid()),
+      xyCorr_(MakeCorrectorGrid()), servoPars_(MakeServoGrid()), pmTerm_(MakeTerminalGrid()),
+      pmacCmds_(MakeControlCharGrid()) {
+    tools_ = LoadToolTable(toolPars_, AppDir() + "ToolOffsets");
+    offsets_ = LoadFieldOffsets(macOfs_, AppDir() + "MachineOffsets");
+    LoadGridFile(xyCorr_, AppDir() + kCorrectorGridFile);
+    LoadGridFile(servoPars_, AppDir() + kServoGridFile);
+    functionListRefresh_.setInterval(1000);
+    connect(&functionListRefresh_, &QTimer::timeout, this, &SetupPages::FunctionListRefreshTick);
+}
+
+SetupPages::~SetupPages() = default;
+
+// ---- doors to the link and the operator -----------------------------------------------------
+
+std::string SetupPages::Send(const std::string& command) {
+    if (commandLog_) commandLog_(command);
+    return host_.Link().GetResponse(command);
+}
+
+std::string SetupPages::ControlChar(int code) {
+    if (commandLog_) commandLog_(std::string("^") + static_cast<char>('@' + code));
+    return host_.Link().SendControlChar(code);
+}
+
+void SetupPages::Download(const std::string& path) {
+    if (commandLog_) commandLog_("download " + path);
+    host_.Link().DownloadFile(path);
+}
+
+void SetupPages::Message(const std::string& text, const std::string& title) {
+    const bool polling = host_.TimerMsgActive();
+    host_.SetTimerMsgEnabled(false);
+    host_.Prompts().Message(text, title);
+    if (polling) host_.SetTimerMsgEnabled(true);
+}
+
+// The compiler reads its own copy of the machine data. It must not change under a
+// compilation that lets events run, so a refresh during one waits until it is over.
+void SetupPages::UpdateCompilerMachine() {
+    CompilerSession& compiler = host_.Compiler();
+    if (compiler.Compiling()) {
+        if (!machinePending_) {
+            machinePending_ = true;
+            QTimer::singleShot(100, this, [this] {
+                machinePending_ = false;
+                UpdateCompilerMachine();
+            });
+        }
+        return;
+    }
+    MachineSetup& m = compiler.Machine();
+    m.tools = tools_;
+    m.offsets = offsets_;
+    m.horizontal = host_.MachineData();
+}
+
+// ---- Parameters tab ----------------------------------------------------------------------
+
+void SetupPages::ParametersTabShown() {
+    stamper_.Arm();
+}
+
+void SetupPages::ToolChange() {
+    stamper_.StampChange();
+}
+
+void SetupPages::ToolLostFocus() {
+    const std::string file = AppDir() + "ToolOffsets";
+    SaveGridFile(toolPars_, file);
+    tools_ = LoadToolTable(toolPars_, file);
+    UpdateCompilerMachine();
+    emit changed();
+}
+
+void SetupPages::ToolLeaveCell(int newRow) {
+    ApplyToolHeadings(toolPars_, toolPars_.Text(newRow, 1), panels_);
+    emit changed();
+}
+
+bool SetupPages::ToolMouseDown(bool rightButton) const {
+    return rightButton && toolPars_.ActiveCol() >= 2;
+}
+
+void SetupPages::ToolCopyCommand(ToolCopy command) {
+    // A copied value changes the table as typing does, so it stamps too.
+    if (ApplyToolCopy(toolPars_, command)) stamper_.StampChange();
+    emit changed();
+}
+
+void SetupPages::OffsetsChange() {
+    stamper_.StampChange();
+}
+
+void SetupPages::OffsetsLostFocus() {
+    const std::string file = AppDir() + "MachineOffsets";
+    SaveGridFile(macOfs_, file);
+    offsets_ = LoadFieldOffsets(macOfs_, file);
+    UpdateCompilerMachine();
+    emit changed();
+}
+
+std::string SetupPages::BoxText(std::string_view key) {
+    const std::string* text = host_.MachineData().Box(key);
+    return text ? *text : std::string();
+}
+
+void SetupPages::BoxChanged(std::string_view key, const std::string& text) {
+    // The compiler and the streaming read the boxes as they are at the moment they need them.
+    if (std::string* box = host_.MachineData().Box(key)) *box = text;
+    UpdateCompilerMachine();
+    const MachineDataKey* rule = FindMachineDataKey(key);
+    if (rule && rule->stamps) stamper_.StampChange();
+}
+
+std::string SetupPages::BoxLeft(std::string_view key, const std::string& typed) {
+    const kvn::BoxLeft left = LeaveMachineDataBox(key, typed);
+    if (std::string* box = host_.MachineData().Box(key)) *box = left.text;
+    UpdateCompilerMachine();
+    if (!left.command.empty()) Send(left.command);
+    return left.text;
+}
+
+// ---- System tab ----------------------------------------------------------------------------
+
+void SetupPages::SystemPageSelected(SystemSubPage page) {
+    if (page == SystemSubPage::Terminal) host_.SetTimerMsgEnabled(false);
+    if (page == SystemSubPage::FunctionEditor) {
+        FunctionListRefreshTick();
+        functionListRefresh_.start();
+    } else {
+        functionListRefresh_.stop();
+    }
+}
+
+void SetupPages::SystemLostFocus() {
+    functionListRefresh_.stop();
+}
+
+void SetupPages::FunctionListRefreshTick() {
+    std::vector<std::string> names = ListFunctionFiles(host_.FunPath());
+    if (names == functions_) return;
+    functions_ = std::move(names);
+    emit functionListChanged();
+}
+
+SetupPages::PathTexts SetupPages::StartUpPaths() const {
+    return {ProgramsPath(), FunctionsPath(), RunListsPath()};
+}
+
+SetupPages::PathTexts SetupPages::ApplyPaths(const PathTexts& typed) {
+    // An empty field stays empty rather than becoming the root directory.
+    const PathTexts p{AddBackslash(typed.programs), AddBackslash(typed.functions),
+                      AddBackslash(typed.runLists)};
+    WriteIni("Paths", "Programs", p.programs);
+    WriteIni("Paths", "Functions", p.functions);
+    WriteIni("Paths", "RunLists", p.runLists);
+    host_.SetPaths(p.programs, p.functions, p.runLists);
+    FunctionListRefreshTick();
+    return p;
+}
+
+SetupPages::PathTexts SetupPages::RevertPaths() const {
+    return {ReadIni("Paths", "Programs"), ReadIni("Paths", "Functions"),
+            ReadIni("Paths", "RunLists")};
+}
+
+} // namespace kvn

@@ -1,0 +1,36 @@
+#pragma once
+// The station as the set-up pages' host. Header only, so that the set-up library does not
+// link against the station, which links against it.
+#include "compiler/CompilerSession.h"
+#include "setup/SetupHost.h"
+#include "station/Station.h"
+
+namespace kvn {
+
+class StationSetupHost final : public SetupHost {
+  public:
+    explicit StationSetupHost(Station& station) : s_(station) {}
+
+    ControllerLink& Link() override { return s_.Link(); }
+    OperatorPrompts& Prompts() override { return s_.Prompts(); }
+    CompilerSession& Compiler() override { return s_.Compiler(); }
+    HorizontalData& MachineData() override { return s_.MachineData(); }
+    void Stop() override { s_.Stop(); }
+    bool StatusBit(int& word, int half, int bit) override { return s_.StatusBit(word, half, bit); }
+    bool TimerMsgActive() const override { return s_.TimerMsgActive(); }
+    void SetTimerMsgEnabled(bool on) override { s_.SetTimerMsgEnabled(on); }
+    bool ToPmacTimerActive() const override { return s_.ToPmacTimerActive(); }
+    void SetToPmacTimerEnabled(bool on) override { s_.SetToPmacTimerEnabled(on); }
+    void SetEnaCorr(bool on) override { s_.SetEnaCorr(on); }
+    std::string FunPath() const override { return s_.FunPath(); }
+    double Resolution(int axis) const override { return s_.Resolution(axis); }
+    void SetPaths(const std::string& programs, const std::string& functions,
+                  const std::string& runLists) override {
+        s_.SetPaths(programs, functions, runLists);
+    }
+
+  private:
+    Station& s_;
+};
+
+} // namespace kvn
