@@ -53,6 +53,7 @@ TEST_F(GridViewTest, TypingIntoACellWritesTheGridAndRaisesChangeAndEnter) {
     Show(v);
     QSignalSpy change(&v, &GridView::change);
     QSignalSpy press(&v, &GridView::keyPress);
+    QSignalSpy down(&v, &GridView::keyDown);
     QTest::keyClick(&v, Qt::Key_X);
     auto* editor = v.findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -66,6 +67,11 @@ TEST_F(GridViewTest, TypingIntoACellWritesTheGridAndRaisesChangeAndEnter) {
     // The first typed key and the Enter that closed the editor.
     ASSERT_GE(press.count(), 2);
     EXPECT_EQ(press.last()[0].toInt(), 13);
+    // One Enter only, raised once the text is in the grid.
+    int enters = 0;
+    for (const auto& args : down)
+        enters += args[0].toInt() == Qt::Key_Return;
+    EXPECT_EQ(enters, 1);
 }
 
 TEST_F(GridViewTest, LockedCellsRefuseEdits) {

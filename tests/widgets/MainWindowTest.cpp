@@ -3,10 +3,12 @@
 
 #include <QAbstractItemView>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,10 +21,13 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
+#include "platform/AtomicFile.h"
 #include "runlist/ui/AutomaticPage.h"
 #include "setup/ui/ParametersPage.h"
+#include "setup/ui/SystemPage.h"
 #include "shell/ui/GridView.h"
 #include "shell/ui/MainWindow.h"
+#include "sim/VirtualController.h"
 #include "station/Station.h"
 #include "util/Numbers.h"
 
@@ -31,7 +36,7 @@ using namespace kvn;
 namespace {
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::App();
         ASSERT_TRUE(tmp_.isValid());
@@ -145,7 +150,8 @@ TEST_F(MainWindowTest, ToolGridPopUpCopiesFromAbovePlus32) {
     QTimer::singleShot(50, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        for (int i = 0; i < 3; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
     });
     QTest::mouseClick(toolPars()->viewport(), Qt::RightButton, {}, CellCentre(toolPars(), 2, 2));
@@ -186,6 +192,63 @@ TEST_F(MainWindowTest, ChangeStampOnlyAfterTheParametersTabOpened) {
     m->setData(m->index(1, 0), "13", Qt::EditRole);
     EXPECT_NE(ReadIni("System", "DateChange"), "");
     EXPECT_NE(ReadIni("System", "TimeChange"), "");
+}
+
+TEST_F(MainWindowTest, TerminalEnterSendsTheLineAndShowsTheReplyBelow) {
+    window_->mainTab()->setCurrentIndex(int(MainTab::System));
+    window_->system()->system->setCurrentIndex(SystemPage::Terminal);
+    QApplication::processEvents();
+    GridView* term = window_->system()->pmTerm;
+    ASSERT_TRUE(term->hasFocus());
+    term->setActiveCell(1, 1);
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClick(term, 'I');
+    QTest::keyClicks(QApplication::focusWidget(), "130=7");
+    Key(Qt::Key_Return);
+
+    EXPECT_EQ(term->grid().Text(1, 1), "I130=7");
+    EXPECT_EQ(term->model()->index(1, 0).data().toString(), "OK");
+    EXPECT_EQ(term->currentIndex().row(), 1);
+    EXPECT_EQ(link_->VirtualEngine()->Var('I', 130), 7);
+}
+
+TEST_F(MainWindowTest, ServoApplySendsTheEditedCellAndLeavingThePagesWritesTheFile) {
+    window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
+    ParametersPage* p = window_->parameters();
+    p->parms->setCurrentIndex(ParametersPage::MachineServos);
+    QApplication::processEvents();
+    QTest::mouseClick(p->btnFmPMAC, Qt::LeftButton);
+    QAbstractItemModel* m = p->servoPars->model();
+    m->setData(m->index(2, 1), "61000", Qt::EditRole); // I230
+    QTest::mouseClick(p->btnSvoApply, Qt::LeftButton);
+    EXPECT_EQ(link_->VirtualEngine()->Var('I', 230), 61000);
+
+    p->servoPars->setFocus();
+    QApplication::processEvents();
+    Key(Qt::Key_F11); // to the Manual tab: the focus leaves the parameter pages
+    const auto file = ReadWholeFile(window_->station().FunPath() + "Servo_Parameters");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_NE(file->find("I230=61000\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ShiftPressOnTheOffsetsPageControlShowsTheIntervalHelpers) {
+    window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
+    ParametersPage* p = window_->parameters();
+    p->parms->setCurrentIndex(ParametersPage::MachineOffsets);
+    QApplication::processEvents();
+    QTabBar* bar = p->mofs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::ShiftModifier, bar->tabRect(1).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(p->xIntFrame->isVisible());
+    EXPECT_TRUE(p->yIntFrame->isVisible());
+    p->xint->setValue(25);
+    QTest::mouseClick(p->xintApply, Qt::LeftButton);
+    EXPECT_EQ(p->xyCorr->model()->index(2, 0).data().toString(), " 75");
+
+    p->parms->setCurrentIndex(ParametersPage::MachineLimits);
+    p->parms->setCurrentIndex(ParametersPage::MachineOffsets);
+    QApplication::processEvents();
+    EXPECT_FALSE(p->xIntFrame->isVisible());
 }
 
 } // namespace

@@ -12,9 +12,15 @@ namespace kvn {
 
 namespace {
 
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
-QColor ToColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QString Latin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+std::string Bytes(const QString& s) {
+    return s.toLatin1().toStdString();
+}
+QColor ToColor(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 } // namespace
 
@@ -24,7 +30,9 @@ GridModel::GridModel(Grid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), rows_(grid.Rows()), cols_(grid.Cols()),
       seen_(grid.Revision()) {}
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : cols_;
 }
@@ -108,7 +116,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return e;
     }
     auto* box = new QComboBox(parent);
-    for (const auto& item : items) box->addItem(Latin1(item));
+    for (const auto& item : items)
+        box->addItem(Latin1(item));
     // A pick is final: write it back at once, as the list cell of the grid component does.
     connect(box, &QComboBox::activated, this, [this, box] {
         emit const_cast<GridDelegate*>(this)->commitData(box);
@@ -204,6 +213,12 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void GridView::keyPressEvent(QKeyEvent* e) {
+    // Enter in an open editor reaches here before the editor's text is written back; the
+    // closing editor raises the one Enter, with the text in the grid.
+    if (state() == EditingState && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        return;
+    }
     bool consumed = false;
     emit keyDown(e->key(), e->modifiers(), &consumed);
     if (consumed) return;
@@ -236,7 +251,9 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     }
 }
 
-bool GridView::contains(QWidget* w) const { return w && (w == this || isAncestorOf(w)); }
+bool GridView::contains(QWidget* w) const {
+    return w && (w == this || isAncestorOf(w));
+}
 
 void GridView::onFocusChanged(QWidget*, QWidget* now) {
     // Focus moving to another window (a message box, a pop-up menu, another application) is

@@ -19,6 +19,8 @@
 #include "controller/ui/MessagePanels.h"
 #include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
+#include "setup/SetupPages.h"
+#include "setup/StationSetupHost.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
@@ -28,13 +30,6 @@
 #include "shell/ui/Latin1.h"
 #include "shell/ui/Logo.h"
 #include "shell/ui/ManualPage.h"
-#include "shell/ui/SetupTables.h"
-#include "controller/ControllerLink.h"
-#include "machine/Fields.h"
-#include "machine/MachineData.h"
-#include "machine/ToolGrid.h"
-#include "platform/GridFile.h"
-#include "config/Config.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -56,7 +51,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      station_(station), setupGrids_(std::make_unique<SetupTables>()) {
+      station_(station), setupHost_(std::make_unique<StationSetupHost>(station)),
+      setup_(std::make_unique<SetupPages>(*setupHost_)) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(ToQ(station_.Title()));
     setFixedSize(kWidth, kHeight);
@@ -65,10 +61,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_->setObjectName(QStringLiteral("MainTab"));
     automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
     manual_ = new ManualPage;
-    parameters_ = new ParametersPage({setupGrids_->toolPars, setupGrids_->macOfs,
-                                      setupGrids_->xyCorr, station_.MacLims(),
-                                      setupGrids_->servoPars});
-    system_ = new SystemPage(setupGrids_->pmTerm, setupGrids_->pmacCmds);
+    parameters_ = new ParametersPage({setup_->ToolPars(), setup_->MacOfs(), setup_->XYCorr(),
+                                      station_.MacLims(), setup_->ServoPars()});
+    system_ = new SystemPage(setup_->PMTerm(), setup_->PMacCmds());
     mainTab_->addTab(automatic_, QStringLiteral("Automatic"));
     mainTab_->addTab(manual_, QStringLiteral("Manual"));
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
@@ -141,8 +136,6 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     viewSync_.setInterval(250);
     connect(&viewSync_, &QTimer::timeout, this, &MainWindow::syncVisibleGrids);
     viewSync_.start();
-    functionListRefresh_.setInterval(1000);
-    connect(&functionListRefresh_, &QTimer::timeout, this, &MainWindow::refreshFunctionList);
 
     syncControls();
     syncMessages();
@@ -156,7 +149,9 @@ MainWindow::~MainWindow() {
     delete mainTab_;
 }
 
-void MainWindow::setVirtualController(bool on) { virtualLabel_->setVisible(on); }
+void MainWindow::setVirtualController(bool on) {
+    virtualLabel_->setVisible(on);
+}
 
 void MainWindow::placeOnScreen() {
     if (auto* s = QGuiApplication::primaryScreen()) {
@@ -264,14 +259,20 @@ void MainWindow::tabChanged(int index) {
         manual_->manSub->setFocus();
         break;
     case MainTab::Parameters:
-        setupGrids_->stamper.Arm(); // from now on edits of the machine data stamp
+        setup_->ParametersTabShown();
         break;
+    case MainTab::System: {
+        // As if the page were selected again: its control takes the focus.
+        const int page = system_->system->currentIndex();
+        setup_->SystemPageSelected(static_cast<SetupPages::SystemSubPage>(page));
+        if (page == SystemPage::Terminal) system_->pmTerm->setFocus();
+        if (page == SystemPage::FunctionEditor) system_->pmacEd->setFocus();
+        break;
+    }
     default:
         break;
     }
-    functionListRefresh_.stop();
-    if (index == int(MainTab::System) && system_->system->currentIndex() == SystemPage::FunctionEditor)
-        functionListRefresh_.start();
+    if (index != int(MainTab::System)) setup_->SystemLostFocus();
 }
 
 bool MainWindow::eventFilter(QObject* o, QEvent* e) {

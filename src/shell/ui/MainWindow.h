@@ -21,15 +21,16 @@ class ManualPage;
 class ParametersPage;
 class PathBrowseDialog;
 class RunListFileDialog;
+class SetupPages;
 class Station;
+class StationSetupHost;
 class SystemMessagesPanel;
 class SystemPage;
 struct KeyResult;
-struct SetupTables;
 
 class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(Station& station, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -51,32 +52,29 @@ public:
     LogoLabel* logo() const { return logo_; }
     PathBrowseDialog* pathDialog() const { return pathDialog_; }
     CommSetupDialog* commDialog() const { return commDialog_; }
+    // The logic of the Parameters and System tabs' set-up pages.
+    SetupPages& setupPages() { return *setup_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void bindAutomatic();
     void bindParameters();
     void bindSystem();
     void syncControls();
     void syncMessages();
     void syncVisibleGrids();
+    void syncSetup();
     void tabChanged(int index);
     void carryOut(const KeyResult& r);
     void refreshFunctionList();
     void browse(class QLineEdit* field);
 
-public:
-    // A command of the tool grid's pop-up menu (0..5, in the menu's order) on the active cell.
-    void runToolCopy(int command);
-    class ChangeStamper& stamper();
-
-private:
-
     Station& station_;
-    std::unique_ptr<SetupTables> setupGrids_;
+    std::unique_ptr<StationSetupHost> setupHost_;
+    std::unique_ptr<SetupPages> setup_;
     QTabWidget* mainTab_;
     AutomaticPage* automatic_;
     ManualPage* manual_;
@@ -89,8 +87,7 @@ private:
     RunListFileDialog* runListDialog_;
     PathBrowseDialog* pathDialog_;
     CommSetupDialog* commDialog_;
-    QTimer viewSync_;            // catches grid changes the station did not announce
-    QTimer functionListRefresh_; // FunctionListRefresh, while the Function Editor shows
+    QTimer viewSync_; // catches grid changes the station did not announce
     bool closing_ = false;
 };
 

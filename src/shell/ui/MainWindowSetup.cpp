@@ -1,153 +1,185 @@
-// The Parameters and System tabs' bindings to the station.
+// The Parameters and System tabs' bindings: each grid, box and button event goes to the
+// set-up pages or the station; the widgets show what they hold.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
-#include <QDir>
-#include <QMenu>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
-#include "config/Config.h"
-#include "controller/ControllerLink.h"
-#include "machine/Fields.h"
-#include "machine/MachineData.h"
-#include "machine/ToolGrid.h"
-#include "platform/GridFile.h"
 #include "controller/ui/CommSetupDialog.h"
+#include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
 #include "shell/ui/GridView.h"
 #include "shell/ui/Latin1.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/SetupTables.h"
 #include "station/Station.h"
 
 namespace kvn {
 
+namespace {
+
+bool Inside(QWidget* w, QWidget* area) {
+    return w && (w == area || area->isAncestorOf(w));
+}
+
+} // namespace
+
 void MainWindow::bindParameters() {
     ParametersPage* p = parameters_;
-    SetupTables& g = *setupGrids_;
-    g.stamper.SetBeep([] { QApplication::beep(); });
-    auto stamp = [this] { setupGrids_->stamper.StampChange(); };
+    SetupPages& s = *setup_;
+    s.SetBeep([] { QApplication::beep(); });
+    connect(&s, &SetupPages::changed, this, &MainWindow::syncSetup);
 
     // Tool offsets.
-    connect(p->toolPars, &GridView::change, this, stamp);
-    connect(p->toolPars, &GridView::lostFocus, this, [this] {
-        Grid& tools = setupGrids_->toolPars;
-        SaveGridFile(tools, AppDir() + "ToolOffsets");
-        LoadToolTable(tools, AppDir() + "ToolOffsets");
-        parameters_->toolPars->sync();
-    });
-    connect(p->toolPars, &GridView::leaveCell, this, [this](int, int, int newRow, int) {
-        ToolPanels panels{parameters_->drillPanel->isVisibleTo(parameters_),
-                          parameters_->routePanel->isVisibleTo(parameters_)};
-        ApplyToolHeadings(setupGrids_->toolPars, setupGrids_->toolPars.Text(newRow, 1), panels);
-        parameters_->drillPanel->setVisible(panels.drilling);
-        parameters_->routePanel->setVisible(panels.routing);
-        parameters_->toolPars->sync();
-    });
+    connect(p->toolPars, &GridView::change, this, [this] { setup_->ToolChange(); });
+    connect(p->toolPars, &GridView::lostFocus, this, [this] { setup_->ToolLostFocus(); });
+    connect(p->toolPars, &GridView::leaveCell, this,
+            [this](int, int, int newRow, int) { setup_->ToolLeaveCell(newRow); });
     connect(p->toolPars, &GridView::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-                if (button != Qt::RightButton || setupGrids_->toolPars.ActiveCol() < 2) return;
+                if (!setup_->ToolMouseDown(button == Qt::RightButton)) return;
                 QAction* chosen = parameters_->toolMenu->exec(QCursor::pos());
                 const int i = parameters_->toolMenu->actions().indexOf(chosen);
-                if (i >= 0) runToolCopy(i);
+                if (i >= 0) setup_->ToolCopyCommand(static_cast<ToolCopy>(i));
             });
 
     // Field offsets.
-    connect(p->macOfs, &GridView::change, this, stamp);
-    connect(p->macOfs, &GridView::lostFocus, this, [this] {
-        SaveGridFile(setupGrids_->macOfs, AppDir() + "MachineOffsets");
-        LoadFieldOffsets(setupGrids_->macOfs, AppDir() + "MachineOffsets");
-    });
+    connect(p->macOfs, &GridView::change, this, [this] { setup_->OffsetsChange(); });
+    connect(p->macOfs, &GridView::lostFocus, this, [this] { setup_->OffsetsLostFocus(); });
 
-    // Machine data boxes: the station holds their texts.
+    // Machine data boxes.
     for (const auto& [box, key] : p->dataBoxes()) {
-        if (std::string* text = station_.MachineData().Box(key)) box->setText(ToQ(*text));
-        const MachineDataKey* rule = FindMachineDataKey(key);
-        if (rule && rule->stamps) connect(box, &QLineEdit::textEdited, this, stamp);
+        box->setText(ToQ(s.BoxText(key)));
+        connect(box, &QLineEdit::textEdited, this,
+                [this, key = key](const QString& text) { setup_->BoxChanged(key, FromQ(text)); });
         connect(box, &QLineEdit::editingFinished, this, [this, box = box, key = key] {
-            const BoxLeft left = LeaveMachineDataBox(key, FromQ(box->text()));
-            box->setText(ToQ(left.text));
-            if (std::string* text = station_.MachineData().Box(key)) *text = left.text;
-            if (!left.command.empty()) station_.Link().GetResponse(left.command);
+            box->setText(ToQ(setup_->BoxLeft(key, FromQ(box->text()))));
         });
     }
 
-    // Correctors: the box; the interval helpers show on a Shift press on the page control.
+    // Machine Offsets page control and the corrector tables.
     p->enaCorr->setChecked(station_.EnaCorr());
-    connect(p->enaCorr, &QCheckBox::clicked, this, [this](bool on) { station_.SetEnaCorr(on); });
-    connect(p, &ParametersPage::mofsShiftPressed, this, [this] {
-        parameters_->xIntFrame->show();
-        parameters_->yIntFrame->show();
-    });
+    connect(p->enaCorr, &QCheckBox::clicked, this, [this](bool on) { setup_->EnaCorrClick(on); });
+    connect(p, &ParametersPage::mofsShiftPressed, this, [this] { setup_->OffsetsShiftPressed(); });
     connect(p->mofs, &QTabWidget::currentChanged, this, [this](int page) {
-        parameters_->xIntFrame->hide();
-        parameters_->yIntFrame->hide();
+        setup_->OffsetsPageSelected(static_cast<SetupPages::OffsetsPage>(page));
         if (page == ParametersPage::FieldOffsets) parameters_->macOfs->setFocus();
         if (page == ParametersPage::AxisCorrectors) parameters_->xyCorr->setFocus();
     });
+    connect(p->xintApply, &QPushButton::clicked, this,
+            [this] { setup_->IntervalApply(1, FromQ(parameters_->xint->text())); });
+    connect(p->yintApply, &QPushButton::clicked, this,
+            [this] { setup_->IntervalApply(3, FromQ(parameters_->yint->text())); });
+    connect(p->btnApplyCorr, &QPushButton::clicked, this,
+            [this] { setup_->ApplyCorrectorChanges(); });
+    connect(p->xyCorr, &GridView::lostFocus, this, [this] { setup_->CorrectorsLostFocus(); });
+
+    // Page selection gives the page's main control the focus; the Machine Offsets page
+    // control getting it hides the interval helpers.
     connect(p->parms, &QTabWidget::currentChanged, this, [this](int page) {
-        QWidget* main[] = {parameters_->toolPars, parameters_->mofs, parameters_->macLims,
-                           parameters_->servoPars};
+        ParametersPage* pp = parameters_;
+        if (page == ParametersPage::MachineOffsets) {
+            setup_->OffsetsGotFocus(static_cast<SetupPages::OffsetsPage>(pp->mofs->currentIndex()));
+            if (pp->mofs->currentIndex() == ParametersPage::AxisCorrectors)
+                pp->xyCorr->setFocus();
+            else
+                pp->macOfs->setFocus();
+            return;
+        }
+        QWidget* main[] = {pp->toolPars, pp->mofs, pp->macLims, pp->servoPars};
         if (page >= 0 && page < 4) main[page]->setFocus();
     });
 
     // Limits.
     connect(p->macLims, &GridView::lostFocus, this, [this] { station_.SendMachineLimits(); });
+
+    // Servos.
+    connect(p->servoPars, &GridView::change, this,
+            [this](int row, int col) { setup_->ServoCellChanged(row, col); });
+    connect(p->btnFmPMAC, &QPushButton::clicked, this, [this] { setup_->ServoFromPmac(); });
+    connect(p->btnFmDsk, &QPushButton::clicked, this, [this] { setup_->ServoFromDisk(); });
+    connect(p->btnSvoApply, &QPushButton::clicked, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setup_->ServoApply();
+        QApplication::restoreOverrideCursor();
+    });
+
+    // The focus leaving the parameter pages (to another control of this window; a message
+    // box or a menu is not a focus change here).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!now || now->window() != this) return;
+        if (Inside(old, parameters_->parms) && !Inside(now, parameters_->parms))
+            setup_->ParmsLostFocus();
+    });
 }
 
-void MainWindow::runToolCopy(int command) {
-    Grid& tools = setupGrids_->toolPars;
-    // A copied offset changes the table as typing does, so it stamps too.
-    if (ApplyToolCopy(tools, static_cast<ToolCopy>(command))) setupGrids_->stamper.StampChange();
-    parameters_->toolPars->sync();
+void MainWindow::syncSetup() {
+    ParametersPage* p = parameters_;
+    SetupPages& s = *setup_;
+    p->drillPanel->setVisible(s.Panels().drilling);
+    p->routePanel->setVisible(s.Panels().routing);
+    p->xIntFrame->setVisible(s.IntervalsVisible());
+    p->yIntFrame->setVisible(s.IntervalsVisible());
+    p->btnApplyCorr->setEnabled(s.ApplyCorrEnabled());
+    for (GridView* v : {p->toolPars, p->macOfs, p->xyCorr, p->servoPars, system_->pmTerm})
+        v->sync();
+    system_->longMsg->setText(ToQ(s.LongMsg()));
 }
 
 void MainWindow::bindSystem() {
     SystemPage* s = system_;
-    s->progPath->setText(ToQ(station_.ProgPath()));
-    s->funPath->setText(ToQ(station_.FunPath()));
-    s->rlistPath->setText(ToQ(station_.RListPath()));
+    auto show = [this](const SetupPages::PathTexts& p) {
+        system_->progPath->setText(ToQ(p.programs));
+        system_->funPath->setText(ToQ(p.functions));
+        system_->rlistPath->setText(ToQ(p.runLists));
+    };
+    show(setup_->StartUpPaths());
     connect(s->btnBr1, &QPushButton::clicked, this, [this] { browse(system_->progPath); });
     connect(s->btnBr2, &QPushButton::clicked, this, [this] { browse(system_->funPath); });
     connect(s->btnBr3, &QPushButton::clicked, this, [this] { browse(system_->rlistPath); });
-    connect(s->btnOK, &QPushButton::clicked, this, [this] {
-        station_.SetPaths(FromQ(system_->progPath->text()), FromQ(system_->funPath->text()),
-                          FromQ(system_->rlistPath->text()));
-        system_->progPath->setText(ToQ(ReadIni("Paths", "Programs")));
-        system_->funPath->setText(ToQ(ReadIni("Paths", "Functions")));
-        system_->rlistPath->setText(ToQ(ReadIni("Paths", "RunLists")));
-        refreshFunctionList();
+    connect(s->btnOK, &QPushButton::clicked, this, [this, show] {
+        show(setup_->ApplyPaths({FromQ(system_->progPath->text()), FromQ(system_->funPath->text()),
+                                 FromQ(system_->rlistPath->text())}));
     });
-    connect(s->btnCan, &QPushButton::clicked, this, [this] {
-        system_->progPath->setText(ToQ(ReadIni("Paths", "Programs")));
-        system_->funPath->setText(ToQ(ReadIni("Paths", "Functions")));
-        system_->rlistPath->setText(ToQ(ReadIni("Paths", "RunLists")));
-    });
+    connect(s->btnCan, &QPushButton::clicked, this, [this, show] { show(setup_->RevertPaths()); });
     connect(s->btnComm, &QPushButton::clicked, this, [this] {
         commDialog_->load();
         commDialog_->exec();
     });
 
-    // Function editor.
-    connect(s->system, &QTabWidget::currentChanged, this, [this](int page) {
-        functionListRefresh_.stop();
-        if (page == SystemPage::FunctionEditor) {
-            refreshFunctionList();
-            functionListRefresh_.start();
-            system_->pmacEd->setFocus();
-        } else if (page == SystemPage::Terminal) {
-            station_.SetTimerMsgEnabled(false);
-            system_->pmTerm->setFocus();
-        }
+    // Terminal: Enter sends the active row; a click on a control-character row sends it.
+    connect(s->pmTerm, &GridView::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, bool* consumed) {
+                if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+                *consumed = true;
+                setup_->TerminalEnter();
+                GridView* term = system_->pmTerm;
+                term->sync();
+                term->scrollTo(term->model()->index(term->grid().ActiveRow() - 1, 0));
+            });
+    connect(s->pmacCmds, &GridView::click, this, [this](int row, int) {
+        if (row >= 1) setup_->ControlCharClick(row);
     });
+
+    // Pages.
+    connect(s->system, &QTabWidget::currentChanged, this, [this](int page) {
+        setup_->SystemPageSelected(static_cast<SetupPages::SystemSubPage>(page));
+        if (page == SystemPage::FunctionEditor) system_->pmacEd->setFocus();
+        if (page == SystemPage::Terminal) system_->pmTerm->setFocus();
+    });
+
+    // Function editor.
+    connect(setup_.get(), &SetupPages::functionListChanged, this, &MainWindow::refreshFunctionList);
     auto load = [this] {
         auto* item = system_->functions->currentItem();
         station_.FunctionLoad(item ? FromQ(item->text()) : std::string());
@@ -176,15 +208,11 @@ void MainWindow::bindSystem() {
     });
 }
 
-ChangeStamper& MainWindow::stamper() { return setupGrids_->stamper; }
-
 void MainWindow::refreshFunctionList() {
     QListWidget* list = system_->functions;
     QStringList names;
-    for (const auto& n : station_.FunctionFiles()) names << ToQ(n);
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-    if (names == shown) return;
+    for (const auto& n : setup_->Functions())
+        names << ToQ(n);
     const QString current = list->currentItem() ? list->currentItem()->text() : QString();
     list->clear();
     list->addItems(names);
