@@ -144,6 +144,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     station_.Log().SetChangedHook({});
+    disconnect(parmsFocus_); // the pages go before the base class would drop it
     // The pages show grids held by members, which go before the base class deletes the
     // children: the pages go first.
     delete mainTab_;

@@ -87,7 +87,8 @@ class MainWindow : public QWidget {
     RunListFileDialog* runListDialog_;
     PathBrowseDialog* pathDialog_;
     CommSetupDialog* commDialog_;
-    QTimer viewSync_; // catches grid changes the station did not announce
+    QTimer viewSync_;                    // catches grid changes the station did not announce
+    QMetaObject::Connection parmsFocus_; // the focus leaving the parameter pages
     bool closing_ = false;
 };
 

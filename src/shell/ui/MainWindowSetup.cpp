@@ -116,11 +116,12 @@ void MainWindow::bindParameters() {
 
     // The focus leaving the parameter pages (to another control of this window; a message
     // box or a menu is not a focus change here).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!now || now->window() != this) return;
-        if (Inside(old, parameters_->parms) && !Inside(now, parameters_->parms))
-            setup_->ParmsLostFocus();
-    });
+    parmsFocus_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (!now || now->window() != this) return;
+            if (Inside(old, parameters_->parms) && !Inside(now, parameters_->parms))
+                setup_->ParmsLostFocus();
+        });
 }
 
 void MainWindow::syncSetup() {
