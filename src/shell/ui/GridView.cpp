@@ -171,6 +171,11 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), model_(gri
     sync();
 }
 
+GridView::~GridView() {
+    // The focus moves while the base classes are torn down; by then this is no GridView.
+    disconnect(qApp, &QApplication::focusChanged, this, &GridView::onFocusChanged);
+}
+
 void GridView::setRowHeadingAlignment(Qt::Alignment a) {
     model_.setRowHeadingAlignment(a);
     model_.headerDataChanged(Qt::Vertical, 0, std::max(0, model_.rowCount() - 1));

@@ -17,7 +17,7 @@ namespace kvn {
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit GridModel(Grid& grid, QObject* parent = nullptr);
 
     Grid& grid() { return grid_; }
@@ -35,11 +35,11 @@ public:
     // Paints every cell on this ground instead of the grid's back colours (lamp panels).
     void setBackOverride(QColor c) { backOverride_ = c; }
 
-signals:
+  signals:
     // A cell's text was changed by the operator (the grid's Change event).
     void cellEdited(int row, int col);
 
-private:
+  private:
     Grid& grid_;
     int rows_ = 0, cols_ = 0;
     std::uint64_t seen_ = 0;
@@ -50,7 +50,7 @@ private:
 // Offers a combo box on drop-down cells, a line editor elsewhere.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -61,8 +61,9 @@ public:
 
 class GridView : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit GridView(Grid& grid, QWidget* parent = nullptr);
+    ~GridView() override;
 
     Grid& grid() { return model_.grid(); }
     GridModel& gridModel() { return model_; }
@@ -73,7 +74,7 @@ public:
     // Makes (row, col) current in the grid and in the view, without a LeaveCell.
     void setActiveCell(int row, int col);
 
-signals:
+  signals:
     // Row and column counted as the grid counts them (from 1; 0 for a heading).
     void leaveCell(int row, int col, int newRow, int newCol);
     void change(int row, int col);
@@ -86,13 +87,13 @@ signals:
     void gotFocus();
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int row, int col);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
-private:
+  private:
     void onFocusChanged(QWidget* old, QWidget* now);
     bool contains(QWidget* w) const;
 
