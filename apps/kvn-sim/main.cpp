@@ -1,6 +1,6 @@
 // kvn-sim: the virtual controller served over the controller's network protocol.
 #include "controller/SimServer.h"
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 
 #include <QCoreApplication>
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
             if (*end || s < 0) return Fail("--home-delay needs seconds");
             options.homeDelayMs = s * 1000;
         } else if (arg == "--fault") {
-            auto parsed = kvn::sim::ParseFaultSpec(text);
+            auto parsed = kvn::sim::ParseFaultPlan(text);
             if (!parsed) return Fail("bad fault list: " + text + " (see --help)");
             options.faults = *parsed;
         } else if (arg == "--log") {

@@ -190,7 +190,7 @@ sim::SimPacer* ControllerLink::VirtualPacer() {
     return virtual_ ? &virtual_->Pacer() : nullptr;
 }
 
-void ControllerLink::SetVirtualFaults(const sim::FaultSpec& faults) {
+void ControllerLink::SetVirtualFaults(const sim::FaultPlan& faults) {
     MakeTransport();
     if (virtual_) virtual_->SetFaults(faults);
 }

@@ -20,7 +20,7 @@ class VirtualTransport;
 namespace sim {
 class VirtualController;
 class SimPacer;
-struct FaultSpec;
+struct FaultPlan;
 } // namespace sim
 
 // Error numbers of the link itself (error replies of the controller carry their own
@@ -78,7 +78,7 @@ class ControllerLink {
     // The in-process controller (virtual link only, else nullptr).
     sim::VirtualController* VirtualEngine();
     sim::SimPacer* VirtualPacer();
-    void SetVirtualFaults(const sim::FaultSpec& faults);
+    void SetVirtualFaults(const sim::FaultPlan& faults);
 
   private:
     void MakeTransport();

@@ -22,7 +22,7 @@ bool SimServer::Listen(QString* error) {
 
 void SimServer::OnNewConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        if (faults_.Spec().refuse) {
+        if (faults_.Plan().refuse) {
             socket->abort();
             socket->deleteLater();
             continue;

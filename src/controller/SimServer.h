@@ -2,7 +2,7 @@
 // The virtual controller served over the controller's network protocol, one client at a time
 // as a real controller does (a new client replaces the old one). Used by kvn-sim, and on a
 // thread of its own by tests and benchmarks.
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 #include "sim/SimPacer.h"
 #include "sim/VirtualController.h"
 
@@ -26,7 +26,7 @@ struct SimServerOptions {
     quint16 port = 1025; // 0: any free port
     double speed = 1.0;
     double homeDelayMs = 2000;
-    sim::FaultSpec faults;
+    sim::FaultPlan faults;
     // Called with every command line received, control characters as "^A" .. "^Z".
     std::function<void(const std::string&)> log;
 };
@@ -39,7 +39,7 @@ class SimServer : public QObject {
     quint16 Port() const { return server_.serverPort(); }
     sim::VirtualController& Engine() { return engine_; }
     sim::SimPacer& Pacer() { return pacer_; }
-    void SetFaults(const sim::FaultSpec& faults) { faults_.SetSpec(faults); }
+    void SetFaults(const sim::FaultPlan& faults) { faults_.SetPlan(faults); }
 
   private:
     void OnNewConnection();

@@ -6,7 +6,7 @@
 namespace kvn {
 
 bool VirtualTransport::Open(int /*timeoutMs*/) {
-    if (faults_.Spec().refuse) return open_ = false;
+    if (faults_.Plan().refuse) return open_ = false;
     if (!open_) faults_.NewConnection();
     pacer_.Sync(engine_);
     return open_ = true;

@@ -2,7 +2,7 @@
 // The virtual controller in process. Its clock follows the host's clock times a speed factor
 // (0: tests step it themselves); faults make it drop, stall or garble like a real link.
 #include "controller/LinkTransport.h"
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 #include "sim/SimPacer.h"
 #include "sim/VirtualController.h"
 
@@ -21,7 +21,7 @@ class VirtualTransport : public LinkTransport {
 
     sim::VirtualController& Engine() { return engine_; }
     sim::SimPacer& Pacer() { return pacer_; }
-    void SetFaults(const sim::FaultSpec& faults) { faults_.SetSpec(faults); }
+    void SetFaults(const sim::FaultPlan& faults) { faults_.SetPlan(faults); }
 
   private:
     template <typename Fn> Exchange Answer(Fn&& answer, int timeoutMs);

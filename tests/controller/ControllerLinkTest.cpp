@@ -4,7 +4,7 @@
 #include "controller/ControllerLink.h"
 #include "controller/ReplyFraming.h"
 #include "controller/ScriptedPrompts.h"
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 #include "sim/VirtualController.h"
 
 #include <gtest/gtest.h>
@@ -109,21 +109,21 @@ TEST_F(VirtualLinkTest, FaultsNeverHoldACallBeyondItsTimeout) {
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
 
-    link.SetVirtualFaults(*sim::ParseFaultSpec("delay=1000"));
+    link.SetVirtualFaults(*sim::ParseFaultPlan("delay=1000"));
     double ms = timed([&] { EXPECT_EQ(link.GetResponse("P1"), ""); });
     EXPECT_LT(ms, 800);
     EXPECT_EQ(link.Errors().PmacError, "Timeout 3");
 
-    link.SetVirtualFaults(*sim::ParseFaultSpec("garbage"));
+    link.SetVirtualFaults(*sim::ParseFaultPlan("garbage"));
     link.Errors() = {};
     ms = timed([&] { link.GetResponse("P1"); });
     EXPECT_LT(ms, 800);
     EXPECT_EQ(link.Errors().PmacErrNum, kErrTimeout);
 
-    link.SetVirtualFaults(*sim::ParseFaultSpec("delay=20"));
+    link.SetVirtualFaults(*sim::ParseFaultPlan("delay=20"));
     EXPECT_EQ(link.GetResponse("P1=7 P1"), "7");
 
-    link.SetVirtualFaults(*sim::ParseFaultSpec("drop=1"));
+    link.SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
     link.Errors() = {};
     EXPECT_EQ(link.GetResponse("P1"), "");
     EXPECT_FALSE(link.IsConnected());
@@ -137,7 +137,7 @@ TEST_F(VirtualLinkTest, FaultsNeverHoldACallBeyondItsTimeout) {
     EXPECT_EQ(link.SendControlChar(16), "");
     EXPECT_FALSE(link.IsConnected());
 
-    link.SetVirtualFaults(*sim::ParseFaultSpec("refuse"));
+    link.SetVirtualFaults(*sim::ParseFaultPlan("refuse"));
     link.Connect();
     EXPECT_FALSE(link.IsConnected());
     link.SetVirtualFaults({});

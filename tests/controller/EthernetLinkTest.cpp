@@ -3,7 +3,7 @@
 #include "controller/ControllerLink.h"
 #include "controller/EthernetPacket.h"
 #include "controller/SimServer.h"
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class EthernetLinkTest : public ::testing::Test {
         ASSERT_TRUE(link.IsConnected());
     }
     void Faults(const char* faults) {
-        auto f = *sim::ParseFaultSpec(faults);
+        auto f = *sim::ParseFaultPlan(faults);
         server->Call([&](SimServer& s) { s.SetFaults(f); });
     }
     double Timed(const std::function<void()>& call) {

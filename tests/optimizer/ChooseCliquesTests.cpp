@@ -141,7 +141,7 @@ TEST(ChooseCliques, WorkedChoices) {
 }
 
 TEST(ChooseCliques, ClumpMembersJoinInSweepOrder) {
-    // Cliques 3 and 4 share holes with the seed; 1 and 2 only through them, so they join in
+    // Cliques 3 and 4 share holes with clique 0; 1 and 2 only through them, so they join in
     // the second sweep: the member list is 0, 3, 4, 1, 2. After 0 and 1 are taken, 4 and 2
     // are left with one hole each, and 4 wins the tie by its place in the list.
     const std::vector<CliqueSpec> cliques = {

@@ -1,5 +1,5 @@
 #include "sim/VirtualController.h"
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -267,16 +267,16 @@ TEST(VirtualController, CorrectorTableDownload) {
     EXPECT_EQ(vc.Command("P5"), Data("0"));
 }
 
-TEST(FaultSpec, ParsesAndCounts) {
-    auto faults = ParseFaultSpec("drop=2, delay=300,garbage");
+TEST(FaultPlan, ParsesAndCounts) {
+    auto faults = ParseFaultPlan("drop=2, delay=300,garbage");
     ASSERT_TRUE(faults);
     EXPECT_EQ(faults->dropAfter, 2);
     EXPECT_EQ(faults->delayMs, 300);
     EXPECT_TRUE(faults->garbage);
     EXPECT_FALSE(faults->refuse);
-    EXPECT_TRUE(ParseFaultSpec("refuse")->refuse);
-    EXPECT_FALSE(ParseFaultSpec("drop=x"));
-    EXPECT_FALSE(ParseFaultSpec("explode"));
+    EXPECT_TRUE(ParseFaultPlan("refuse")->refuse);
+    EXPECT_FALSE(ParseFaultPlan("drop=x"));
+    EXPECT_FALSE(ParseFaultPlan("explode"));
     FaultState state(*faults);
     EXPECT_FALSE(state.Next().drop);
     EXPECT_FALSE(state.Next().drop);

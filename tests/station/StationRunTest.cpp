@@ -3,7 +3,7 @@
 
 #include "compiler/CompiledFile.h"
 #include "compiler/CompilerSession.h"
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 #include "util/Numbers.h"
 
 namespace kvn::test {
@@ -261,7 +261,7 @@ TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
     StartFromRow1();
     Tick();
     const Grid before = station_->RunList();
-    sim::FaultSpec drop;
+    sim::FaultPlan drop;
     drop.dropAfter = 2;
     link_->SetVirtualFaults(drop);
     for (int i = 0; i < 3; ++i) {
@@ -269,7 +269,7 @@ TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
         station_->MsgTick();
     }
     EXPECT_FALSE(station_->MsgsVisible()) << "Machine Controller Off Line";
-    link_->SetVirtualFaults(sim::FaultSpec{});
+    link_->SetVirtualFaults(sim::FaultPlan{});
     station_->MsgTick(); // reconnects
     station_->MsgTick();
     EXPECT_TRUE(link_->IsConnected());

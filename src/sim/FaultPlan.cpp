@@ -1,4 +1,4 @@
-#include "sim/FaultSpec.h"
+#include "sim/FaultPlan.h"
 
 #include "sim/SimText.h"
 
@@ -16,8 +16,8 @@ std::optional<int> ToInt(std::string_view s) {
 
 } // namespace
 
-std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
-    FaultSpec faults;
+std::optional<FaultPlan> ParseFaultPlan(std::string_view text) {
+    FaultPlan faults;
     std::string upper = UpperAscii(text);
     std::string_view rest = upper;
     while (!rest.empty()) {
@@ -50,12 +50,12 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
 FaultAction FaultState::Next() {
     FaultAction action;
     ++count_;
-    if (spec_.dropAfter > 0 && count_ > spec_.dropAfter) {
+    if (plan_.dropAfter > 0 && count_ > plan_.dropAfter) {
         action.drop = true;
         return action;
     }
-    action.delayMs = spec_.delayMs;
-    action.garbage = spec_.garbage;
+    action.delayMs = plan_.delayMs;
+    action.garbage = plan_.garbage;
     return action;
 }
 

@@ -12,7 +12,7 @@
 
 namespace kvn::sim {
 
-struct FaultSpec {
+struct FaultPlan {
     int dropAfter = 0; // 0: never
     int delayMs = 0;
     bool garbage = false;
@@ -21,7 +21,7 @@ struct FaultSpec {
     bool Any() const { return dropAfter > 0 || delayMs > 0 || garbage || refuse; }
 };
 
-std::optional<FaultSpec> ParseFaultSpec(std::string_view text);
+std::optional<FaultPlan> ParseFaultPlan(std::string_view text);
 
 // What to do with the next command received on one connection.
 struct FaultAction {
@@ -32,14 +32,14 @@ struct FaultAction {
 
 class FaultState {
   public:
-    explicit FaultState(FaultSpec faults = {}) : spec_(faults) {}
-    const FaultSpec& Spec() const { return spec_; }
-    void SetSpec(const FaultSpec& faults) { spec_ = faults; }
+    explicit FaultState(FaultPlan faults = {}) : plan_(faults) {}
+    const FaultPlan& Plan() const { return plan_; }
+    void SetPlan(const FaultPlan& faults) { plan_ = faults; }
     void NewConnection() { count_ = 0; }
     FaultAction Next();
 
   private:
-    FaultSpec spec_;
+    FaultPlan plan_;
     int count_ = 0;
 };
 
