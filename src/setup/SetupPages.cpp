@@ -21,6 +21,8 @@ SetupPages::SetupPages(SetupHost& host, QObject* parent)
       xyCorr_(MakeCorrectorGrid()), servoPars_(MakeServoGrid()), pmTerm_(MakeTerminalGrid()),
       pmacCmds_(MakeControlCharGrid()) {
     tools_ = LoadToolTable(toolPars_, AppDir() + "ToolOffsets");
+    // The headings of columns 6 to 9 follow the kind of the row the cursor stands on.
+    ApplyToolHeadings(toolPars_, toolPars_.Text(toolPars_.ActiveRow(), 1), panels_);
     offsets_ = LoadFieldOffsets(macOfs_, AppDir() + "MachineOffsets");
     LoadGridFile(xyCorr_, AppDir() + kCorrectorGridFile);
     LoadGridFile(servoPars_, AppDir() + kServoGridFile);
