@@ -10,19 +10,10 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/CompileStatusFrame.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GridView.h"
 
 namespace kvn {
-
-namespace {
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
 
 AutomaticPage::AutomaticPage(Grid& grid, CompileStatusLog& log, QWidget* parent)
     : QWidget(parent) {

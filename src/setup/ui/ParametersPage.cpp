@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "shell/ui/Controls.h"
 #include "shell/ui/GridView.h"
 
 namespace kvn {
@@ -27,12 +28,6 @@ QLineEdit* Box(const char* name, QWidget* parent, int width = 70) {
     e->setObjectName(QString::fromLatin1(name));
     e->setFixedWidth(width);
     return e;
-}
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 QGroupBox* IntervalFrame(const char* caption, const char* name, QSpinBox*& spin,

@@ -12,17 +12,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "shell/ui/Controls.h"
 #include "shell/ui/GridView.h"
 
 namespace kvn {
 
 namespace {
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QLineEdit* PathBox(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
