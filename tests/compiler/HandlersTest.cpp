@@ -98,6 +98,13 @@ TEST_F(CompilerFixture, GrooveSaw) {
     EXPECT_NE(log.Text().find("   Using Saw Tool # 5\n"), std::string::npos);
 }
 
+TEST_F(CompilerFixture, GrooveSawOnAMirroredFieldKeepsTheExchangedMirrorMode) {
+    // G56/ lasts for the cut, but the cut exchanges it with the lasting mode.
+    EXPECT_EQ(Run(2, {"G71 X600 Y400 Z18", "G85 X100 Y20 Z5 Q300 T5 G56/", "G81 X50 Y30 Z5 T1"}),
+              (Lines{"P31=40", "G85U-18.0X-300.0Y20.0Z-13.0Q-100.0A16",
+                     "G81U-18.0X-550.0Y30.0Z-13.0A1"}));
+}
+
 TEST_F(CompilerFixture, DrillingStrokes) {
     EXPECT_EQ(Run(1, {"G81 X100 Y50 Z18 T1"}), Lines{"G81U-18.0X100.0Y50.0Z0.0A1"});
     EXPECT_EQ(Run(1, {"G81 X100 Y30 Z9 P1 T2"}), Lines{"G08U-18.0X100.0Y-150.0Z-9.0H30.0A2"});
@@ -105,6 +112,16 @@ TEST_F(CompilerFixture, DrillingStrokes) {
     EXPECT_TRUE(Run(1, {"G81 X100 Y50 Z18 T3"}).empty());
     EXPECT_NE(log.Text().find("   WARNING: Tool # 3 is incorrect type for Verticle Drilling."),
               std::string::npos);
+}
+
+TEST_F(CompilerFixture, EdgeDrillingAlongXSwapsItsCodeOnMirroredFields) {
+    machine.tools.back() = MakeTool(4, 8, 60, 40, 10, 10); // 9 horizontal drill, faces 3/4
+    machine.tools.push_back(ToolRec{});
+    const std::string header = "G71 X600 Y400 Z18";
+    EXPECT_EQ(Run(1, {header, "G81 X30 Y50 Z9 P4 T9"})[1], "G07U-18.0X750.0Y50.0Z-9.0H30.0A256");
+    EXPECT_EQ(Run(2, {header, "G81 X30 Y50 Z9 P4 T9"})[1], "G06U-18.0X-750.0Y50.0Z-9.0H30.0A256");
+    EXPECT_EQ(Run(1, {header, "G81 X30 Y50 Z9 P3 T9"})[1], "G06U-18.0X-150.0Y50.0Z-9.0H30.0A256");
+    EXPECT_EQ(Run(1, {header, "G81 X70 Y50 Z9 P4 T9"}).size(), 1u); // beyond Len -X
 }
 
 TEST_F(CompilerFixture, LineBoring) {
