@@ -390,4 +390,47 @@ TEST_F(StationRun, FieldPairsAndASingleFieldList) {
     EXPECT_NE(std::find(got.begin(), got.end(), "P5=0"), got.end());
 }
 
+TEST_F(StationRun, ParkingAndRunEachOnceClicksStoreAndSend) {
+    LoadStation();
+    size_t mark = sent_.size();
+    station_->SetParkX(false);
+    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"P80= 2"})) << "only Y parks";
+    EXPECT_EQ(ReadIni("Preferences", "ParkX"), "0");
+    mark = sent_.size();
+    station_->KeyDown(Qt::Key_F7, Qt::NoModifier, station_->BaseKeyContext());
+    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"P80= 3"}));
+    EXPECT_EQ(ReadIni("Preferences", "ParkX"), "1");
+    mark = sent_.size();
+    station_->SetRunOnce(true);
+    EXPECT_TRUE(SentSince(mark).empty());
+    EXPECT_EQ(ReadIni("Preferences", "RunEachOnce"), "1");
+}
+
+TEST_F(StationRun, StartOpensWithAbortZAxisCheckAndFeedRate) {
+    ThreeEntries();
+    const size_t before = sent_.size();
+    StartFromRow1();
+    const auto got = SentSince(before);
+    ASSERT_GE(got.size(), 7u);
+    EXPECT_EQ((std::vector<std::string>(got.begin(), got.begin() + 7)),
+              (std::vector<std::string>{"&1A", "I300", "&1%100", "^A", "^D", "&1A", "&1B900R"}));
+}
+
+TEST_F(StationRun, MachineMessageWordLampsAndPlotColour) {
+    LoadStation();
+    station_->MsgTick();
+    EXPECT_EQ(station_->PlotColour(), kPlotBlue);
+    Engine().SetVar('M', 5, 32);
+    station_->MsgTick();
+    EXPECT_EQ(station_->Msgs().ForeColour(6, 1), lamps::On) << "bit 5: column 1, row 6";
+    EXPECT_EQ(station_->Msgs().ForeColour(5, 1), lamps::Off);
+    EXPECT_EQ(station_->PlotColour(), kPlotRed);
+    EXPECT_FALSE(station_->Stream().ReStart);
+    Engine().SetVar('M', 5, 1 << 23);
+    station_->MsgTick();
+    EXPECT_EQ(station_->Msgs().ForeColour(6, 1), lamps::Off);
+    EXPECT_EQ(station_->Msgs().ForeColour(6, 4), lamps::On) << "bit 23: column 4, row 6";
+    EXPECT_EQ(station_->PlotColour(), kPlotBlue);
+}
+
 } // namespace kvn::test
