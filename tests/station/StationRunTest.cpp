@@ -433,4 +433,32 @@ TEST_F(StationRun, MachineMessageWordLampsAndPlotColour) {
     EXPECT_EQ(station_->PlotColour(), kPlotBlue);
 }
 
+// A blank active row starts from row 1 without asking; each blank row costs one tick; a lone
+// entry on one field is reloaded at each end of program with "P5=0".
+TEST_F(StationRun, ALoneEntryBelowBlankRowsFromABlankActiveRow) {
+    LoadStation();
+    int scrolledTo = 0;
+    QObject::connect(station_.get(), &Station::scrollRunListRequested,
+                     [&](int row) { scrolledTo = row; });
+    SetRow(3, "A.NC", "M");
+    station_->RunList().SetActive(3, ColProgram);
+    station_->CellLeft();
+    station_->RunList().SetActive(5, ColProgram);
+    const size_t asked = prompts_.Asked().size();
+    station_->Start();
+    EXPECT_EQ(prompts_.Asked().size(), asked) << "blank active row: no question";
+    EXPECT_EQ(scrolledTo, 1);
+    Tick();
+    EXPECT_EQ(station_->Stream().LoadedRow, 0);
+    Tick();
+    EXPECT_EQ(station_->Stream().LoadedRow, 0);
+    Tick();
+    EXPECT_EQ(station_->Stream().LoadedRow, 3);
+    EXPECT_TRUE(Sent("P5=0"));
+    EXPECT_TRUE(Sent("P3=0 P13=0"));
+    const int loads = Count("close open rot");
+    ASSERT_GT(TickUntilLoadOf(3), 0);
+    EXPECT_GT(Count("close open rot"), loads);
+}
+
 } // namespace kvn::test
