@@ -2,7 +2,10 @@
 // without a single error reply.
 #include "LinkTestSupport.h"
 
+#include "compiler/CompilerSession.h"
+#include "config/Config.h"
 #include "controller/ControllerLink.h"
+#include "shell/CompileStatusLog.h"
 #include "sim/VirtualController.h"
 
 #include <gtest/gtest.h>
@@ -70,29 +73,40 @@ TEST_F(DemoHomeTest, InitialisationListsDownloadCleanly) {
 }
 
 TEST_F(DemoHomeTest, CompiledProgramsStreamToTheirEnd) {
-    fs::path cmp = home / "programs" / "CMP";
-    if (!fs::exists(cmp)) GTEST_SKIP() << "no compiled programs";
+    // Compile every demo program for a back and a front field, in memory, with the demo
+    // machine's data, and stream the lines as the station does.
+    const std::string previousHome = AppDir();
+    SetAppDir(home.string() + "/");
+    CompileStatusLog log;
+    CompilerSession compiler(log);
+    compiler.LoadMachine();
     link.GetResponse("define rot 1000");
     link.GetResponse("b0r");
     int programs = 0;
-    for (const auto& entry : fs::directory_iterator(cmp)) {
-        if (entry.path().extension() != ".CP1" && entry.path().extension() != ".CP8") continue;
-        ++programs;
-        for (const std::string& line : Lines(entry.path())) {
-            if (line == "-END-") break;
-            link.GetResponse("close open rot");
-            ASSERT_EQ(link.GetResponse(line), "\x06") << entry.path() << ": " << line;
-            link.GetResponse("close");
+    for (const auto& entry : fs::directory_iterator(home / "programs")) {
+        if (entry.path().extension() != ".NC") continue;
+        for (int field : {1, 8}) {
+            auto lines = compiler.CompileLines(entry.path().string(), field);
+            ASSERT_TRUE(lines) << entry.path();
+            ++programs;
+            for (const std::string& line : *lines) {
+                if (line.empty()) continue;
+                if (line == "-END-") break;
+                link.GetResponse("close open rot");
+                ASSERT_EQ(link.GetResponse(line), "\x06") << entry.path() << ": " << line;
+                link.GetResponse("close");
+                engine->Advance(60000);
+            }
+            for (const char* tail : {"close open rot", "P80= 3", "M2", "Dwell 20", "close"})
+                link.GetResponse(tail);
             engine->Advance(60000);
+            EXPECT_EQ(link.GetResponse("M953"), "1") << entry.path() << " field " << field;
+            EXPECT_EQ(link.GetResponse("pr"), "0");
+            link.GetResponse("M953=0");
         }
-        for (const char* tail : {"close open rot", "P80= 3", "M2", "Dwell 20", "close"})
-            link.GetResponse(tail);
-        engine->Advance(60000);
-        EXPECT_EQ(link.GetResponse("M953"), "1") << entry.path();
-        EXPECT_EQ(link.GetResponse("pr"), "0");
-        link.GetResponse("M953=0");
     }
-    EXPECT_GT(programs, 0);
+    SetAppDir(previousHome);
+    EXPECT_GE(programs, 16);
 }
 
 } // namespace
