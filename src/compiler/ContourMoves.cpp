@@ -67,12 +67,7 @@ void StatementCompiler::ArcMove(bool clockwise) {
         const double r = std::sqrt(I_ * I_ + J_ * J_);
         curX_ = (mirrorMode_ == 2 || mirrorMode_ == 3) ? cx - r * std::cos(a) : cx + r * std::cos(a);
         curY_ = (mirrorMode_ == 1 || mirrorMode_ == 3) ? cy + r * std::sin(a) : cy - r * std::sin(a);
-        if (mirrorMode_ == 1 || mirrorMode_ == 3)
-            J_ = -J_;
-        if (mirrorMode_ == 2 || mirrorMode_ == 3)
-            I_ = -I_;
-        if (fieldMirrored_)
-            I_ = -I_;
+        MirrorIJ();
         words = "I" + NumText(I_ * unitFactor_) + "J" + NumText(J_ * unitFactor_);
     } else {
         if (HasWord('I'))
@@ -81,12 +76,7 @@ void StatementCompiler::ArcMove(bool clockwise) {
             J_ = Word('J');
         const double u = Word('U');
         if (u == 0) {
-            if (mirrorMode_ == 1 || mirrorMode_ == 3)
-                J_ = -J_;
-            if (mirrorMode_ == 2 || mirrorMode_ == 3)
-                I_ = -I_;
-            if (fieldMirrored_)
-                I_ = -I_;
+            MirrorIJ();
             if (HasWord('K'))
                 K_ = Word('K');
             words = "I" + NumTextTrim(I_ * unitFactor_) + "J" + NumTextTrim(J_ * unitFactor_) +

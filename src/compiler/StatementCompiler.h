@@ -45,6 +45,12 @@ private:
     void ReadFeed(bool arc);
     void StraightMove();
     void ArcMove(bool clockwise);
+    // Turns I and J by the line's mirror mode and the field's mirroring.
+    void MirrorIJ() {
+        if (mirrorMode_ == 1 || mirrorMode_ == 3) J_ = -J_;
+        if (mirrorMode_ == 2 || mirrorMode_ == 3) I_ = -I_;
+        if (fieldMirrored_) I_ = -I_;
+    }
 
     // Routing and sawing.
     void GrooveSaw(bool alongX);

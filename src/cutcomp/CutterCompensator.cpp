@@ -78,6 +78,16 @@ class Pass {
     void ArcMove(const std::string& text, int kind);
     void EndContour() { OffsetContour(segs_, last_, writer_, carry_, onMessage_); }
     bool Compensated() const { return std::fabs(off_) > 0.1; }
+    // A collected move ending at the current point, with the contour's offset.
+    SegmentRec Record(int kind, const std::string& text) const {
+        SegmentRec rec;
+        rec.Kind = static_cast<std::int16_t>(kind);
+        rec.Offset = off_;
+        rec.X = cx_;
+        rec.Y = cy_;
+        rec.Text = text;
+        return rec;
+    }
 
     std::vector<std::string>& in_;
     std::vector<std::string> out_;
@@ -148,13 +158,7 @@ void Pass::StartLine(const std::string& text) {
     sx_ = cx_;
     sy_ = cy_;
     if (Compensated()) {
-        SegmentRec rec;
-        rec.Kind = 88;
-        rec.Offset = off_;
-        rec.X = cx_;
-        rec.Y = cy_;
-        rec.Text = text;
-        segs_.AddSegment(rec);
+        segs_.AddSegment(Record(88, text));
         last_ = LastMove{};
         last_.Start = last_.End = PointXY{cx_, cy_};
         pending_ = true;
@@ -175,13 +179,7 @@ void Pass::LineMove(const std::string& text) {
     cy_ = ty;
     if (Compensated()) {
         if (!pending_) return; // the contour was ended by another statement
-        SegmentRec rec;
-        rec.Kind = 1;
-        rec.Offset = off_;
-        rec.X = cx_;
-        rec.Y = cy_;
-        rec.Text = text;
-        segs_.AddSegment(rec);
+        segs_.AddSegment(Record(1, text));
         last_ = LastMove{};
         last_.Kind = 1;
         last_.Start = PointXY{sx_, sy_};
@@ -215,15 +213,10 @@ void Pass::ArcMove(const std::string& text, int kind) {
     cy_ = to.Y;
     if (Compensated()) {
         if (!pending_) return;
-        SegmentRec rec;
-        rec.Kind = static_cast<std::int16_t>(kind);
-        rec.Offset = off_;
-        rec.X = cx_;
-        rec.Y = cy_;
+        SegmentRec rec = Record(kind, text);
         rec.CentreX = centre.X;
         rec.CentreY = centre.Y;
         rec.Radius = r;
-        rec.Text = text;
         segs_.AddSegment(rec);
         last_.Kind = kind;
         last_.Start = from;

@@ -65,6 +65,11 @@ class Construction {
         LineTo(prevRec_);
         JoinArc(idx, true);
     }
+    void PrevArcToEPrevAndJoin(int idx, bool joinFlag) {
+        q_ = ePrev_;
+        PrevArcTo(prevRec_);
+        JoinArc(idx, joinFlag);
+    }
     void OutsideFirst() {
         pFinal_ = ePrev_;
         q_ = sCur_;
@@ -215,13 +220,10 @@ void Construction::StepLL(bool outside, int idx) {
 void Construction::StepAL(bool outside, int idx) {
     skip_ = false;
     if (outside) {
-        if (k_ == 1) {
+        if (k_ == 1)
             OutsideFirst();
-        } else {
-            q_ = ePrev_;
-            PrevArcTo(prevRec_);
-            JoinArc(idx, true);
-        }
+        else
+            PrevArcToEPrevAndJoin(idx, true);
         return;
     }
     const double r1 = ShiftedRadius(prev_.Radius, prev_.Sigma);
@@ -278,13 +280,10 @@ void Construction::StepLA(bool outside, int idx) {
 
 void Construction::StepAA(bool outside, int idx) {
     if (outside || k_ == 1) {
-        if (k_ == 1) {
+        if (k_ == 1)
             OutsideFirst();
-        } else {
-            q_ = ePrev_;
-            PrevArcTo(prevRec_);
-            JoinArc(idx, false);
-        }
+        else
+            PrevArcToEPrevAndJoin(idx, false);
         return;
     }
     const double r1 = ShiftedRadius(prev_.Radius, prev_.Sigma);

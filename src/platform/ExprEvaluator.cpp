@@ -62,44 +62,37 @@ class Parser {
 
     // Each level parses a left operand, then operators with right operands; an operator whose
     // right operand does not parse is left unread, so the leading complete expression wins.
-    Opt Or() {
-        Opt left = And();
+    // A level of one-character operators, left to right.
+    template <class Apply>
+    Opt Level(std::string_view ops, Opt (Parser::*operand)(), Apply apply) {
+        Opt left = (this->*operand)();
         while (left) {
-            size_t mark = pos_;
+            const size_t mark = pos_;
             SkipBlanks();
-            if (Peek() != '|') {
+            const char c = Peek();
+            if (c == '\0' || ops.find(c) == std::string_view::npos) {
                 pos_ = mark;
                 break;
             }
             ++pos_;
-            Opt right = And();
+            Opt right = (this->*operand)();
             if (!right) {
                 pos_ = mark;
                 break;
             }
-            left = (*left != 0 || *right != 0) ? 1.0 : 0.0;
+            left = apply(c, *left, *right);
         }
         return left;
     }
 
+    Opt Or() {
+        return Level("|", &Parser::And,
+                     [](char, double a, double b) { return (a != 0 || b != 0) ? 1.0 : 0.0; });
+    }
+
     Opt And() {
-        Opt left = Comparison();
-        while (left) {
-            size_t mark = pos_;
-            SkipBlanks();
-            if (Peek() != '&') {
-                pos_ = mark;
-                break;
-            }
-            ++pos_;
-            Opt right = Comparison();
-            if (!right) {
-                pos_ = mark;
-                break;
-            }
-            left = (*left != 0 && *right != 0) ? 1.0 : 0.0;
-        }
-        return left;
+        return Level("&", &Parser::Comparison,
+                     [](char, double a, double b) { return (a != 0 && b != 0) ? 1.0 : 0.0; });
     }
 
     Opt Comparison() {
@@ -156,45 +149,13 @@ class Parser {
     }
 
     Opt Sum() {
-        Opt left = Product();
-        while (left) {
-            size_t mark = pos_;
-            SkipBlanks();
-            char c = Peek();
-            if (c != '+' && c != '-') {
-                pos_ = mark;
-                break;
-            }
-            ++pos_;
-            Opt right = Product();
-            if (!right) {
-                pos_ = mark;
-                break;
-            }
-            left = c == '+' ? *left + *right : *left - *right;
-        }
-        return left;
+        return Level("+-", &Parser::Product,
+                     [](char op, double a, double b) { return op == '+' ? a + b : a - b; });
     }
 
     Opt Product() {
-        Opt left = Unary();
-        while (left) {
-            size_t mark = pos_;
-            SkipBlanks();
-            char c = Peek();
-            if (c != '*' && c != '/') {
-                pos_ = mark;
-                break;
-            }
-            ++pos_;
-            Opt right = Unary();
-            if (!right) {
-                pos_ = mark;
-                break;
-            }
-            left = c == '*' ? *left * *right : *left / *right;
-        }
-        return left;
+        return Level("*/", &Parser::Unary,
+                     [](char op, double a, double b) { return op == '*' ? a * b : a / b; });
     }
 
     // Unary signs bind looser than "^": -2^2 is -4.
