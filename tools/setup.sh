@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libqt6serialport6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev zlib1g-dev
-  xvfb xauth
+  xvfb xauth ccache
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "platform/AtomicFile.h"
+#include "support/ScratchDir.h"
 
 namespace kvn {
 namespace {
@@ -21,14 +22,9 @@ namespace fs = std::filesystem;
 class Session : public CompilerFixture {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kvn_session_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
         SetAppDir(dir_.string() + "/");
         session.SetMachine(machine);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Program(const std::string& name, const std::string& text) {
         const std::string path = (dir_ / name).string();
@@ -39,7 +35,8 @@ protected:
         fs::last_write_time(path, t);
     }
 
-    fs::path dir_;
+    test::ScratchDir scratch_{"kvn_session"};
+    fs::path dir_ = scratch_.Path();
     CompilerSession session{log};
 };
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "support/ScratchDir.h"
 #include <string>
 
 namespace kvn::test {
@@ -21,22 +23,11 @@ inline void EnsureApp() {
 
 class ScratchHome {
   public:
-    ScratchHome() {
-        auto base = std::filesystem::temp_directory_path() /
-                    ("kvn_link_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        std::filesystem::remove_all(base);
-        std::filesystem::create_directories(base);
-        dir_ = base.string() + "/";
-        SetAppDir(dir_);
-    }
-    ~ScratchHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ScratchHome() : dir_(scratch_.Dir()) { SetAppDir(dir_); }
     const std::string& Dir() const { return dir_; }
 
   private:
-    static inline int counter_ = 0;
+    ScratchDir scratch_{"kvn_link"};
     std::string dir_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ScratchDir.h"
+
 #include <filesystem>
 #include <string>
 
@@ -131,14 +133,9 @@ TEST(Limits, ReadRowByRowAndEmptyIsZero) {
 class MachineDataFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kvn_machine_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        SetAppDir(dir_.string() + "/");
+        SetAppDir(scratch_.Dir());
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    test::ScratchDir scratch_{"kvn_machine"};
 };
 
 TEST_F(MachineDataFiles, LeavingABoxNormalisesWritesAndCommands) {

@@ -2,6 +2,8 @@
 // A scratch directory for one test, removed afterwards.
 #include <gtest/gtest.h>
 
+#include "support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,20 +12,7 @@ namespace kvn::test {
 
 class TempDir {
   public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "kvn_";
-        if (info) name += std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    TempDir() : scratch_(Prefix()), path_(scratch_.Path()) {}
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -47,6 +36,13 @@ class TempDir {
     }
 
   private:
+    static std::string Prefix() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "kvn";
+        if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
+        return name;
+    }
+    ScratchDir scratch_;
     std::filesystem::path path_;
 };
 

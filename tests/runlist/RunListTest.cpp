@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -14,21 +16,14 @@ namespace {
 
 class TempDir {
   public:
-    TempDir() {
-        path_ =
-            fs::temp_directory_path() /
-            ("kvn_runlist_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
+    TempDir() : path_(scratch_.Path()) {}
     std::string str() const { return path_.string() + "/"; }
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(path_ / name, std::ios::binary) << text;
     }
 
   private:
+    kvn::test::ScratchDir scratch_{"kvn_runlist"};
     fs::path path_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -35,9 +37,8 @@ TEST(LimitsDownload, CommandsAndFileText) {
 }
 
 TEST(ControllerInit, IncludeListFromTheListFile) {
-    const fs::path dir = fs::temp_directory_path() / "kvn_setup_include";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const kvn::test::ScratchDir scratch("kvn_setup_include");
+    const fs::path dir = scratch.Path();
     std::ofstream(dir / "LOADER", std::ios::binary)
         << "; comment\r\n  Servo_Parameters  \r\n\r\n/abs/Other\r\nmy_MotorIni_File\n";
     const std::string fun = dir.string() + "/";
@@ -55,5 +56,4 @@ TEST(ControllerInit, IncludeListFromTheListFile) {
     EXPECT_TRUE(SaveFunctionFile(fun + "New", "I100=1\n"));
     EXPECT_EQ(LoadFunctionFile(fun + "New"), "I100=1\n");
     EXPECT_FALSE(SaveFunctionFile("", "x"));
-    fs::remove_all(dir);
 }

@@ -22,6 +22,7 @@
 #include "sim/SimPacer.h"
 #include "sim/VirtualController.h"
 #include "station/Station.h"
+#include "support/ScratchDir.h"
 
 namespace kvn::test {
 
@@ -38,9 +39,9 @@ class StationFixture : public ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        home_ = fs::temp_directory_path() /
-                (std::string("kvn_station_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(home_);
+        scratch_ = std::make_unique<ScratchDir>(std::string("kvn_station_") + info->test_suite_name() + "_" +
+                                                info->name());
+        home_ = scratch_->Path();
         fs::create_directories(home_ / "programs");
         fs::create_directories(home_ / "runlists");
         fs::copy(fs::path(KVN_DEMO_HOME) / "functions", home_ / "functions");
@@ -66,7 +67,7 @@ class StationFixture : public ::testing::Test {
         link_.reset();
         std::error_code ec;
         fs::current_path(fs::temp_directory_path(), ec);
-        fs::remove_all(home_, ec);
+        scratch_.reset();
     }
 
     void WriteProgram(const std::string& name, const std::string& text) {
@@ -137,6 +138,7 @@ class StationFixture : public ::testing::Test {
         return {sent_.begin() + static_cast<long>(std::min(from, sent_.size())), sent_.end()};
     }
 
+    std::unique_ptr<ScratchDir> scratch_;
     fs::path home_;
     ScriptedPrompts prompts_;
     std::unique_ptr<ControllerLink> link_;
