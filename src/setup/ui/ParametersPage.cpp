@@ -125,7 +125,16 @@ ParametersPage::ParametersPage(const ParameterGrids& g, QWidget* parent) : QWidg
     pl->addWidget(routePanel);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(panels, 1);
-    bottom->addWidget(clearance, 0, Qt::AlignTop);
+    shortestTravel = new QCheckBox(QStringLiteral("Shortest Head Travel"), tools);
+    shortestTravel->setObjectName(QStringLiteral("ShortestTravel"));
+    shortestTravel->setToolTip(
+        QStringLiteral("Orders the drilling strokes for the least head travel "
+                       "(programs are compiled again)"));
+    auto* side = new QVBoxLayout;
+    side->addWidget(clearance);
+    side->addWidget(shortestTravel);
+    side->addStretch();
+    bottom->addLayout(side);
     auto* tl = new QVBoxLayout(tools);
     tl->setContentsMargins(4, 4, 4, 4);
     tl->addWidget(toolFrame, 1);
