@@ -44,9 +44,31 @@ TEST(ImproveTour, SquareVisitedCrosswiseIsWalkedAroundItsEdges) {
     EXPECT_EQ(order.front(), 0); // the start corner stays where it was
 }
 
+TEST(ImproveTour, AStrokeMovesWhereNoReversalHelps) {
+    // From (0, 0) through three top-face strokes to one of face 1. Reversing any stretch of
+    // the three makes the path longer (341.9, 345.2, 342.7 against 334.2); taking the first
+    // to the end of its face gives the shortest order, 72.8 + 67.1 + 102.0 + 41.2 = 283.1.
+    const std::vector<TourPoint> points = {{100, 0, 5}, {20, 70, 5}, {80, 100, 5}, {90, 40, 1}};
+    const std::vector<int> order = Improved(points, 0, 0, Identity(4));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_NEAR(PathLength(points, 0, 0, order), 283.09, 0.01);
+}
+
+TEST(ImproveTour, TwoStrokesMoveTurnedRound) {
+    // Four top-face strokes, then one of face 1, from (0, 0): 334.2 in the given order, and
+    // no reversal or forward move improves it. Taking the first two to the end of the face
+    // turned round gives the shortest, 100.5 + 41.2 + 30.0 + 78.1 + 60.0 = 309.8.
+    const std::vector<TourPoint> points = {
+        {0, 100, 5}, {60, 50, 5}, {100, 10, 5}, {90, 50, 5}, {60, 100, 1}};
+    const std::vector<int> order = Improved(points, 0, 0, Identity(5));
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 1, 0, 4}));
+    EXPECT_NEAR(PathLength(points, 0, 0, order), 309.83, 0.01);
+}
+
 TEST(ImproveTour, RandomOrderBecomesAGoodTour) {
-    // 400 points in a 1 m square in random order: about 210 m; a good open tour is near
-    // 0.7124 * sqrt(n * area) = 14.2 m. Each move kind alone stays well above 20 m.
+    // 400 points in a 1 m square in random order: about 200 m; a good tour is near
+    // 0.7124 * sqrt(n * area) = 14.25 m. Within 10 % of that takes both kinds of move (2-opt
+    // alone ends near 15.9 m).
     std::mt19937 rng(11);
     std::vector<TourPoint> points(400);
     for (TourPoint& p : points)
@@ -55,7 +77,7 @@ TEST(ImproveTour, RandomOrderBecomesAGoodTour) {
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, Identity(points.size()));
-    EXPECT_LT(PathLength(points, 0, 0, order), 16500);
+    EXPECT_LT(PathLength(points, 0, 0, order), 1.1 * 14248);
 }
 
 TEST(ImproveTour, GroupsKeepTheirRunsWhenTheyLieOnTopOfEachOther) {
