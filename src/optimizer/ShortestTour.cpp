@@ -88,7 +88,8 @@ class SortedGroup {
 };
 
 // The tour as an array of nodes by position: node 0 is the start point, fixed at position
-// 0; node k + 1 is point k. Groups are runs of positions that never change.
+// 0; node k + 1 is the k-th point of the order handed in. Groups are runs of positions that
+// never change.
 class Tour {
   public:
     Tour(const std::vector<TourPoint>& points, double x0, double y0, const std::vector<int>& order)
@@ -97,16 +98,17 @@ class Tour {
         ys_.resize(n_ + 1);
         xs_[0] = x0;
         ys_[0] = y0;
+        pointOf_.assign(order.begin(), order.end());
         for (int k = 0; k < n_; ++k) {
-            xs_[k + 1] = points[k].x;
-            ys_[k + 1] = points[k].y;
+            xs_[k + 1] = points[order[k]].x;
+            ys_[k + 1] = points[order[k]].y;
         }
         t_.resize(n_ + 1);
         pos_.resize(n_ + 1);
         runOf_.assign(n_ + 1, -1);
         t_[0] = 0;
         for (int p = 1; p <= n_; ++p) {
-            t_[p] = order[p - 1] + 1;
+            t_[p] = p;
             const bool newRun = p == 1 || points[order[p - 1]].group != points[order[p - 2]].group;
             if (newRun) {
                 runFirst_.push_back(p);
@@ -160,7 +162,7 @@ class Tour {
 
     void Order(std::vector<int>& order) const {
         for (int p = 1; p <= n_; ++p)
-            order[p - 1] = t_[p] - 1;
+            order[p - 1] = pointOf_[t_[p] - 1];
     }
 
   private:
@@ -293,6 +295,7 @@ class Tour {
     }
 
     int n_;
+    std::vector<int> pointOf_; // node k + 1 is point pointOf_[k]
     std::vector<double> xs_, ys_;
     std::vector<int> t_, pos_, runOf_, runFirst_, runLast_;
     std::vector<int> candFirst_;

@@ -21,8 +21,9 @@ struct TourPoint {
 double PathLength(const std::vector<TourPoint>& points, double x0, double y0,
                   const std::vector<int>& order);
 
-// Improves `order` (a permutation of the point indices whose groups each form one run) in
-// place: the result is a permutation with the same runs of groups, never longer.
+// Improves `order` (distinct point indices, each group in one run; points left out of it
+// stay out) in place: the result holds the same points with the same runs of groups, and is
+// never longer.
 void ImproveTour(const std::vector<TourPoint>& points, double x0, double y0,
                  std::vector<int>& order, EventPump& pump);
 

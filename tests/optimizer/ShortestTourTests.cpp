@@ -83,9 +83,10 @@ TEST(ImproveTour, RandomOrderBecomesAGoodTour) {
 TEST(ImproveTour, GroupsKeepTheirRunsWhenTheyLieOnTopOfEachOther) {
     // Three groups spread over the same square: joining near points across groups would
     // shorten the path, and must not happen. The single-point group and a group of two
-    // at the end test the edges of the runs.
+    // at the end test the edges of the runs. Point 0 is of a face no order takes: it
+    // stays out.
     std::mt19937 rng(3);
-    std::vector<TourPoint> points;
+    std::vector<TourPoint> points = {{400, 400, 7}};
     std::vector<int> groups;
     for (int g : {5, 1, 3, 2}) {
         const int count = g == 1 ? 1 : g == 2 ? 2 : 120;
@@ -95,7 +96,8 @@ TEST(ImproveTour, GroupsKeepTheirRunsWhenTheyLieOnTopOfEachOther) {
             groups.push_back(g);
         }
     }
-    const std::vector<int> start = Identity(points.size());
+    std::vector<int> start = Identity(points.size());
+    start.erase(start.begin());
     const std::vector<int> order = Improved(points, 800, 800, start);
     std::vector<int> seen;
     for (int q : order)
