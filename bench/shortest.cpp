@@ -87,13 +87,13 @@ void Improve(benchmark::State& state) {
     state.counters["saving_pct"] = 100 * (1 - row.shortest / row.exact);
 }
 
-// Hole counts chosen for about 100, 300, 1,000 and 3,000 strokes (and one larger job).
+// Hole counts chosen for about 80, 220, 1,000, 3,000 and 4,000 strokes.
 BENCHMARK(Improve)
     ->Name("ShortestTour")
     ->Arg(250)
     ->Arg(800)
-    ->Arg(2700)
-    ->Arg(8000)
+    ->Arg(3600)
+    ->Arg(11000)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond);
 
