@@ -130,11 +130,11 @@ ParametersPage::ParametersPage(const ParameterGrids& g, QWidget* parent) : QWidg
     shortestTravel->setToolTip(
         QStringLiteral("Orders the drilling strokes for the least head travel "
                        "(programs are compiled again)"));
-    auto* side = new QVBoxLayout;
-    side->addWidget(clearance);
-    side->addWidget(shortestTravel);
-    side->addStretch();
-    bottom->addLayout(side);
+    auto* clearanceColumn = new QVBoxLayout;
+    clearanceColumn->addWidget(clearance);
+    clearanceColumn->addWidget(shortestTravel);
+    clearanceColumn->addStretch();
+    bottom->addLayout(clearanceColumn);
     auto* tl = new QVBoxLayout(tools);
     tl->setContentsMargins(4, 4, 4, 4);
     tl->addWidget(toolFrame, 1);
