@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "browser/ui/ProgramSelectionWindow.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "controller/ui/MessagePanels.h"
 #include "runlist/ui/AutomaticPage.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     runListDialog_ = new RunListFileDialog(station_, this);
     pathDialog_ = new PathBrowseDialog([this](bool open) { station_.SetDialogOpen(open); }, this);
     commDialog_ = new CommSetupDialog(station_.Link(), this);
+    programWindow_ = new ProgramSelectionWindow(station_, this);
 
     bindAutomatic();
     bindParameters();
@@ -125,6 +127,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
         automatic_->runList->scrollTo(automatic_->runList->model()->index(row - 1, 0),
                                       QAbstractItemView::PositionAtTop);
     });
+    connect(&station_, &Station::programDialogRequested, programWindow_,
+            &ProgramSelectionWindow::open);
     connect(&station_, &Station::runListDialogRequested, this, [this](bool save) {
         runListDialog_->open(save);
         automatic_->runList->setFocus();

@@ -20,6 +20,7 @@ class MachineMessagesPanel;
 class ManualPage;
 class ParametersPage;
 class PathBrowseDialog;
+class ProgramSelectionWindow;
 class RunListFileDialog;
 class SetupPages;
 class Station;
@@ -51,6 +52,7 @@ class MainWindow : public QWidget {
     RunListFileDialog* runListDialog() const { return runListDialog_; }
     LogoLabel* logo() const { return logo_; }
     PathBrowseDialog* pathDialog() const { return pathDialog_; }
+    ProgramSelectionWindow* programWindow() const { return programWindow_; }
     CommSetupDialog* commDialog() const { return commDialog_; }
     // The logic of the Parameters and System tabs' set-up pages.
     SetupPages& setupPages() { return *setup_; }
@@ -86,6 +88,7 @@ class MainWindow : public QWidget {
     QLabel* virtualLabel_;
     RunListFileDialog* runListDialog_;
     PathBrowseDialog* pathDialog_;
+    ProgramSelectionWindow* programWindow_;
     CommSetupDialog* commDialog_;
     QTimer viewSync_;                    // catches grid changes the station did not announce
     QMetaObject::Connection parmsFocus_; // the focus leaving the parameter pages
