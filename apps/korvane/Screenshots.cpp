@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "browser/ProgramBrowser.h"
+#include "browser/ui/ProgramSelectionWindow.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "controller/ui/MessagePanels.h"
 #include "runlist/ui/AutomaticPage.h"
@@ -119,6 +121,25 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
     comm->show();
     Save(comm, dir, QStringLiteral("17-dialog-communications"));
     comm->hide();
+
+    // The program selection window on the demo's program directory, one program chosen and
+    // copied to the clipboard.
+    ProgramSelectionWindow* ps = w.programWindow();
+    ps->open();
+    ProgramBrowser& b = ps->browser();
+    if (b.PrgPaths().Text(1, 1).empty()) {
+        b.PrgPaths().SetActive(1, 1);
+        b.SetPathCell(w.station().ProgPath());
+        b.ClickPath(1);
+    }
+    if (!b.Progs().empty()) {
+        b.SetSelection({b.Progs().front()});
+        b.SelectProgram(b.Progs().front());
+        b.Copy();
+    }
+    ps->sync();
+    Save(ps, dir, QStringLiteral("19-dialog-program-selection"));
+    ps->hide();
 
     AboutBox about(&w);
     about.show();
