@@ -48,7 +48,8 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
       station_(station), host_(std::make_unique<StationBrowserHost>(station)),
-      browser_(std::make_unique<ProgramBrowser>(*host_, station.Prompts())) {
+      prompts_(std::make_unique<PollPausedPrompts>(station)),
+      browser_(std::make_unique<ProgramBrowser>(*host_, *prompts_)) {
     setObjectName(QStringLiteral("PrgBrowse"));
     setWindowTitle(QStringLiteral("Program Selection"));
     resize(kWidth, kHeight);

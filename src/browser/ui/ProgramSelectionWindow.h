@@ -16,6 +16,7 @@ class GridView;
 class PathBrowseDialog;
 class ProgramBrowser;
 class Station;
+class PollPausedPrompts;
 class StationBrowserHost;
 
 class ProgramSelectionWindow : public QWidget {
@@ -55,6 +56,7 @@ class ProgramSelectionWindow : public QWidget {
 
     Station& station_;
     std::unique_ptr<StationBrowserHost> host_;
+    std::unique_ptr<PollPausedPrompts> prompts_;
     std::unique_ptr<ProgramBrowser> browser_;
     PathBrowseDialog* pathDialog_ = nullptr;
     bool loaded_ = false;

@@ -1,9 +1,38 @@
 #pragma once
 // The program selection dialog's view of the station.
 #include "browser/BrowserHost.h"
+#include "controller/OperatorPrompts.h"
 #include "station/Station.h"
 
 namespace kvn {
+
+// The station's prompts with the message poll paused around each box.
+class PollPausedPrompts : public OperatorPrompts {
+  public:
+    explicit PollPausedPrompts(Station& station) : station_(station) {}
+    void Message(const std::string& text, const std::string& title = {}) override {
+        Paused([&] { station_.Prompts().Message(text, title); });
+    }
+    PromptAnswer YesNo(const std::string& text, const std::string& title = {}) override {
+        PromptAnswer a{};
+        Paused([&] { a = station_.Prompts().YesNo(text, title); });
+        return a;
+    }
+    PromptAnswer YesNoCancel(const std::string& text, const std::string& title = {}) override {
+        PromptAnswer a{};
+        Paused([&] { a = station_.Prompts().YesNoCancel(text, title); });
+        return a;
+    }
+
+  private:
+    template <class F> void Paused(F&& ask) {
+        const bool polling = station_.TimerMsgActive();
+        station_.SetTimerMsgEnabled(false);
+        ask();
+        if (polling) station_.SetTimerMsgEnabled(true);
+    }
+    Station& station_;
+};
 
 class StationBrowserHost : public BrowserHost {
   public:
