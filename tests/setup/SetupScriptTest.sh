@@ -64,10 +64,13 @@ UID_STUB=0 MISSING=xvfb LOG="$work/log" PATH="$work/bin:$work/base" bash "$scrip
   fail "--check with a package missing: exit 0"
 
 # Every name is a real package, not a virtual one that nothing installs under its name.
+# (apt-cache shows nothing at all for a purely virtual name.)
 if command -v apt-cache >/dev/null 2>&1; then
-  while read -r p; do
-    apt-cache show --no-all-versions "$p" >/dev/null 2>&1 || fail "not a real package: $p"
-  done < <(bash "$script" --list)
+  mapfile -t names < <(bash "$script" --list)
+  shown=$(apt-cache show --no-all-versions "${names[@]}" 2>/dev/null | sed -n 's/^Package: //p')
+  for p in "${names[@]}"; do
+    grep -qx -- "$p" <<<"$shown" || fail "not a real package: $p"
+  done
 fi
 
 ((fails == 0)) && echo "setup.sh: all cases pass"
