@@ -153,6 +153,24 @@ TEST_F(OperatorInputWidgetTest, ClosingTheWindowSavesWhatWasTypedButNotLeft) {
     EXPECT_EQ(ReadIni("MachineData", "ToolClearance").back(), '7');
 }
 
+TEST_F(OperatorInputWidgetTest, ClosingTheWindowSavesCorrectorsFilledByAnInterval) {
+    // The corrector grid never had the focus: only the close itself can save what the
+    // interval helper wrote into it.
+    window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
+    params()->parms->setCurrentIndex(ParametersPage::MachineOffsets);
+    params()->mofs->setCurrentIndex(ParametersPage::AxisCorrectors);
+    window_->setupPages().OffsetsShiftPressed();
+    QApplication::processEvents();
+    params()->yint->setFocus();
+    params()->yint->setText("40");
+    QTest::mouseClick(params()->yintApply, Qt::LeftButton);
+    ASSERT_EQ(params()->xyCorr->grid().Text(2, 3), " 80");
+
+    window_->close();
+    const std::string saved = ReadWholeFile(home_ + "XYCorrectors").value_or("");
+    EXPECT_NE(saved.find(" 80"), std::string::npos) << saved.substr(0, 80);
+}
+
 TEST_F(OperatorInputWidgetTest, IntervalBoxTakesDecimalsAndStepsByOne) {
     window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
     params()->parms->setCurrentIndex(ParametersPage::MachineOffsets);
