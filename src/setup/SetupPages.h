@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/Settings.h"
 #include "machine/Fields.h"
 #include "machine/MachineData.h"
 #include "machine/ToolGrid.h"
@@ -86,6 +87,11 @@ class SetupPages : public QObject {
     // Text that is not a number is refused with a message; the box gets its stored text back.
     std::string BoxLeft(std::string_view key, const std::string& typed);
 
+    // "Shortest Head Travel": the order of the drilling strokes ("Optimizer"/"Sequencing").
+    // A change stamps, as the stroke order changes every compiled program with holes.
+    bool ShortestTravel() const { return sequencing_ == Sequencing::Shortest; }
+    void ShortestTravelClicked(bool on);
+
     // Servo parameters.
     void ServoCellChanged(int row, int col);
     bool ServoChanged(int row, int col) const;
@@ -155,6 +161,7 @@ class SetupPages : public QObject {
     ToolTable tools_;
     FieldOffsets offsets_;
     ToolPanels panels_;
+    Sequencing sequencing_ = Sequencing::Exact;
     bool machinePending_ = false; // a refresh of the compiler's data waits for its compilation
 
     // Edited since the grid was last left (saved at close when still set).
