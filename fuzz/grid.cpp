@@ -1,28 +1,19 @@
 // The grid file reader: any bytes parse, and what it parsed formats and parses back to the same
 // cells; a grid loads the file without trouble.
-#include <unistd.h>
-
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "ScratchFile.h"
 #include "platform/Grid.h"
 #include "platform/GridFile.h"
 
-namespace {
-
-std::string ScratchFile() {
-    char dir[] = "/tmp/kvn_fuzz_grid_XXXXXX";
-    if (!::mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/ToolOffsets";
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = ScratchFile();
+    static const kvn::fuzz::ScratchFile file("ToolOffsets");
+    const std::string& path = file.Path();
     if (size > 16384) return -1;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto rows = kvn::ParseCsv(text);
@@ -34,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             trimmed.pop_back();
         if (kvn::ParseCsv(kvn::FormatCsv(trimmed)) != trimmed) std::abort();
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    file.Write(text);
     kvn::Grid grid(12, 8);
     kvn::LoadGridFile(grid, path);
     return 0;

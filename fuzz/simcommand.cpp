@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() == 1 && line[0] >= 1 && line[0] <= 26) {
             if (!Complete(vc.ControlChar(line[0]))) std::abort();
         } else if (line.size() == 2 && line[0] == '~') {
-            vc.Advance(static_cast<unsigned char>(line[1]) * 10.0); // a step of the clock
+            vc.Advance(static_cast<unsigned char>(line[1])); // a step of the clock, in ms
         } else {
             if (!Complete(vc.Command(line))) std::abort();
         }
