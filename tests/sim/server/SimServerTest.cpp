@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace kvn {
 namespace {
@@ -122,11 +124,14 @@ class Client {
 
 class SimServerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Start({}); }
+    void Start(std::function<void(const std::string&)> log) {
         EnsureApp();
         SimServerOptions options;
         options.port = 0;
         options.speed = 0;
+        options.log = std::move(log);
+        server.reset();
         server = std::make_unique<SimServerThread>(options);
         ASSERT_TRUE(server->Start());
     }
@@ -205,22 +210,25 @@ TEST_F(SimServerTest, AFloodingClientIsDroppedAndTheNextIsServed) {
     ExpectServed();
 }
 
-TEST_F(SimServerTest, ADepartedClientsBacklogIsNotWorkedThrough) {
+TEST_F(SimServerTest, ANewClientIsServedAtOnceAndTheOldBacklogIsDropped) {
+    // Each command takes a millisecond: the old client's backlog would keep the server busy
+    // for seconds.
+    Start([](const std::string&) { std::this_thread::sleep_for(1ms); });
     constexpr int kSent = 4000; // within the backlog bound
-    {
-        Client gone(server->Port());
-        ASSERT_TRUE(gone.Connected());
-        std::string backlog;
-        for (int i = 0; i < kSent; ++i) backlog += Command("P2=P2+1");
-        ASSERT_LT(backlog.size(), SimServer::kMaxBacklog);
-        ASSERT_TRUE(gone.Send(backlog));
-    }
-    ExpectServed();
+    Client old(server->Port());
+    ASSERT_TRUE(old.Connected());
+    std::string backlog;
+    for (int i = 0; i < kSent; ++i) backlog += Command("P2=P2+1");
+    ASSERT_LT(backlog.size(), SimServer::kMaxBacklog);
+    ASSERT_TRUE(old.Send(backlog));
+    old.Read(1); // the server is at work on it
+
+    ExpectServed(); // replaces the old client
     Client c(server->Port());
     ASSERT_TRUE(c.Send(Command("P2")));
     const std::string reply = c.Reply();
     ASSERT_FALSE(reply.empty());
-    EXPECT_LT(std::stoi(reply), kSent) << "what the client left unanswered was still run";
+    EXPECT_LT(std::stoi(reply), kSent) << "what the old client left unanswered was still run";
 }
 
 } // namespace
