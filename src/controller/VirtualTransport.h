@@ -12,7 +12,7 @@ class VirtualTransport : public LinkTransport {
   public:
     explicit VirtualTransport(double speed = 1.0) : pacer_(speed) {}
 
-    bool Open(int timeoutMs) override;
+    OpenState OpenStep(int waitMs, int attemptMs) override;
     bool IsOpen() const override { return open_; }
     void Close() override { open_ = false; }
     Exchange Request(std::string_view line, int timeoutMs) override;

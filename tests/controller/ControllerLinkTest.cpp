@@ -113,14 +113,18 @@ TEST_F(VirtualLinkTest, FaultsNeverHoldACallBeyondItsTimeout) {
     double ms = timed([&] { EXPECT_EQ(link.GetResponse("P1"), ""); });
     EXPECT_LT(ms, 800);
     EXPECT_EQ(link.Errors().PmacError, "Timeout 3");
+    EXPECT_FALSE(link.IsConnected()) << "after a time-out the link counts as lost";
+    EXPECT_TRUE(link.LastCall().requestSent) << "the command went out";
+    ms = timed([&] { link.GetResponse("P1"); });
+    EXPECT_LT(ms, 50) << "further calls fail at once";
 
     link.SetVirtualFaults(*sim::ParseFaultPlan("garbage"));
-    link.Errors() = {};
-    ms = timed([&] { link.GetResponse("P1"); });
-    EXPECT_LT(ms, 800);
-    EXPECT_EQ(link.Errors().PmacErrNum, kErrTimeout);
+    link.Connect();
+    EXPECT_FALSE(link.IsConnected()) << "a garbling controller never answers the probe";
 
     link.SetVirtualFaults(*sim::ParseFaultPlan("delay=20"));
+    link.Connect();
+    ASSERT_TRUE(link.IsConnected());
     EXPECT_EQ(link.GetResponse("P1=7 P1"), "7");
 
     link.SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));

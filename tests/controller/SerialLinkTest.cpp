@@ -101,12 +101,16 @@ TEST(SerialLink, TalksThroughAPseudoTerminal) {
     EXPECT_EQ(link.GetResponse("P1"), "");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900));
     EXPECT_EQ(link.Errors().PmacError, "Timeout 3");
+    EXPECT_FALSE(link.IsConnected());
     controller.silent = false;
+    link.Connect();
+    ASSERT_TRUE(link.IsConnected());
     controller.delayMs = 300;
     EXPECT_EQ(link.GetResponse("P1"), "");
     controller.delayMs = 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(link.GetResponse("P2"), "10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    link.Connect();
+    EXPECT_EQ(link.GetResponse("P2"), "10") << "the late reply does not answer this command";
     EXPECT_TRUE(link.IsConnected());
 }
 
