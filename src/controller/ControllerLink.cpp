@@ -233,6 +233,11 @@ void ControllerLink::SetVirtualFaults(const sim::FaultPlan& faults) {
     if (virtual_) virtual_->SetFaults(faults);
 }
 
+void ControllerLink::SetVirtualReceiver(std::function<void(const std::string&)> receiver) {
+    MakeTransport();
+    if (virtual_) virtual_->SetReceiver(std::move(receiver));
+}
+
 bool KillPtalk1(const std::string& programsDir) {
     if (Trim(programsDir).empty()) return false;
     std::error_code ec;

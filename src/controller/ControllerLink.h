@@ -107,6 +107,8 @@ class ControllerLink {
     sim::VirtualController* VirtualEngine();
     sim::SimPacer* VirtualPacer();
     void SetVirtualFaults(const sim::FaultPlan& faults);
+    // Sees every command the in-process controller receives (tests).
+    void SetVirtualReceiver(std::function<void(const std::string&)> receiver);
 
   private:
     void MakeTransport();

@@ -21,7 +21,8 @@ OpenState VirtualTransport::OpenStep(int waitMs, int /*attemptMs*/) {
     return OpenState::Open;
 }
 
-template <typename Fn> Exchange VirtualTransport::Answer(Fn&& answer, int timeoutMs) {
+template <typename Fn>
+Exchange VirtualTransport::Answer(std::string_view what, Fn&& answer, int timeoutMs) {
     if (!open_) return {{}, LinkFailure::NotConnected, false};
     sim::FaultAction act = faults_.Next();
     if (act.drop) {
@@ -29,6 +30,7 @@ template <typename Fn> Exchange VirtualTransport::Answer(Fn&& answer, int timeou
         return {{}, LinkFailure::ConnectionLost, false};
     }
     pacer_.Sync(engine_);
+    if (receiver_) receiver_(std::string(what));
     std::string raw = answer();
     // A garbled reply never ends, so the caller waits out its time-out as on a real link.
     int wait = act.garbage ? timeoutMs : act.delayMs;
@@ -41,11 +43,12 @@ template <typename Fn> Exchange VirtualTransport::Answer(Fn&& answer, int timeou
 }
 
 Exchange VirtualTransport::Request(std::string_view line, int timeoutMs) {
-    return Answer([&] { return engine_.Command(line); }, timeoutMs);
+    return Answer(line, [&] { return engine_.Command(line); }, timeoutMs);
 }
 
 Exchange VirtualTransport::Control(int code, int timeoutMs) {
-    return Answer([&] { return engine_.ControlChar(code); }, timeoutMs);
+    const char name[] = {'^', static_cast<char>('@' + code), 0};
+    return Answer(name, [&] { return engine_.ControlChar(code); }, timeoutMs);
 }
 
 } // namespace kvn
