@@ -230,6 +230,25 @@ TEST_F(DownloadTest, IncludeCycleAndMissingFileRaiseTheErrorEvent) {
     EXPECT_EQ(link.GetResponse("P9"), "9");
 }
 
+// Only a quoted path after "#include" names a file; any other line goes to the controller.
+TEST_F(DownloadTest, OnlyAQuotedPathIsAnInclude) {
+    Write("inc", "P7=7\r\n");
+    struct Row {
+        std::string line;
+        bool included;
+    };
+    const Row rows[] = {{"#include \"inc\"", true}, {"#include inc", false}, {"#includes \"inc\"", false}};
+    std::vector<std::string> received;
+    link.SetVirtualReceiver([&](const std::string& c) { received.push_back(c); });
+    for (const Row& r : rows) {
+        received.clear();
+        Write("top", r.line + "\r\n");
+        link.DownloadFile((dir / "top").string());
+        EXPECT_EQ(received, r.included ? std::vector<std::string>{"P7=7"}
+                                       : std::vector<std::string>{r.line});
+    }
+}
+
 TEST(KillPtalk1, DeletesTheComponentFileFromTheProgramDirectory) {
     test::ScratchHome home;
     fs::path programs = fs::path(home.Dir()) / "progs";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <poll.h>
 #include <pty.h>
@@ -112,6 +113,23 @@ TEST(SerialLink, TalksThroughAPseudoTerminal) {
     link.Connect();
     EXPECT_EQ(link.GetResponse("P2"), "10") << "the late reply does not answer this command";
     EXPECT_TRUE(link.IsConnected());
+}
+
+// An unplugged adapter: the port is closed, so that a later connect opens it afresh.
+TEST(SerialLink, AVanishedDeviceClosesTheLink) {
+    test::EnsureApp();
+    auto controller = std::make_unique<PtyController>();
+    LinkSettings s;
+    s.kind = LinkKind::Serial;
+    s.device = controller->Device();
+    s.timeoutMs = 200;
+    ControllerLink link(s);
+    link.Connect();
+    ASSERT_TRUE(link.IsConnected());
+    controller.reset();
+    link.GetResponse("P1");
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_NE(link.Errors().PmacErrNum, 0);
 }
 
 TEST(SerialLink, MissingDeviceLeavesTheLinkDisconnected) {
