@@ -139,6 +139,27 @@ TEST_F(StreamingSafety, StopActsAtOnceAndSaysWhenTheControllerWasNotReached) {
     EXPECT_TRUE(LogHas("could not be reached")) << station_->Log().Text();
 }
 
+TEST_F(StreamingSafety, ASingleFieldListPreparesTheBufferForOneField) {
+    struct Row {
+        const char *first, *second;
+        bool single;
+    };
+    for (const Row& r : {Row{"FN", "FN", true}, Row{"S", "FA", false}}) {
+        SCOPED_TRACE(std::string(r.first) + "+" + r.second);
+        sent_.clear();
+        LoadStation();
+        SetRow(1, "A.NC", r.first);
+        SetRow(2, "B.NC", r.second);
+        station_->SetStartEnabled(true);
+        station_->Start();
+        Tick();
+        EXPECT_EQ(Sent("P3=1 P4=1"), r.single);
+        EXPECT_EQ(Sent("P5=0"), r.single);
+        if (r.single) EXPECT_TRUE(Sent("P3=0 P13=1")) << "a front field";
+        station_->Stop();
+    }
+}
+
 // The same run over TCP through a proxy that cuts the link: between two ticks (the station
 // finds the link gone before it sends) and in the middle of a batch (a line may have gone
 // out without its answer).
