@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "controller/ControllerLink.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
@@ -156,6 +157,7 @@ void MainWindow::bindSystem() {
     connect(s->btnComm, &QPushButton::clicked, this, [this] {
         commDialog_->load();
         commDialog_->exec();
+        setVirtualController(station_.Link().IsVirtual());
     });
 
     // Terminal: Enter sends the active row; a click on a control-character row sends it.
