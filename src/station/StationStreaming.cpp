@@ -83,13 +83,15 @@ void Station::HoldForLink(const std::string& during) {
 }
 
 void Station::InterruptRun(const std::string& why) {
-    RaiseAlarm(why + ". Interrupted: " + RunPosition() + ". The run is stopped.");
+    const std::string text = why + ". Interrupted: " + RunPosition() + ". The run is stopped.";
     stream_.LinkHeld = false;
     stream_.RotPending.clear();
     stream_.Streaming = false;
     stream_.LoadRequest = false;
     stream_.ResetM953 = false;
+    // The run is over before the alarm lets events run, so nothing reacts to it twice.
     Stop();
+    RaiseAlarm(text);
 }
 
 // "close open rot": false (the run held) when the link failed.

@@ -130,6 +130,18 @@ TEST_F(StreamingSafety, AControllerThatLostTheRunEndsTheEntryAsInterrupted) {
     EXPECT_FALSE(station_->StopEnabled());
 }
 
+// A reset seen by the poll (the initialisation mark gone) ends the run it held with a word.
+TEST_F(StreamingSafety, AResetControllerEndsTheRunNamingWhereItWas) {
+    StartVirtualRun();
+    Tick();
+    Engine().PowerOn();
+    for (int i = 0; i < 6; ++i)
+        station_->MsgTick();
+    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_TRUE(LogHas("The controller was reset. Interrupted: run-list entry 1 (A.NC), line 52"))
+        << station_->Log().Text();
+}
+
 TEST_F(StreamingSafety, StopActsAtOnceAndSaysWhenTheControllerWasNotReached) {
     StartVirtualRun();
     Tick();
