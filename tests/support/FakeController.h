@@ -2,11 +2,9 @@
 // A controller on loopback that speaks the network protocol with scripted replies, for tests
 // that need replies the virtual controller never gives (odd status words, error replies,
 // bytes after a reply's end or between exchanges). Records every packet it receives.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "support/LoopbackSocket.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,18 +26,8 @@ class FakeController {
     using Answer = std::function<std::string(const std::string& line)>;
 
     explicit FakeController(Answer answer) : answer_(std::move(answer)) {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 4) != 0)
-            return;
-        socklen_t len = sizeof a;
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
+        listen_ = ListenOnLoopback(port_);
+        if (listen_ >= 0) thread_ = std::thread([this] { Run(); });
     }
     ~FakeController() {
         stop_ = true;

@@ -2,11 +2,9 @@
 // A loopback TCP proxy for link tests: forwards every connection to a target port, and can
 // cut the link for a while (open connections are closed, new ones are accepted and closed at
 // once), as a pulled cable or a switched-off controller would look to the station.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "support/LoopbackSocket.h"
 
 #include <atomic>
 #include <mutex>
@@ -19,19 +17,8 @@ namespace kvn::test {
 class LinkCutProxy {
   public:
     explicit LinkCutProxy(int targetPort) : target_(targetPort) {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 8) != 0)
-            return;
-        socklen_t len = sizeof a;
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
+        listen_ = ListenOnLoopback(port_);
+        if (listen_ >= 0) thread_ = std::thread([this] { Run(); });
     }
     ~LinkCutProxy() {
         stop_ = true;
@@ -57,18 +44,6 @@ class LinkCutProxy {
     }
 
   private:
-    int Connect() const {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(target_));
-        if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            close(s);
-            return -1;
-        }
-        return s;
-    }
     void Run() {
         while (!stop_) {
             std::vector<pollfd> fds{{listen_, POLLIN, 0}};
@@ -83,7 +58,7 @@ class LinkCutProxy {
             std::lock_guard<std::mutex> lock(mutex_);
             if (fds[0].revents & POLLIN) {
                 int c = accept(listen_, nullptr, nullptr);
-                int t = (c >= 0 && !cut_) ? Connect() : -1;
+                int t = (c >= 0 && !cut_) ? ConnectToLoopback(target_) : -1;
                 if (t < 0) {
                     if (c >= 0) close(c);
                 } else {
