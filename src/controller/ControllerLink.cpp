@@ -79,6 +79,8 @@ constexpr int kOpenAttemptMs = 3000;
 
 void ControllerLink::Connect() {
     MakeTransport();
+    if (transport_->IsOpen()) return;
+    transport_->Close(); // an explicit connect starts afresh, not inside an old attempt
     QDeadlineTimer deadline(ShortTimeoutMs());
     while (true) {
         const auto left = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));

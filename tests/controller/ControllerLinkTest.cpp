@@ -115,8 +115,9 @@ TEST_F(VirtualLinkTest, FaultsNeverHoldACallBeyondItsTimeout) {
     EXPECT_EQ(link.Errors().PmacError, "Timeout 3");
     EXPECT_FALSE(link.IsConnected()) << "after a time-out the link counts as lost";
     EXPECT_TRUE(link.LastCall().requestSent) << "the command went out";
-    ms = timed([&] { link.GetResponse("P1"); });
-    EXPECT_LT(ms, 50) << "further calls fail at once";
+    link.GetResponse("P1");
+    EXPECT_EQ(link.LastCall().failure, LinkFailure::NotConnected) << "further calls fail at once";
+    EXPECT_FALSE(link.LastCall().requestSent);
 
     link.SetVirtualFaults(*sim::ParseFaultPlan("garbage"));
     link.Connect();

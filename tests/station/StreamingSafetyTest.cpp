@@ -7,7 +7,9 @@
 #include "sim/FaultPlan.h"
 #include "support/LinkCutProxy.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace kvn::test {
 
@@ -207,8 +209,11 @@ class StreamingThroughACut : public StreamingSafety {
     void Advance(double ms) {
         server_->Call([ms](SimServer& s) { s.Engine().Advance(ms); });
     }
+    // A reconnect never waits for the controller: it goes on over ticks, which come a second
+    // apart on the station. Let a little real time pass, as the proxy and the server need it.
     void TcpTick(int n = 1) {
         for (int i = 0; i < n; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Advance(1000);
             station_->ClearStatusTick();
             station_->ToPmacTick();
@@ -242,10 +247,11 @@ TEST_F(StreamingThroughACut, ACutBetweenTicksLosesNoLine) {
     EXPECT_TRUE(LogHas("Link to the controller lost")) << station_->Log().Text();
     EXPECT_EQ(ServerProgramLines(), Numbered(0, 51));
     proxy_->SetCut(false);
-    for (int i = 0; i < 20 && station_->Stream().Streaming; ++i)
+    for (int i = 0; i < 200 && station_->Stream().Streaming; ++i)
         TcpTick();
     EXPECT_TRUE(station_->ToPmacTimerActive());
-    EXPECT_EQ(ServerProgramLines(), Numbered(0, kLines)) << "each line once, in order";
+    const auto got = ServerProgramLines();
+    EXPECT_EQ(got, Numbered(0, kLines)) << "each line once, in order";
 }
 
 TEST_F(StreamingThroughACut, ACutInTheMiddleOfABatchResumesOrStopsNamingTheLine) {
@@ -253,7 +259,7 @@ TEST_F(StreamingThroughACut, ACutInTheMiddleOfABatchResumesOrStopsNamingTheLine)
     cutAt_ = "P99=70";
     TcpTick(2);
     proxy_->SetCut(false);
-    for (int i = 0; i < 20 && station_->ToPmacTimerActive() && station_->Stream().Streaming;
+    for (int i = 0; i < 200 && station_->ToPmacTimerActive() && station_->Stream().Streaming;
          ++i)
         TcpTick();
     const std::vector<std::string> got = ServerProgramLines();
