@@ -169,7 +169,9 @@ TEST_F(StreamingSafety, ASingleFieldListPreparesTheBufferForOneField) {
         Tick();
         EXPECT_EQ(Sent("P3=1 P4=1"), r.single);
         EXPECT_EQ(Sent("P5=0"), r.single);
-        if (r.single) EXPECT_TRUE(Sent("P3=0 P13=1")) << "a front field";
+        if (r.single) {
+            EXPECT_TRUE(Sent("P3=0 P13=1")) << "a front field";
+        }
         station_->Stop();
     }
 }
