@@ -47,6 +47,7 @@ class BarcodeStation : public QObject {
     // TimerBC's tick.
     void PollTick();
     bool TimerActive() const { return timerBC_.isActive(); }
+    QTimer& TimerBC() { return timerBC_; }
     bool PortOpen() const { return port_.isOpen(); }
     const std::string& Buffer() const { return buffer_; }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "machine/LimitsGrid.h"
@@ -181,6 +182,7 @@ void Station::Load() {
     emit runListChanged();
     if (CheckList(false)) SetStartEnabled(true);
     SetTimerMsgEnabled(true);
+    barcode_->StartUp();
     emit changed();
 }
 

@@ -27,9 +27,7 @@ namespace kvn {
 class ControllerLink;
 class OperatorPrompts;
 class CompilerSession;
-
-// What the next bar-code poll presses.
-enum class PendingAction { None, Start, Stop };
+class BarcodeStation;
 
 // Lamp colours of both message panels (text colours of their cells).
 namespace lamps {
@@ -58,6 +56,9 @@ struct StreamState {
     bool WaitingForCompiled = false; // a load waits for its compiled file (retried each tick)
     std::vector<std::string> CompiledLines; // entry 0 unused
 };
+
+class Station;
+std::unique_ptr<BarcodeStation> MakeStationBarcode(Station& station);
 
 class Station : public QObject {
     Q_OBJECT
@@ -175,10 +176,11 @@ class Station : public QObject {
     bool BtnComp() const { return btnComp_; }
     bool ItemPending() const { return itemPending_; }
     void SetItemPending(bool on) { itemPending_ = on; }
-    PendingAction Pending() const { return pendingAction_; }
-    void SetPendingAction(PendingAction a) { pendingAction_ = a; }
     bool DialogOpen() const { return dialogOpen_; }
     void SetDialogOpen(bool on) { dialogOpen_ = on; }
+
+    // The bar-code reader, its labels and the automatic field selection.
+    BarcodeStation& Barcode() { return *barcode_; }
 
     const StreamState& Stream() const { return stream_; }
     void SetSingleField(bool on) { stream_.SingleField = on; }
@@ -276,6 +278,7 @@ class Station : public QObject {
     ControllerLink& link_;
     OperatorPrompts& prompts_;
     std::unique_ptr<CompilerSession> compiler_;
+    std::unique_ptr<BarcodeStation> barcode_;
     CompileStatusLog log_;
     std::function<void()> pump_;
     bool pumpReplaced_ = false;
@@ -304,7 +307,6 @@ class Station : public QObject {
     std::string lastFieldSent_;
     std::string lstName_;
     bool itemPending_ = false;
-    PendingAction pendingAction_ = PendingAction::None;
     bool dialogOpen_ = false;
 
     StreamState stream_;
