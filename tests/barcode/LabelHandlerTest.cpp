@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "LabelFixture.h"
+#include "barcode/LabelWriter.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
 #include "util/Strings.h"
@@ -231,6 +232,30 @@ TEST_F(LabelTest, EmptyFieldCodesWriteNoField) {
     labels_->ReadPercentLabel("%11PANEL4");
     EXPECT_EQ(Cell(1, ColProgram), "PANEL4");
     EXPECT_EQ(Trim(Cell(1, ColField)), "");
+}
+
+} // namespace kvn::test
+
+namespace kvn::test {
+
+// What the label tool writes is what the reader understands.
+TEST_F(LabelTest, WrittenLabelsAreReadAsTheirEntries) {
+    const std::string program = Panel(600, 300, 19, "FROM LABEL");
+    labels_->ReadCaretLabel(MakeCaretLabel("W1", "T", {" 600", "300 ", "19"}, program));
+    EXPECT_EQ(ReadWholeFile(Programs() + "W1"), Trim(program) + "\r\n");
+    EXPECT_EQ(Cell(1, ColField), "T");
+    EXPECT_EQ(labels_->Record().Y, "300");
+
+    for (const std::string& l : MakeSectionLabels("W2", "", "V9", {"700", "200", "18"}))
+        labels_->ReadPercentLabel(l);
+    EXPECT_EQ(Cell(2, ColProgram), "W2");
+    EXPECT_EQ(Cell(2, ColField), "S"); // P: a normal field, after T
+    EXPECT_EQ(labels_->Record().X, "700 ");
+
+    labels_->ReadPercentLabel(MakeFieldCard("A"));
+    EXPECT_EQ(labels_->FieldOverride(), "A");
+    labels_->ReadPercentLabel(MakeCommandLabel("start"));
+    EXPECT_EQ(labels_->Pending(), PendingAction::Start);
 }
 
 } // namespace kvn::test
