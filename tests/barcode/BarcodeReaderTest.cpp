@@ -167,3 +167,44 @@ TEST_F(BarcodeReaderTest, APendingStartWaitsForTheReaderToBeEnabledAgain) {
 }
 
 } // namespace kvn::test
+
+namespace kvn::test {
+
+namespace {
+// What kvn-label writes to its standard output for these arguments.
+std::string LabelTool(const std::string& args) {
+    std::string out;
+    if (FILE* p = ::popen((std::string(KVN_LABEL_TOOL) + " " + args + " --gap 0").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(BarcodeReaderTest, LabelsFromTheLabelToolFillTheListAndStartIt) {
+    LoadStation();
+    pty_.Write(LabelTool("caret " + Programs() + "A.NC --field S --header-only"));
+    ASSERT_TRUE(RunUntil([&] { return Cell(1, ColField) == "S"; }));
+    EXPECT_EQ(Cell(1, ColProgram), "A.NC");
+
+    pty_.Write(LabelTool("caret " + Programs() + "B.NC --name ../x"));
+    ASSERT_TRUE(RunUntil([&] { return !prompts_.Asked().empty(); }));
+    EXPECT_NE(prompts_.Asked()[0].text.find("\"../x\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(home_ / "x"));
+    EXPECT_EQ(Cell(2, ColProgram), "");
+
+    pty_.Write(LabelTool("card N"));
+    RunFor(400);
+    pty_.Write(LabelTool("sections C.NC"));
+    ASSERT_TRUE(RunUntil([&] { return Cell(2, ColField) == "N"; }));
+    EXPECT_EQ(Cell(2, ColProgram), "C.NC");
+
+    pty_.Write(LabelTool("command start"));
+    ASSERT_TRUE(RunUntil([&] { return station_->ToPmacTimerActive(); }, 5000));
+}
+
+} // namespace kvn::test
