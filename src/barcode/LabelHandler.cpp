@@ -174,7 +174,8 @@ void LabelHandler::ReadPercentLabel(const std::string& text) {
     }
     if (text == "%SETPOINT%" || text == "%SETP%") return;
     if (text.size() >= 3 && text.size() <= 5) {
-        fieldOverride_ = Trim(text).substr(1, text.size() - 2);
+        const std::string card = Trim(text);
+        fieldOverride_ = card.size() > 1 ? card.substr(1, text.size() - 2) : std::string();
         return;
     }
 
@@ -185,7 +186,7 @@ void LabelHandler::ReadPercentLabel(const std::string& text) {
         // An empty digit counts as seen already: it reads nothing.
         if (StartsWith(text, "%") && !s.empty() && sectionsSeen_.find(s) == std::string::npos) {
             sectionsSeen_ += s;
-            const std::string payload = text.substr(3);
+            const std::string payload = text.size() > 3 ? text.substr(3) : std::string();
             const int section = static_cast<int>(LeadNum(s));
             if (section == 0) {
                 sectionsSeen_.clear();

@@ -136,6 +136,16 @@ TEST_F(LabelTest, CommandsAreComparedExactly) {
     EXPECT_EQ(labels_->SectionsSeen(), "");
 }
 
+TEST_F(LabelTest, ShortOrBlankTextsAreHarmless) {
+    for (const std::string t : {"", "%", "%1", "%2", "   ", " A ", "$$"}) {
+        SCOPED_TRACE(t);
+        labels_->ReadPercentLabel(t);
+    }
+    labels_->ReadCaretLabel("");
+    labels_->ReadCaretLabel("\xD1");
+    EXPECT_EQ(labels_->FieldOverride(), ""); // " A " is a card whose field is cut away
+}
+
 TEST_F(LabelTest, ClearEmptiesTheListOnlyWhileNothingRuns) {
     SetRow(1, "A", "S");
     labels_->ReadPercentLabel("%22700 300 18");
