@@ -98,6 +98,20 @@ TEST_F(BarcodePollTest, WhatFollowsAPercentLabelIsDiscardedButAfterACaretLabelIt
     EXPECT_EQ(reader_->Buffer(), "*T*");
 }
 
+TEST_F(BarcodePollTest, TheRunAskedForByALabelNeverStartsInsideItsHandling) {
+    reader_->SetAutoStart(true);
+    host_->onPump = [this] { reader_->PollTick(); }; // the reader's timer fires meanwhile
+    pty_.Write("%11P1 S");
+    Deliver();
+    for (int i = 0; i < 3; ++i)
+        reader_->PollTick();
+    EXPECT_EQ(host_->runList.Text(1, 2), "P1");
+    EXPECT_EQ(host_->starts, 0);
+    host_->onPump = nullptr;
+    reader_->PollTick();
+    EXPECT_EQ(host_->starts, 1);
+}
+
 TEST_F(BarcodePollTest, BytesAboveAsciiArriveUnchanged) {
     pty_.Write("%11PA\xF1O S");
     Deliver();

@@ -3,6 +3,7 @@
 // are pumped, a message poll that loads a pending row from its program's header, and
 // counters for the run controls.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class FakeBarcodeHost : public BarcodeHost {
             LoadActiveRow();
             itemPending = false;
         }
+        if (onPump) onPump();
     }
     std::int64_t Milliseconds() override { return now; }
     bool ItemPending() const override { return itemPending; }
@@ -69,6 +71,7 @@ class FakeBarcodeHost : public BarcodeHost {
     bool messagePoll = true;
     int scrolledTo = 0;
     double halfField = 800;
+    std::function<void()> onPump; // other timers that run while events are let through
 };
 
 } // namespace kvn::test
