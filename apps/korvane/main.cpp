@@ -22,6 +22,7 @@
 #include "SingleInstance.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
+#include "platform/AtomicFile.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -85,9 +86,22 @@ int main(int argc, char** argv) {
 
     kvn::SingleInstance instance(QString::fromLocal8Bit(home.c_str()));
     if (opt.screenshots.isEmpty() && !instance.claim()) {
-        std::fprintf(stderr, "korvane: already running on %s; raised its window\n", home.c_str());
+        if (instance.raised())
+            std::fprintf(stderr,
+                         "korvane: a station is already running on the home %s; its window "
+                         "was raised\n",
+                         home.c_str());
+        else
+            std::fprintf(stderr,
+                         "korvane: a station is already running on the home %s (lock %s); its "
+                         "window did not answer\n",
+                         home.c_str(), instance.lockPath().toLocal8Bit().constData());
         return 0;
     }
+
+    // Temporaries a killed earlier run left beside the home's files; other folders are swept
+    // when the station first writes into them.
+    kvn::RemoveStaleTemporaries(home);
 
     if (!opt.noAbout && opt.screenshots.isEmpty()) {
         kvn::AboutBox about;
