@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "machine/LimitsGrid.h"
@@ -193,6 +194,7 @@ void Station::Load() {
     if (CheckList(false)) SetStartEnabled(true);
     pollStarted_ = true;
     SetTimerMsgEnabled(true);
+    barcode_->StartUp();
     emit changed();
 }
 

@@ -28,9 +28,7 @@ namespace kvn {
 class ControllerLink;
 class OperatorPrompts;
 class CompilerSession;
-
-// What the next bar-code poll presses.
-enum class PendingAction { None, Start, Stop };
+class BarcodeStation;
 
 // Lamp colours of both message panels (text colours of their cells).
 namespace lamps {
@@ -71,6 +69,9 @@ struct StreamState {
     bool ResetM953 = false;  // "M953=0" is still owed after M953 read 1
     bool RotOpen = false;    // the controller took "close open rot" and no "close" since
 };
+
+class Station;
+std::unique_ptr<BarcodeStation> MakeStationBarcode(Station& station);
 
 class Station : public QObject {
     Q_OBJECT
@@ -188,10 +189,11 @@ class Station : public QObject {
     bool BtnComp() const { return btnComp_; }
     bool ItemPending() const { return itemPending_; }
     void SetItemPending(bool on) { itemPending_ = on; }
-    PendingAction Pending() const { return pendingAction_; }
-    void SetPendingAction(PendingAction a) { pendingAction_ = a; }
     bool DialogOpen() const { return dialogOpen_; }
     void SetDialogOpen(bool on) { dialogOpen_ = on; }
+
+    // The bar-code reader, its labels and the automatic field selection.
+    BarcodeStation& Barcode() { return *barcode_; }
 
     const StreamState& Stream() const { return stream_; }
     void SetSingleField(bool on) { stream_.SingleField = on; }
@@ -307,6 +309,7 @@ class Station : public QObject {
     ControllerLink& link_;
     OperatorPrompts& prompts_;
     std::unique_ptr<CompilerSession> compiler_;
+    std::unique_ptr<BarcodeStation> barcode_;
     CompileStatusLog log_;
     std::function<void()> pump_;
     bool pumpReplaced_ = false;
@@ -335,7 +338,6 @@ class Station : public QObject {
     std::string lastFieldSent_;
     std::string lstName_;
     bool itemPending_ = false;
-    PendingAction pendingAction_ = PendingAction::None;
     bool dialogOpen_ = false;
 
     StreamState stream_;

@@ -1,4 +1,5 @@
 // The station's single doors to the controller link, the operator and the compiler.
+#include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerLink.h"
 #include "controller/OperatorPrompts.h"
@@ -12,6 +13,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
       compiler_(std::make_unique<CompilerSession>(log_)) {
     InitTimers();
     compiler_->SetPumpHook([this] { PumpEvents(); });
+    barcode_ = MakeStationBarcode(*this);
 }
 
 Station::~Station() = default;

@@ -19,6 +19,7 @@
 
 #include "controller/ControllerLink.h"
 #include "controller/ui/CommSetupDialog.h"
+#include "barcode/ui/FieldSelectionDialog.h"
 #include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
@@ -196,6 +197,7 @@ void MainWindow::bindSystem() {
                                  FromQ(system_->rlistPath->text())}));
     });
     connect(s->btnCan, &QPushButton::clicked, this, [this, show] { show(setup_->RevertPaths()); });
+    BindBarcodeControls(*s, station_.Barcode(), this);
     connect(s->btnComm, &QPushButton::clicked, this, [this] {
         commDialog_->load();
         commDialog_->exec();
