@@ -109,6 +109,13 @@ int main(int argc, char** argv) {
     }
 
     kvn::ControllerLink link;
+    // A command that may wait out the configured time-out shows the busy cursor meanwhile.
+    link.SetWaitHook([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     kvn::MessageBoxPrompts prompts;
     kvn::Station station(link, prompts);
     station.Load();

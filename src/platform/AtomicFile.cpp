@@ -93,9 +93,14 @@ bool IsTemporaryName(std::string_view name) {
 int RemoveStaleTemporaries(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;
+    // File times come from the kernel's coarse clock, which can lag the fine clock read at
+    // start-up by a few milliseconds; a file written just after start would then look older
+    // than the process. Only files from well before start-up count as leftovers.
+    constexpr long long kClockSlackNs = 2'000'000'000LL;
     const auto start = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            kProcessStart.time_since_epoch())
-                           .count();
+                           .count() -
+                       kClockSlackNs;
     int removed = 0;
     while (dirent* e = ::readdir(d)) {
         if (!IsTemporaryName(e->d_name)) continue;

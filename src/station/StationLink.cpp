@@ -1,4 +1,5 @@
 // The station's single doors to the controller link, the operator and the compiler.
+#include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerLink.h"
 #include "controller/OperatorPrompts.h"
@@ -12,6 +13,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
       compiler_(std::make_unique<CompilerSession>(log_)) {
     InitTimers();
     compiler_->SetPumpHook([this] { PumpEvents(); });
+    barcode_ = MakeStationBarcode(*this);
 }
 
 Station::~Station() = default;
@@ -21,9 +23,28 @@ std::string Station::Send(const std::string& command) {
     return link_.GetResponse(command);
 }
 
+std::string Station::SendQuick(const std::string& command) {
+    if (commandLog_) commandLog_(command);
+    return link_.GetResponse(command, CallWait::Short);
+}
+
+bool Station::LinkCallOk() const {
+    return link_.LastCall().Ok();
+}
+
+// Control characters act at once on a controller that answers.
 void Station::ControlChar(int code) {
     if (commandLog_) commandLog_(std::string("^") + static_cast<char>('@' + code));
-    link_.SendControlChar(code);
+    link_.SendControlChar(code, CallWait::Short);
+}
+
+// An alarm does not wait for the operator (a run held for the link must go on by itself when
+// the link is back): it goes to the compile log, shown red, and stays readable there.
+void Station::RaiseAlarm(const std::string& text) {
+    alarm_ = text;
+    log_.CmpMsg("RED");
+    log_.CmpMsg(text);
+    emit changed();
 }
 
 void Station::DownloadFile(const std::string& path) {
@@ -39,8 +60,9 @@ bool Station::LinkConnected() {
     return link_.IsConnected();
 }
 
+// From the timers: a step that never waits for a controller that does not answer.
 void Station::LinkConnect() {
-    link_.Connect();
+    link_.TryConnect();
 }
 
 int Station::TakeLinkError() {

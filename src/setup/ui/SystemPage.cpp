@@ -1,5 +1,6 @@
 #include "setup/ui/SystemPage.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -118,7 +119,18 @@ SystemPage::SystemPage(Grid& term, Grid& cmds, QWidget* parent) : QWidget(parent
     bg->addWidget(new QLabel(QStringLiteral("Barcode Program Path")), 0, 0);
     bg->addWidget(progPath, 0, 1);
     bg->addWidget(btnBr1, 0, 2);
-    bg->setRowStretch(1, 1);
+    bcEnable = new QCheckBox(QStringLiteral("Enable"), barcoding);
+    bcEnable->setObjectName(QStringLiteral("BCEnable"));
+    bcAutoStart = new QCheckBox(QStringLiteral("Auto Start"), barcoding);
+    bcAutoStart->setObjectName(QStringLiteral("BCAutoStart"));
+    btnBCSet = Button("Settings", "BtnBCSet", barcoding);
+    auto* bcRow = new QHBoxLayout;
+    bcRow->addWidget(bcEnable);
+    bcRow->addWidget(bcAutoStart);
+    bcRow->addStretch();
+    bcRow->addWidget(btnBCSet);
+    bg->addLayout(bcRow, 1, 0, 1, 3);
+    bg->setRowStretch(2, 1);
 
     btnOK = Button("Apply", "BtnOK", computer);
     btnCan = Button("Revert", "BtnCan", computer);

@@ -3,6 +3,7 @@
 // with the paths. Layout only.
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,10 @@ public:
     QPushButton* btnOK;  // "Apply"
     QPushButton* btnCan; // "Revert"
     QPushButton* btnComm;
+    // Barcoding
+    QCheckBox* bcEnable;    // "Enable"
+    QCheckBox* bcAutoStart; // "Auto Start"
+    QPushButton* btnBCSet;  // "Settings"
 };
 
 } // namespace kvn

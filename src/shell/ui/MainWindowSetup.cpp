@@ -17,7 +17,9 @@
 #include <tuple>
 #include <utility>
 
+#include "controller/ControllerLink.h"
 #include "controller/ui/CommSetupDialog.h"
+#include "barcode/ui/FieldSelectionDialog.h"
 #include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
@@ -195,9 +197,11 @@ void MainWindow::bindSystem() {
                                  FromQ(system_->rlistPath->text())}));
     });
     connect(s->btnCan, &QPushButton::clicked, this, [this, show] { show(setup_->RevertPaths()); });
+    BindBarcodeControls(*s, station_.Barcode(), this);
     connect(s->btnComm, &QPushButton::clicked, this, [this] {
         commDialog_->load();
         commDialog_->exec();
+        setVirtualController(station_.Link().IsVirtual());
     });
 
     // Terminal: Enter sends the active row; a click on a control-character row sends it.
