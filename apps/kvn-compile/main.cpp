@@ -12,7 +12,7 @@
 #include "config/Config.h"
 #include "machine/Fields.h"
 #include "platform/AtomicFile.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Paths.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // into the hole list, so that the drilling head can drill them as one optimised block.
 #include <string>
 
-#include "compiler/HoleRec.h"
+#include "optimizer/HoleRec.h"
 
 namespace kvn {
 

@@ -5,7 +5,7 @@
 #include "compiler/StatementCompiler.h"
 #include "compiler/ToolWord.h"
 #include "language/Words.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {

@@ -4,7 +4,7 @@
 
 #include "language/Words.h"
 #include "platform/FieldSplitter.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 

@@ -6,7 +6,7 @@
 #include "cutcomp/MoveWriter.h"
 #include "cutcomp/OffsetContour.h"
 #include "cutcomp/SegmentList.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 #include <cmath>

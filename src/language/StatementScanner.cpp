@@ -5,7 +5,7 @@
 #include "language/Words.h"
 #include "platform/ExprEvaluator.h"
 #include "platform/FieldSplitter.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 

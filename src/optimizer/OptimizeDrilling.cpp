@@ -4,7 +4,7 @@
 #include "optimizer/Cliques.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/HoleRec.h"
+#include "optimizer/HoleRec.h"
 #include "machine/MachineLimits.h"
 #include "machine/ToolTable.h"
 

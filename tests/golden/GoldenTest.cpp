@@ -20,7 +20,7 @@
 #include "compiler/CompiledFile.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "support/ScratchDir.h"
 
 namespace kvn {
