@@ -104,7 +104,7 @@ ToolWord ReadToolWord(std::string& statement, const ToolTable& tools, CompileSta
         log.CmpMsg("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) +
                    " not on machine.");
         word.tool = 0;
-    } else if (word.tool < 0 || tools[static_cast<size_t>(word.tool)].ToolKind == 0) {
+    } else if (word.tool < 0 || tools[static_cast<size_t>(word.tool)].ToolKind == kNoTool) {
         log.CmpMsg("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) + " not used.");
         word.tool = 0;
     }

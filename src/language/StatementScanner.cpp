@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "language/GCodes.h"
 #include "language/Words.h"
 #include "platform/ExprEvaluator.h"
 #include "platform/FieldSplitter.h"
@@ -208,26 +209,27 @@ void StatementScanner::ScanLine(std::string& line) {
     altMirrorMode_ = -1;
     line_ = line;
 
-    const double gWord = FirstGWord(line);
+    const int gWord = GCodeOf(FirstGWord(line));
     bool store = true;
     if (scanState_) {
         ReadMirrorWords(line);
-        if (gWord == 70 || gWord == 71) {
-            if (gWord == 70)
+        if (gWord == kGHeaderInch || gWord == kGHeaderMetric) {
+            if (gWord == kGHeaderInch)
                 unitFactor_ = 25.4;
             vars_['L'] = static_cast<float>(WordValue(line, 'X'));
             vars_['H'] = static_cast<float>(WordValue(line, 'Y'));
             vars_['S'] = static_cast<float>(WordValue(line, 'Z'));
             holesSeen_ = false;
-        } else if (gWord == 150) {
+        } else if (gWord == kGSetVariables) {
             SetVariables(line);
-        } else if (gWord == 151) {
+        } else if (gWord == kGCondition) {
             scanState_ = ConditionHolds(line);
             store = scanState_;
-        } else if (gWord == 81 || gWord == 185 || gWord == 186 || gWord == 187) {
+        } else if (gWord == kGDrill || gWord == kGLineBoreX || gWord == kGLineBoreY ||
+                   gWord == kGLineBoreLine) {
             const size_t mark = line.find(kMarkR54);
             if (mark != std::string::npos && mark + 1 < line.size() && collector_ &&
-                collector_(*this, line, static_cast<int>(gWord)))
+                collector_(*this, line, gWord))
                 store = false;
         }
     }
@@ -237,7 +239,7 @@ void StatementScanner::ScanLine(std::string& line) {
         (holesSeen_ ? tail_ : statements_).push_back(line);
 
     // 9: G152 ends a skipped block.
-    if (gWord == 152)
+    if (gWord == kGEndCondition)
         scanState_ = true;
 }
 

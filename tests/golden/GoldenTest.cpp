@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct GoldenProgram {
     std::string name;
     fs::path path;
 };
+
+// Failure messages name the program.
+void PrintTo(const GoldenProgram& p, std::ostream* os) { *os << p.name; }
 
 std::vector<GoldenProgram> Programs() {
     std::vector<GoldenProgram> list;
