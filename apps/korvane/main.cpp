@@ -22,6 +22,7 @@
 #include "SingleInstance.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
+#include "platform/AtomicFile.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
                          home.c_str(), instance.lockPath().toLocal8Bit().constData());
         return 0;
     }
+
+    // Temporaries a killed earlier run left beside the home's files; other folders are swept
+    // when the station first writes into them.
+    kvn::RemoveStaleTemporaries(home);
 
     if (!opt.noAbout && opt.screenshots.isEmpty()) {
         kvn::AboutBox about;
