@@ -19,7 +19,7 @@
 #include "machine/MachineData.h"
 #include "machine/MachineLimits.h"
 #include "platform/Grid.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "station/KeyMap.h"
 #include "station/MessageDefs.h"
 
