@@ -111,7 +111,8 @@ void RunListFileDialog::doSave() {
 void RunListFileDialog::doDelete() {
     std::vector<std::string> names;
     for (auto* item : rLst->selectedItems()) names.push_back(FromQ(item->text()));
-    if (!names.empty()) station_.DeleteNamedLists(names);
+    if (names.empty()) return; // Escape with nothing selected presses Delete too
+    station_.DeleteNamedLists(names);
     btnLoad->setEnabled(false);
     btnDelete->setEnabled(false);
     refresh();

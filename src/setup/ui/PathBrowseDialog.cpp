@@ -71,6 +71,13 @@ PathBrowseDialog::PathBrowseDialog(std::function<void(bool)> dialogOpen, QWidget
     });
     connect(driveList, &QComboBox::activated, this,
             [this](int i) { setDrive(driveList->itemText(i)); });
+    driveList->installEventFilter(this);
+}
+
+bool PathBrowseDialog::eventFilter(QObject* o, QEvent* e) {
+    // The drive list taking the focus brings the directory list to its drive.
+    if (o == driveList && e->type() == QEvent::FocusIn) setDrive(driveList->currentText());
+    return QDialog::eventFilter(o, e);
 }
 
 PathBrowseDialog::~PathBrowseDialog() {
