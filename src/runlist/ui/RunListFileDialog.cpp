@@ -39,6 +39,11 @@ RunListFileDialog::RunListFileDialog(Station& station, QWidget* parent)
     btnSave = new QPushButton(QStringLiteral("Save"), this);
     btnDelete = new QPushButton(QStringLiteral("Delete"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnLoad->setObjectName(QStringLiteral("BtnLoad"));
+    btnSave->setObjectName(QStringLiteral("BtnSave"));
+    btnDelete->setObjectName(QStringLiteral("BtnDelete"));
+    btnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    saveFrame->setObjectName(QStringLiteral("SaveFrame"));
     for (auto* b : {btnLoad, btnSave, btnDelete, btnCancel}) b->setAutoDefault(false);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnLoad);

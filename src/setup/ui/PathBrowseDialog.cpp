@@ -51,6 +51,10 @@ PathBrowseDialog::PathBrowseDialog(std::function<void(bool)> dialogOpen, QWidget
     driveList = new QComboBox(this);
     auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    dirList->setObjectName(QStringLiteral("DirList"));
+    driveList->setObjectName(QStringLiteral("DriveList"));
+    btnOK->setObjectName(QStringLiteral("BtnOK"));
+    btnCancel->setObjectName(QStringLiteral("BtnCancel"));
     btnOK->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
     auto* lay = new QGridLayout(this);
