@@ -10,6 +10,7 @@
 #include "compiler/CompiledFile.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
+#include "config/Settings.h"
 #include "machine/Fields.h"
 #include "platform/AtomicFile.h"
 #include "shell/CompileStatusLog.h"
@@ -18,7 +19,8 @@
 namespace {
 
 const char* kUsage =
-    R"(Usage: kvn-compile [--home DIR] --field F [--if-needed] [--stdout] [--stats] PROGRAM...
+    R"(Usage: kvn-compile [--home DIR] --field F [--if-needed] [--stdout] [--stats]
+                   [--sequencing exact|shortest] PROGRAM...
 
 Compiles part programs for one work field into their compiled files ("CMP" folder beside
 each program, named after the program with ".CP" and the field number).
@@ -33,8 +35,13 @@ each program, named after the program with ".CP" and the field number).
   --stdout      write the compiled lines (CR LF line ends) to standard output instead
                 of the compiled files
   --stats       after each program, print the number of holes, gang strokes and head
-                strokes and the head travel (to standard output, or to standard error
-                with --stdout)
+                strokes, the head travel, and the travel of the head's reference point
+                in the exact and in the shortest stroke order, in millimetres (to
+                standard output, or to standard error with --stdout)
+  --sequencing exact|shortest
+                the order of the drilling head's strokes for this run, in place of
+                "Sequencing" of section "Optimizer" in KVN.INI; --if-needed does not
+                see a compiled file made in the other order as out of date
   --help        show this text
 
 Several programs are compiled in turn in one process, so program variables carry over
@@ -67,6 +74,7 @@ int main(int argc, char** argv) {
 
     std::optional<int> field;
     bool ifNeeded = false, toStdout = false, stats = false;
+    std::optional<kvn::Sequencing> sequencing;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -86,6 +94,13 @@ int main(int argc, char** argv) {
             toStdout = true;
         } else if (arg == "--stats") {
             stats = true;
+        } else if (arg == "--sequencing" || arg.rfind("--sequencing=", 0) == 0) {
+            if (arg == "--sequencing" && i + 1 >= argc)
+                return Usage("--sequencing needs exact or shortest");
+            const std::string value = arg == "--sequencing" ? argv[++i] : arg.substr(13);
+            sequencing = kvn::ParseSequencing(value);
+            if (!sequencing)
+                return Usage("not a sequencing: " + value);
         } else if (arg.size() > 1 && arg.rfind("--", 0) == 0) {
             return Usage("unknown option " + arg);
         } else {
@@ -108,6 +123,9 @@ int main(int argc, char** argv) {
     });
     kvn::CompilerSession session(log);
     session.LoadMachine();
+    if (sequencing)
+        session.Machine().sequencing = *sequencing;
+    session.SetCompareOrders(stats);
     session.SetRadiusMessage([](const std::string& message) { std::cerr << message << '\n'; });
 
     bool failed = false;
@@ -143,7 +161,8 @@ int main(int argc, char** argv) {
             const auto& s = session.LastStats();
             statsOut << program << ": holes " << s.holes << ", gang strokes " << s.gangStrokes
                      << ", head strokes " << s.headStrokes << ", head travel " << s.headTravel
-                     << '\n';
+                     << ", exact order " << s.exactTravel << ", shortest order "
+                     << s.shortestTravel << '\n';
         }
     }
     std::cout.flush();

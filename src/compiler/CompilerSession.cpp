@@ -54,6 +54,8 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     input.unitFactor = scanner.UnitFactor();
     input.fieldMirrored = FieldMirrored(field);
     input.fieldOriginY = FieldOriginY(machine_.offsets, field);
+    input.sequencing = machine_.sequencing;
+    input.compareOrders = compareOrders_;
     stats_ = RunHolePass(std::move(input), statements, scanner.TailList(), optimizer_, log_, pump_);
 
     StatementCompiler compiler(machine_, vars_, log_, field, routerFace_);

@@ -35,6 +35,8 @@ public:
     void SetRadiusMessage(CutterCompensator::RadiusMessage message) {
         radiusMessage_ = std::move(message);
     }
+    // Also measures the shortest stroke order when the exact one is used (for statistics).
+    void SetCompareOrders(bool on) { compareOrders_ = on; }
     // The drilling optimizer; OptimizeDrilling unless replaced (tests use a fake).
     void SetOptimizer(DrillingOptimizer optimizer) { optimizer_ = std::move(optimizer); }
 
@@ -68,6 +70,7 @@ private:
     CutterCompensator::RadiusMessage radiusMessage_;
     int routerFace_ = 0; // face of the last G88, also from an earlier compilation
     bool compiling_ = false;
+    bool compareOrders_ = false;
     HolePassStats stats_;
 };
 

@@ -42,6 +42,8 @@ HolePassStats RunHolePass(OptimizerInput input, std::vector<std::string>& statem
     if (result.ok) {
         stats.headStrokes = static_cast<int>(result.hits.size());
         stats.headTravel = result.headTravel;
+        stats.exactTravel = result.exactTravel;
+        stats.shortestTravel = result.shortestTravel;
     }
     JoinStatements(statements, tail, result);
     return stats;

@@ -25,6 +25,8 @@ struct HolePassStats {
     int gangStrokes = 0; // strokes of gang drills
     int headStrokes = 0; // strokes chosen by the optimizer
     double headTravel = 0;
+    double exactTravel = 0;    // head travel of the exact order (head positions)
+    double shortestTravel = 0; // of the shortest order, when it was built
     bool optimizerRan = false;
     bool optimizerOk = false;
 };

@@ -97,4 +97,19 @@ bool CompensationEnabled() {
     return Upper(ReadIni("Preferences", "RCEnabled")) == "YES";
 }
 
+std::optional<Sequencing> ParseSequencing(std::string_view text) {
+    const std::string t = Trim(text);
+    if (IEquals(t, "Exact")) return Sequencing::Exact;
+    if (IEquals(t, "Shortest")) return Sequencing::Shortest;
+    return std::nullopt;
+}
+
+Sequencing ReadSequencing() {
+    return ParseSequencing(ReadIni("Optimizer", "Sequencing")).value_or(Sequencing::Exact);
+}
+
+void WriteSequencing(Sequencing sequencing) {
+    WriteIni("Optimizer", "Sequencing", sequencing == Sequencing::Shortest ? "Shortest" : "Exact");
+}
+
 } // namespace kvn

@@ -1,6 +1,8 @@
 #pragma once
 // Typed reads of the keys of KVN.INI, with their defaults, so that no caller repeats them.
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kvn {
 
@@ -33,5 +35,14 @@ OriginSettings ReadOriginSettings();
 
 // "Preferences"/"RCEnabled" reads "YES" in any case.
 bool CompensationEnabled();
+
+// The order of the drilling head's strokes: Exact keeps the optimizer's own nearest-neighbour
+// order, Shortest improves it for less head travel.
+enum class Sequencing { Exact, Shortest };
+// "Exact" or "Shortest" in any case; nullopt for any other text.
+std::optional<Sequencing> ParseSequencing(std::string_view text);
+// "Optimizer"/"Sequencing"; Exact also when the key is missing or unknown.
+Sequencing ReadSequencing();
+void WriteSequencing(Sequencing sequencing);
 
 } // namespace kvn

@@ -17,6 +17,7 @@ MachineSetup LoadMachineSetup() {
     setup.horizontal = ReadMachineData();
     setup.origin = ReadOriginSettings();
     setup.compensation = CompensationEnabled();
+    setup.sequencing = ReadSequencing();
     return setup;
 }
 

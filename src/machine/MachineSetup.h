@@ -1,6 +1,7 @@
 #pragma once
 // Everything the compiler reads from the machine: the tool table, the field offsets, the
-// limits, the horizontal data, the origin settings and the compensation switch.
+// limits, the horizontal data, the origin settings, the compensation switch
+// and the stroke sequencing.
 #include <string>
 
 #include "config/Settings.h"
@@ -18,6 +19,7 @@ struct MachineSetup {
     HorizontalData horizontal;
     OriginSettings origin;
     bool compensation = false;
+    Sequencing sequencing = Sequencing::Exact; // order of the drilling head's strokes
 };
 
 // Reads the grid files "ToolOffsets", "MachineOffsets" and "MachineLimits" in AppDir and the

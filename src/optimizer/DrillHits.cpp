@@ -59,8 +59,9 @@ double HeadTravel(const std::vector<DrillHitRec>& hits, const DrillJob& job) {
     return total;
 }
 
-void SequenceHits(std::vector<DrillHitRec>& hits, const DrillJob& job, EventPump& pump) {
-    if (hits.empty()) return;
+std::vector<int> SequenceOrder(const std::vector<DrillHitRec>& hits, const DrillJob& job,
+                               EventPump& pump) {
+    if (hits.empty()) return {};
     const float x0 = Scaled(job.L, job.unitFactor);
     const float y0 = Scaled(job.H, job.unitFactor);
     std::vector<int> tour, bestTour;
@@ -74,11 +75,31 @@ void SequenceHits(std::vector<DrillHitRec>& hits, const DrillJob& job, EventPump
             bestTour = tour;
         }
     }
-    std::vector<DrillHitRec> ordered;
-    ordered.reserve(hits.size());
+    std::vector<int> order;
+    order.reserve(hits.size());
     for (int face : kFaceOrder)
         for (int q : bestTour)
-            if (hits[q].Face == face) ordered.push_back(std::move(hits[q]));
+            if (hits[q].Face == face) order.push_back(q);
+    return order;
+}
+
+std::vector<TourPoint> HeadPoints(const CoverTable& table, const std::vector<ChosenRec>& chosen,
+                                  const std::vector<DrillHitRec>& hits) {
+    std::vector<TourPoint> heads;
+    heads.reserve(chosen.size());
+    for (std::size_t q = 0; q < chosen.size(); ++q) {
+        const CliqueRec& c = table.cliques[chosen[q].clique];
+        heads.push_back({c.X, c.Y, hits[q].Face});
+    }
+    return heads;
+}
+
+void SequenceHits(std::vector<DrillHitRec>& hits, const DrillJob& job, EventPump& pump) {
+    const std::vector<int> order = SequenceOrder(hits, job, pump);
+    std::vector<DrillHitRec> ordered;
+    ordered.reserve(order.size());
+    for (int q : order)
+        ordered.push_back(std::move(hits[q]));
     hits = std::move(ordered);
 }
 

@@ -6,6 +6,7 @@
 
 #include "optimizer/ChooseCliques.h"
 #include "optimizer/OptimizeDrilling.h"
+#include "optimizer/ShortestTour.h"
 
 namespace kvn {
 
@@ -31,7 +32,16 @@ std::vector<DrillHitRec> BuildHits(const DrillJob& job, const CoverTable& table,
 float NearestTour(const std::vector<DrillHitRec>& hits, float w, float x0, float y0,
                   std::vector<int>& tour, EventPump& pump);
 
-// Orders the hits for short travel and groups them by face (top face first).
+// The order of the hits for short travel, grouped by face (top face first): the indices of
+// the hits in drilling order (hits of other faces left out).
+std::vector<int> SequenceOrder(const std::vector<DrillHitRec>& hits, const DrillJob& job,
+                               EventPump& pump);
+// Where the head's reference point stands for each hit (the clique's point, before the
+// reference spindle's offset), with the hit's face as its group: what the shortest order
+// measures.
+std::vector<TourPoint> HeadPoints(const CoverTable& table, const std::vector<ChosenRec>& chosen,
+                                  const std::vector<DrillHitRec>& hits);
+// Puts the hits into that order.
 void SequenceHits(std::vector<DrillHitRec>& hits, const DrillJob& job, EventPump& pump);
 
 // Head travel of a list of hits in the optimizer's units, from the far corner.

@@ -4,6 +4,7 @@
 #include "optimizer/Cliques.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
+#include "optimizer/ShortestTour.h"
 #include "shell/CompileStatusLog.h"
 #include "util/Numbers.h"
 
@@ -41,7 +42,27 @@ OptimizerResult OptimizeDrilling(OptimizerInput input, CompileStatusLog& log,
     const std::vector<ChosenRec> chosen = ChooseCliques(table, job.HoleCount(), pump);
     result.hits = BuildHits(job, table, chosen);
     log.CmpMsg("   Sequencing Head Positions");
-    SequenceHits(result.hits, job, pump);
+    std::vector<int> order = SequenceOrder(result.hits, job, pump);
+    const std::vector<TourPoint> heads = HeadPoints(table, chosen, result.hits);
+    const double x0 = Scaled(job.L, job.unitFactor), y0 = Scaled(job.H, job.unitFactor);
+    result.exactTravel = PathLength(heads, x0, y0, order);
+    const bool shortest = input.sequencing == Sequencing::Shortest;
+    if (shortest || input.compareOrders) {
+        std::vector<int> improved = order;
+        ImproveTour(heads, x0, y0, improved, pump);
+        result.shortestTravel = PathLength(heads, x0, y0, improved);
+        if (shortest) {
+            log.CmpMsg("   Head Travel:  " + FormatNumber(result.exactTravel / 1000, 1, 2, 2) +
+                       " m before,  " + FormatNumber(result.shortestTravel / 1000, 1, 2, 2) +
+                       " m after");
+            order = std::move(improved);
+        }
+    }
+    std::vector<DrillHitRec> ordered;
+    ordered.reserve(order.size());
+    for (int q : order)
+        ordered.push_back(std::move(result.hits[q]));
+    result.hits = std::move(ordered);
     result.headTravel = HeadTravel(result.hits, job);
     ConvertHitsBack(result.hits, job);
     result.ok = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/HoleRec.h"
+#include "config/Settings.h"
 #include "machine/MachineLimits.h"
 #include "machine/ToolTable.h"
 
@@ -30,6 +31,8 @@ struct OptimizerInput {
     double unitFactor = 1;
     bool fieldMirrored = false;
     double fieldOriginY = 0;
+    Sequencing sequencing = Sequencing::Exact;
+    bool compareOrders = false; // also measure the shortest order under Exact (statistics)
 };
 
 struct OptimizerResult {
@@ -37,6 +40,11 @@ struct OptimizerResult {
     std::vector<DrillHitRec> hits; // in drilling order (index 0 is the first stroke)
     double headTravel = 0;         // travel of the chosen order, for statistics: from the
                                    // far panel corner through every stroke, in millimetres
+    // Travel of the head's reference point (a stroke's point minus its reference spindle's
+    // offset) from the far panel corner through every stroke, in millimetres: in the exact
+    // order, and in the shortest order when that was built (0 otherwise).
+    double exactTravel = 0;
+    double shortestTravel = 0;
     int holeCount = 0;             // holes handed to the optimizer
     int cliqueCount = 0;           // candidate head positions considered
 };

@@ -26,6 +26,7 @@ SetupPages::SetupPages(SetupHost& host, QObject* parent)
     offsets_ = LoadFieldOffsets(macOfs_, AppDir() + "MachineOffsets");
     LoadGridFile(xyCorr_, AppDir() + kCorrectorGridFile);
     LoadGridFile(servoPars_, AppDir() + kServoGridFile);
+    sequencing_ = ReadSequencing();
     functionListRefresh_.setInterval(1000);
     connect(&functionListRefresh_, &QTimer::timeout, this, &SetupPages::FunctionListRefreshTick);
 }
@@ -74,6 +75,7 @@ void SetupPages::UpdateCompilerMachine() {
     m.tools = tools_;
     m.offsets = offsets_;
     m.horizontal = host_.MachineData();
+    m.sequencing = sequencing_;
 }
 
 // ---- Parameters tab ----------------------------------------------------------------------
@@ -140,6 +142,13 @@ std::string SetupPages::BoxLeft(std::string_view key, const std::string& typed) 
     UpdateCompilerMachine();
     if (!left.command.empty()) Send(left.command);
     return left.text;
+}
+
+void SetupPages::ShortestTravelClicked(bool on) {
+    sequencing_ = on ? Sequencing::Shortest : Sequencing::Exact;
+    WriteSequencing(sequencing_);
+    UpdateCompilerMachine();
+    stamper_.StampChange();
 }
 
 // ---- System tab ----------------------------------------------------------------------------

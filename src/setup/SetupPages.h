@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/Settings.h"
 #include "machine/Fields.h"
 #include "machine/MachineData.h"
 #include "machine/ToolGrid.h"
@@ -76,6 +77,11 @@ class SetupPages : public QObject {
     // The box is left: normalised, stored, its command sent; returns the box's new text.
     std::string BoxLeft(std::string_view key, const std::string& typed);
 
+    // "Shortest Head Travel": the order of the drilling strokes ("Optimizer"/"Sequencing").
+    // A change stamps, as the stroke order changes every compiled program with holes.
+    bool ShortestTravel() const { return sequencing_ == Sequencing::Shortest; }
+    void ShortestTravelClicked(bool on);
+
     // Servo parameters.
     void ServoCellChanged(int row, int col);
     bool ServoChanged(int row, int col) const;
@@ -134,6 +140,7 @@ class SetupPages : public QObject {
     ToolTable tools_;
     FieldOffsets offsets_;
     ToolPanels panels_;
+    Sequencing sequencing_ = Sequencing::Exact;
     bool machinePending_ = false; // a refresh of the compiler's data waits for its compilation
 
     std::array<std::array<bool, kServoMotors + 1>, kServoRows + 1> servoChanged_{};

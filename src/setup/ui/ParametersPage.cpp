@@ -125,7 +125,16 @@ ParametersPage::ParametersPage(const ParameterGrids& g, QWidget* parent) : QWidg
     pl->addWidget(routePanel);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(panels, 1);
-    bottom->addWidget(clearance, 0, Qt::AlignTop);
+    shortestTravel = new QCheckBox(QStringLiteral("Shortest Head Travel"), tools);
+    shortestTravel->setObjectName(QStringLiteral("ShortestTravel"));
+    shortestTravel->setToolTip(
+        QStringLiteral("Orders the drilling strokes for the least head travel "
+                       "(programs are compiled again)"));
+    auto* clearanceColumn = new QVBoxLayout;
+    clearanceColumn->addWidget(clearance);
+    clearanceColumn->addWidget(shortestTravel);
+    clearanceColumn->addStretch();
+    bottom->addLayout(clearanceColumn);
     auto* tl = new QVBoxLayout(tools);
     tl->setContentsMargins(4, 4, 4, 4);
     tl->addWidget(toolFrame, 1);

@@ -50,6 +50,7 @@ public:
     QLineEdit* hRouterClearance;
     QLineEdit* hRouterVelocity;
     QLineEdit* toolClearance;   // ToolClearance
+    QCheckBox* shortestTravel;  // "Optimizer"/"Sequencing" Shortest
 
     // Machine Offsets
     QTabWidget* mofs;

@@ -67,6 +67,10 @@ void MainWindow::bindParameters() {
         });
     }
 
+    p->shortestTravel->setChecked(s.ShortestTravel());
+    connect(p->shortestTravel, &QCheckBox::clicked, this,
+            [this](bool on) { setup_->ShortestTravelClicked(on); });
+
     // Machine Offsets page control and the corrector tables.
     p->enaCorr->setChecked(station_.EnaCorr());
     connect(p->enaCorr, &QCheckBox::clicked, this, [this](bool on) { setup_->EnaCorrClick(on); });
