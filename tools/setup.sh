@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with, skipping those already installed.
+# apt-get runs only when a package is really missing; without root it goes through sudo when
+# that is available, else the script names the command to run and fails.
+#   tools/setup.sh           install what is missing
+#   tools/setup.sh --check   only list what is missing (exit 1 when something is)
+#   tools/setup.sh --list    print the package names
+# The names are real packages (a virtual name is never "installed" and would send every
+# start to apt-get).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6serialport6-dev
+  qt6-base-dev qt6-serialport-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev zlib1g-dev
   xvfb xauth ccache
 )
+mode=${1:-install}
+if [[ $mode == --list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+((${#missing[@]})) || exit 0
+echo "missing packages: ${missing[*]}"
+[[ $mode == --check ]] && exit 1
+apt=(apt-get)
+if [[ $(id -u) -ne 0 ]]; then
+  if command -v sudo >/dev/null 2>&1; then
+    apt=(sudo DEBIAN_FRONTEND=noninteractive apt-get)
+  else
+    echo "not root and no sudo: install them with" >&2
+    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
 fi
+export DEBIAN_FRONTEND=noninteractive
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,24 +2,29 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 namespace kvn {
 
 namespace {
 
-QString ServerName(const QString& home) {
-    const QByteArray h = QCryptographicHash::hash(QDir(home).absolutePath().toUtf8(),
-                                                  QCryptographicHash::Sha1)
-                             .toHex()
-                             .left(16);
-    return QStringLiteral("korvane-") + QString::fromLatin1(h);
+// The home's own path (links resolved), hashed: the same for every way of naming the home,
+// different for a copy of it.
+QString HomeKey(const QString& home) {
+    QString path = QFileInfo(home).canonicalFilePath();
+    if (path.isEmpty()) path = QDir(home).absolutePath();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& homeDir)
-    : serverName_(ServerName(homeDir)), lock_(QDir(homeDir).filePath(QStringLiteral("korvane.lock"))) {
+    : serverName_(QStringLiteral("korvane-") + HomeKey(homeDir)),
+      lockPath_(QDir(homeDir).filePath(QStringLiteral("korvane-") + HomeKey(homeDir) +
+                                        QStringLiteral(".lock"))),
+      lock_(lockPath_) {
     lock_.setStaleLockTime(0); // a lock of a crashed copy is taken over (its process is gone)
 }
 
@@ -29,7 +34,7 @@ bool SingleInstance::claim() {
         s.connectToServer(serverName_);
         if (s.waitForConnected(1000)) {
             s.write("raise\n");
-            s.waitForBytesWritten(1000);
+            raised_ = s.waitForBytesWritten(1000);
             s.disconnectFromServer();
         }
         return false;

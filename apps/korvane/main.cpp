@@ -85,7 +85,16 @@ int main(int argc, char** argv) {
 
     kvn::SingleInstance instance(QString::fromLocal8Bit(home.c_str()));
     if (opt.screenshots.isEmpty() && !instance.claim()) {
-        std::fprintf(stderr, "korvane: already running on %s; raised its window\n", home.c_str());
+        if (instance.raised())
+            std::fprintf(stderr,
+                         "korvane: a station is already running on the home %s; its window "
+                         "was raised\n",
+                         home.c_str());
+        else
+            std::fprintf(stderr,
+                         "korvane: a station is already running on the home %s (lock %s); its "
+                         "window did not answer\n",
+                         home.c_str(), instance.lockPath().toLocal8Bit().constData());
         return 0;
     }
 

@@ -51,6 +51,13 @@ class Parser {
         return v ? *v : 0.0;
     }
 
+    std::optional<double> RunWhole() {
+        auto v = Or();
+        SkipBlanks();
+        if (!v || pos_ != s_.size() || unresolved_) return std::nullopt;
+        return v;
+    }
+
   private:
     using Opt = std::optional<double>;
 
@@ -289,6 +296,7 @@ class Parser {
         if (lookup_) {
             if (auto v = lookup_(name)) return *v;
         }
+        unresolved_ = true;
         return 0.0;
     }
 
@@ -315,6 +323,7 @@ class Parser {
     const ExprEvaluator::Lookup& lookup_;
     size_t pos_ = 0;
     int depth_ = 0;
+    bool unresolved_ = false; // a name without a value was read as 0
 };
 
 } // namespace
@@ -323,6 +332,12 @@ double ExprEvaluator::Evaluate(std::string_view text, const Lookup& lookup) {
     const double v = Parser(text, lookup).Run();
     // Division by zero and the like give no number a program could use.
     return std::isfinite(v) ? v : 0.0;
+}
+
+std::optional<double> ExprEvaluator::EvaluateWhole(std::string_view text, const Lookup& lookup) {
+    const auto v = Parser(text, lookup).RunWhole();
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
 }
 
 } // namespace kvn

@@ -16,6 +16,9 @@ class ExprEvaluator {
     using Lookup = std::function<std::optional<double>(std::string_view name)>;
 
     static double Evaluate(std::string_view text, const Lookup& lookup = {});
+    // The value only when the whole text is one expression whose every name has a value,
+    // and the result is a finite number; nullopt otherwise (a typing mistake, not a 0).
+    static std::optional<double> EvaluateWhole(std::string_view text, const Lookup& lookup = {});
 };
 
 } // namespace kvn

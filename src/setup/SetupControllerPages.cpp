@@ -4,17 +4,21 @@
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
+#include "setup/ControllerErrors.h"
 #include "setup/CorrectorTable.h"
 #include "setup/SetupHost.h"
 #include "setup/SetupPages.h"
 #include "setup/Terminal.h"
 #include "util/Numbers.h"
 
+#include <algorithm>
+
 namespace kvn {
 
 // ---- servo parameters ------------------------------------------------------------------------
 
 void SetupPages::ServoCellChanged(int row, int col) {
+    servosDirty_ = true;
     if (row >= 1 && row <= kServoRows && col >= 1 && col <= kServoMotors)
         servoChanged_[row][col] = true;
 }
@@ -30,16 +34,29 @@ void SetupPages::ServoFromPmac() {
     const bool streaming = host_.ToPmacTimerActive();
     host_.SetTimerMsgEnabled(false);
     host_.SetToPmacTimerEnabled(false);
-    for (int m = 1; m <= kServoMotors; ++m)
-        for (int r = 1; r <= kServoRows; ++r)
-            servoPars_.SetText(r, m, Send(ServoVariable(m, r)));
+    std::string refused;
+    for (int m = 1; m <= kServoMotors; ++m) {
+        for (int r = 1; r <= kServoRows; ++r) {
+            const std::string query = ServoVariable(m, r);
+            const std::string reply = Send(query);
+            // An error reply is no value: the cell keeps what it held.
+            const std::string line = RefusedLine(query, reply);
+            if (line.empty())
+                servoPars_.SetText(r, m, reply);
+            else
+                refused += line + "\n";
+        }
+    }
+    servosDirty_ = true;
     host_.SetTimerMsgEnabled(true);
     host_.SetToPmacTimerEnabled(streaming);
     emit changed();
+    if (!refused.empty()) Message("The controller refused:\n\n" + refused, "Machine Servos");
 }
 
 void SetupPages::ServoFromDisk() {
     LoadGridFile(servoPars_, AppDir() + kServoGridFile);
+    servosDirty_ = true;
     emit changed();
 }
 
@@ -47,15 +64,23 @@ void SetupPages::ServoApply() {
     // A run in progress stops receiving lines here until the next Start.
     host_.SetTimerMsgEnabled(false);
     host_.SetToPmacTimerEnabled(false);
-    for (int m = 1; m <= kServoMotors; ++m)
-        for (int r = 1; r <= kServoRows; ++r)
-            if (servoChanged_[r][m]) Send(ServoVariable(m, r) + "=" + servoPars_.Text(r, m));
+    std::string refused;
+    for (int m = 1; m <= kServoMotors; ++m) {
+        for (int r = 1; r <= kServoRows; ++r) {
+            if (!servoChanged_[r][m]) continue;
+            const std::string command = ServoVariable(m, r) + "=" + servoPars_.Text(r, m);
+            const std::string line = RefusedLine(command, Send(command));
+            if (!line.empty()) refused += line + "\n";
+        }
+    }
     servoChanged_ = {};
     host_.SetTimerMsgEnabled(true);
     emit changed();
+    if (!refused.empty()) Message("The controller refused:\n\n" + refused, "Machine Servos");
 }
 
 void SetupPages::ParmsLostFocus() {
+    servosDirty_ = false;
     SaveGridFile(servoPars_, AppDir() + kServoGridFile);
     // An empty table (no "ServoPars" file yet) would replace every setting of the function
     // file with nothing.
@@ -90,9 +115,28 @@ void SetupPages::EnaCorrClick(bool on) {
     host_.SetEnaCorr(on);
 }
 
-void SetupPages::IntervalApply(int intervalCol, std::string_view intervalText) {
-    FillInterval(xyCorr_, intervalCol, LeadNum(intervalText));
+bool SetupPages::IntervalApply(int intervalCol, std::string_view intervalText) {
+    const auto interval = StrictNum(intervalText);
+    if (!interval) {
+        Message(*NumberRefusal(intervalText, false, {}),
+                intervalCol == kColXInterval ? "X Interval" : "Y Interval");
+        return false;
+    }
+    FillInterval(xyCorr_, intervalCol, *interval);
+    correctorsDirty_ = true;
     emit changed();
+    return true;
+}
+
+std::string SetupPages::IntervalStep(std::string_view intervalText, int step) {
+    // The up-down moves by whole millimetres and stays within 1 to 100000; the decimals typed
+    // stay as they are (12.5 goes to 13.5).
+    const double v = std::clamp(LeadNum(intervalText) + step, 1.0, 100000.0);
+    return NumTextTrim(v);
+}
+
+void SetupPages::CorrectorsChange() {
+    correctorsDirty_ = true;
 }
 
 bool SetupPages::ApplyCorrectorChanges() {
@@ -106,13 +150,33 @@ bool SetupPages::ApplyCorrectorChanges() {
     host_.SetTimerMsgEnabled(false);
     host_.Stop();
     ControlChar(4);
+    PmacErrorState& errors = host_.Link().Errors();
+    const PmacErrorState before = errors;
+    errors = {};
     Download(path);
+    // A line of the table the controller did not take leaves its error pending.
+    const auto refused = PendingControllerError(errors);
+    errors = refused ? before : (errors.PmacErrNum ? errors : before);
     host_.SetTimerMsgEnabled(true);
+    if (refused)
+        Message("The controller refused a line of " + std::string(kCorrectorTableFile) +
+                    ":\n\n" + ControllerErrorText(*refused),
+                "Axis Correctors");
     return true;
 }
 
 void SetupPages::CorrectorsLostFocus() {
+    correctorsDirty_ = false;
     SaveGridFile(xyCorr_, AppDir() + kCorrectorGridFile);
+}
+
+void SetupPages::LimitsChange() {
+    limitsDirty_ = true;
+}
+
+void SetupPages::LimitsLostFocus() {
+    limitsDirty_ = false;
+    host_.SendMachineLimits();
 }
 
 // ---- terminal ----------------------------------------------------------------------------------
@@ -125,7 +189,14 @@ void SetupPages::TerminalEnter() {
 
 void SetupPages::ControlCharClick(int row) {
     if (row < 1 || row > kControlChars) return;
-    longMsg_ = OneLineReply(ControlChar(row));
+    const std::string reply = ControlChar(row);
+    const std::string error = PendingErrorText(host_.Link().Errors());
+    if (error.empty()) {
+        longMsg_ = OneLineReply(reply);
+    } else {
+        longMsg_ = error;
+        host_.Link().Errors() = {};
+    }
     emit changed();
 }
 

@@ -28,6 +28,8 @@ class SetupHost {
     virtual bool ToPmacTimerActive() const = 0;
     virtual void SetToPmacTimerEnabled(bool on) = 0;
     virtual void SetEnaCorr(bool on) = 0;
+    // Saves the limits grid, reads it into the limits record and sends the limits.
+    virtual void SendMachineLimits() = 0;
 
     // The function directory with its trailing separator ("" when not set).
     virtual std::string FunPath() const = 0;

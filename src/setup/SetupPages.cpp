@@ -8,13 +8,26 @@
 #include "controller/ControllerLink.h"
 #include "controller/OperatorPrompts.h"
 #include "platform/GridFile.h"
+#include "setup/ControllerErrors.h"
 #include "setup/CorrectorTable.h"
 #include "setup/FunctionFiles.h"
 #include "setup/SetupHost.h"
 #include "setup/Terminal.h"
 #include "util/Paths.h"
+#include "util/Strings.h"
 
 namespace kvn {
+
+namespace {
+
+// The frame a machine-data box stands in, as the title of its messages.
+std::string BoxCaption(const std::string& key) {
+    if (IEquals(key, "ToolClearance")) return "Tool Clearance";
+    if (Upper(key).find("ROUTER") != std::string::npos) return "Additional Horizontal Routing Parameters";
+    return "Additional Horizontal Drilling Parameters";
+}
+
+} // namespace
 
 SetupPages::SetupPages(SetupHost& host, QObject* parent)
     : QObject(parent), host_(host), toolPars_(MakeToolGrid()), macOfs_(MakeFieldOffsetsGrid()),
@@ -57,6 +70,18 @@ void SetupPages::Message(const std::string& text, const std::string& title) {
     if (polling) host_.SetTimerMsgEnabled(true);
 }
 
+std::string SetupPages::RefusedLine(const std::string& command, const std::string& reply) {
+    const auto number = ErrorReplyNumber(reply);
+    if (!number) return {};
+    // Told here, so it is no failure for the message poll to count.
+    PmacErrorState& errors = host_.Link().Errors();
+    if (errors.PmacErrNum == *number) {
+        errors.PmacErrNum = 0;
+        errors.PmacError.clear();
+    }
+    return command + "   " + ControllerErrorText(*number);
+}
+
 // The compiler reads its own copy of the machine data. It must not change under a
 // compilation that lets events run, so a refresh during one waits until it is over.
 void SetupPages::UpdateCompilerMachine() {
@@ -84,11 +109,30 @@ void SetupPages::ParametersTabShown() {
     stamper_.Arm();
 }
 
+bool SetupPages::CellTyped(SetupGrid grid, int col, const std::string& text,
+                           const std::string& previous) {
+    if (!CellHoldsNumber(grid, col)) return true;
+    const auto refusal = NumberRefusal(text, EmptyCellAllowed(grid), previous);
+    if (!refusal) return true;
+    Message(*refusal, SetupGridCaption(grid));
+    return false;
+}
+
+void SetupPages::SavePending() {
+    if (toolsDirty_) ToolLostFocus();
+    if (offsetsDirty_) OffsetsLostFocus();
+    if (correctorsDirty_) CorrectorsLostFocus();
+    if (limitsDirty_) LimitsLostFocus();
+    if (servosDirty_) ParmsLostFocus();
+}
+
 void SetupPages::ToolChange() {
+    toolsDirty_ = true;
     stamper_.StampChange();
 }
 
 void SetupPages::ToolLostFocus() {
+    toolsDirty_ = false;
     const std::string file = AppDir() + "ToolOffsets";
     SaveGridFile(toolPars_, file);
     tools_ = LoadToolTable(toolPars_, file);
@@ -107,15 +151,20 @@ bool SetupPages::ToolMouseDown(bool rightButton) const {
 
 void SetupPages::ToolCopyCommand(ToolCopy command) {
     // A copied value changes the table as typing does, so it stamps too.
-    if (ApplyToolCopy(toolPars_, command)) stamper_.StampChange();
+    if (ApplyToolCopy(toolPars_, command)) {
+        toolsDirty_ = true;
+        stamper_.StampChange();
+    }
     emit changed();
 }
 
 void SetupPages::OffsetsChange() {
+    offsetsDirty_ = true;
     stamper_.StampChange();
 }
 
 void SetupPages::OffsetsLostFocus() {
+    offsetsDirty_ = false;
     const std::string file = AppDir() + "MachineOffsets";
     SaveGridFile(macOfs_, file);
     offsets_ = LoadFieldOffsets(macOfs_, file);
@@ -137,10 +186,28 @@ void SetupPages::BoxChanged(std::string_view key, const std::string& text) {
 }
 
 std::string SetupPages::BoxLeft(std::string_view key, const std::string& typed) {
+    std::string* box = host_.MachineData().Box(key);
+    if (const MachineDataKey* rule = FindMachineDataKey(key)) {
+        // What the box held when it was last left; typing has changed the box text since.
+        const std::string stored = ReadIni("MachineData", rule->key);
+        const auto refusal = rule->rule == BoxRule::Expression
+                                 ? ExpressionRefusal(typed, stored)
+                                 : NumberRefusal(typed, true, stored);
+        if (refusal) {
+            if (box) *box = stored;
+            UpdateCompilerMachine();
+            Message(*refusal, BoxCaption(rule->key));
+            return stored;
+        }
+    }
     const kvn::BoxLeft left = LeaveMachineDataBox(key, typed);
-    if (std::string* box = host_.MachineData().Box(key)) *box = left.text;
+    if (box) *box = left.text;
     UpdateCompilerMachine();
-    if (!left.command.empty()) Send(left.command);
+    if (!left.command.empty()) {
+        const std::string refused = RefusedLine(left.command, Send(left.command));
+        if (!refused.empty())
+            Message("The controller refused:\n\n" + refused, BoxCaption(std::string(key)));
+    }
     return left.text;
 }
 

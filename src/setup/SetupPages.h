@@ -19,6 +19,7 @@
 #include "machine/ToolGrid.h"
 #include "machine/ToolTable.h"
 #include "platform/Grid.h"
+#include "setup/NumberInput.h"
 #include "setup/ServoTable.h"
 
 namespace kvn {
@@ -57,6 +58,14 @@ class SetupPages : public QObject {
     // The focus leaves the parameter pages: "ServoPars" saved, "Servo_Parameters" written.
     void ParmsLostFocus();
 
+    // The operator typed text into a cell of a set-up grid: true when it may be stored. A cell
+    // that holds a number refuses other text; the operator is told why and the cell keeps
+    // previous.
+    bool CellTyped(SetupGrid grid, int col, const std::string& text, const std::string& previous);
+    // The window closes: every grid edited since it was last left is saved (and sent) as if
+    // the operator had left it.
+    void SavePending();
+
     // Tool offsets.
     void ToolChange();
     void ToolLostFocus(); // saves "ToolOffsets", rebuilds the tool table
@@ -75,6 +84,7 @@ class SetupPages : public QObject {
     // The operator changed the text (stamps for the keys that do).
     void BoxChanged(std::string_view key, const std::string& text);
     // The box is left: normalised, stored, its command sent; returns the box's new text.
+    // Text that is not a number is refused with a message; the box gets its stored text back.
     std::string BoxLeft(std::string_view key, const std::string& typed);
 
     // "Shortest Head Travel": the order of the drilling strokes ("Optimizer"/"Sequencing").
@@ -87,7 +97,7 @@ class SetupPages : public QObject {
     bool ServoChanged(int row, int col) const;
     void ServoFromPmac();
     void ServoFromDisk();
-    void ServoApply();
+    void ServoApply(); // error replies of the controller are shown, one message for all
 
     // Machine offsets page control and the corrector tables.
     void OffsetsGotFocus(OffsetsPage current); // hides the interval helpers
@@ -96,11 +106,19 @@ class SetupPages : public QObject {
     bool IntervalsVisible() const { return intervalsVisible_; }
     bool ApplyCorrEnabled() const { return applyCorrEnabled_; }
     void EnaCorrClick(bool on);
-    // "Apply" of an interval helper: intervalCol is 1 (X) or 3 (Y).
-    void IntervalApply(int intervalCol, std::string_view intervalText);
+    // "Apply" of an interval helper: intervalCol is 1 (X) or 3 (Y). False (with a message,
+    // nothing filled) when the text is not a number.
+    bool IntervalApply(int intervalCol, std::string_view intervalText);
+    // The up-down of an interval box: the text one step up (+1) or down (-1).
+    static std::string IntervalStep(std::string_view intervalText, int step);
+    void CorrectorsChange();
     // "Apply Changes"; false when neither axis has a table (nothing is done then).
     bool ApplyCorrectorChanges();
     void CorrectorsLostFocus(); // saves "XYCorrectors"
+
+    // Machine limits (the station holds the grid): a cell edited, and the grid left.
+    void LimitsChange();
+    void LimitsLostFocus();
 
     // ---- System tab ------------------------------------------------------------------------
     void SystemPageSelected(SystemSubPage page);
@@ -130,6 +148,9 @@ class SetupPages : public QObject {
     std::string ControlChar(int code);
     void Download(const std::string& path);
     void Message(const std::string& text, const std::string& title);
+    // The controller's error reply to a set-up command, as a line for the operator; empty when
+    // the reply is no error. The error is taken off the link's pending error.
+    std::string RefusedLine(const std::string& command, const std::string& reply);
     void UpdateCompilerMachine();
 
     SetupHost& host_;
@@ -142,6 +163,10 @@ class SetupPages : public QObject {
     ToolPanels panels_;
     Sequencing sequencing_ = Sequencing::Exact;
     bool machinePending_ = false; // a refresh of the compiler's data waits for its compilation
+
+    // Edited since the grid was last left (saved at close when still set).
+    bool toolsDirty_ = false, offsetsDirty_ = false, correctorsDirty_ = false,
+         limitsDirty_ = false, servosDirty_ = false;
 
     std::array<std::array<bool, kServoMotors + 1>, kServoRows + 1> servoChanged_{};
 

@@ -22,6 +22,7 @@ class StationSetupHost final : public SetupHost {
     bool ToPmacTimerActive() const override { return s_.ToPmacTimerActive(); }
     void SetToPmacTimerEnabled(bool on) override { s_.SetToPmacTimerEnabled(on); }
     void SetEnaCorr(bool on) override { s_.SetEnaCorr(on); }
+    void SendMachineLimits() override { s_.SendMachineLimits(); }
     std::string FunPath() const override { return s_.FunPath(); }
     double Resolution(int axis) const override { return s_.Resolution(axis); }
     void SetPaths(const std::string& programs, const std::string& functions,

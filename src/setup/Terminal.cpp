@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controller/ControllerLink.h"
+#include "setup/ControllerErrors.h"
 
 namespace kvn {
 
@@ -67,24 +68,40 @@ Grid MakeControlCharGrid() {
     return g;
 }
 
+namespace {
+
+// The row below the active one; on the last row the sheet moves up one row instead, so the
+// session goes on (the oldest row is dropped).
+int NextRow(Grid& term) {
+    if (term.ActiveRow() < term.Rows()) return term.ActiveRow() + 1;
+    term.DeleteRow(1);
+    return term.Rows();
+}
+
+} // namespace
+
 void WriteTerminalReply(Grid& term, const std::string& reply, PmacErrorState& errors,
                         std::string& longMsg) {
     // A time-out or a lost connection may bring no reply at all; its error still shows.
     const bool errorOnly = reply.empty() && errors.PmacErrNum != 0;
     for (const std::string& piece : Pieces(reply)) {
         if (piece.empty() && !errorOnly) break;
-        const int row = term.ActiveRow() + 1;
-        if (row > term.Rows()) break;
+        const int row = NextRow(term);
         term.SetActive(row, term.ActiveCol());
         if (errors.PmacErrNum != 0) {
-            term.SetText(row, 1, errors.PmacError);
-            longMsg = errors.PmacError;
+            const std::string text = PendingErrorText(errors);
+            term.SetText(row, 1, text);
+            longMsg = text;
             errors.PmacError.clear();
             errors.PmacErrNum = 0;
         } else {
             term.SetText(row, 1, Shown(piece));
         }
     }
+    // The next command goes into an empty row of its own, under the reply.
+    const int fresh = NextRow(term);
+    term.SetActive(fresh, term.ActiveCol());
+    term.SetText(fresh, 1, {});
 }
 
 std::string OneLineReply(const std::string& reply) {

@@ -18,8 +18,9 @@ Grid MakeControlCharGrid();
 
 // Writes a reply under the active row: one row per carriage-return-separated piece, up to
 // the first empty piece, the active cell moving down with each. A bare acknowledge shows as
-// "OK". A pending link error is written in place of the first piece and into longMsg, then
-// cleared. Pieces beyond the last row are dropped.
+// "OK". A pending link error is written in place of the first piece and into longMsg as its
+// number and meaning, then cleared. The active cell ends on the empty row under the reply,
+// ready for the next command; at the last row the sheet moves up.
 void WriteTerminalReply(Grid& term, const std::string& reply, PmacErrorState& errors,
                         std::string& longMsg);
 

@@ -107,6 +107,47 @@ double LeadNum(std::string_view text) {
     return std::isfinite(v) ? v : 0;
 }
 
+std::optional<double> StrictNum(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    const std::string_view s = text.substr(b, e - b);
+    if (s.empty()) return std::nullopt;
+    size_t i = 0;
+    auto digits = [&](int radix) {
+        const size_t start = i;
+        while (i < s.size()) {
+            const char c = Up(s[i]);
+            const bool ok = radix == 16 ? (IsDigit(c) || (c >= 'A' && c <= 'F'))
+                                        : radix == 8 ? (c >= '0' && c <= '7') : IsDigit(c);
+            if (!ok) break;
+            ++i;
+        }
+        return i - start;
+    };
+    if (s.size() >= 2 && s[0] == '&' && (Up(s[1]) == 'H' || Up(s[1]) == 'O')) {
+        i = 2;
+        if (digits(Up(s[1]) == 'H' ? 16 : 8) == 0 || i != s.size()) return std::nullopt;
+        return LeadNum(s);
+    }
+    if (s[i] == '+' || s[i] == '-') ++i;
+    size_t mantissa = digits(10);
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits(10);
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (i < s.size() && (Up(s[i]) == 'E' || Up(s[i]) == 'D')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits(10) == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    return LeadNum(s);
+}
+
 namespace {
 
 // "%.nG" with the conventions of the plain number text.

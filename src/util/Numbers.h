@@ -1,6 +1,7 @@
 #pragma once
 // Number <-> text conversions and degree trigonometry. Their exact output shows in compiled
 // files and controller commands, so each is fixed to the character.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ double AngleOf(double x1, double y1, double x2, double y2);
 // The leading number of a text: blanks, tabs and line feeds ignored anywhere; sign;
 // digits; decimals; exponent after E or D; &H hex and &O octal. 0 when there is none.
 double LeadNum(std::string_view text);
+
+// The value of a text that is one number and nothing else (blanks around it allowed): the
+// forms LeadNum reads, but nothing left over, so "25O0" or "12 5" is no number. Operator
+// input is checked with this before it is stored; nullopt also for an empty text.
+std::optional<double> StrictNum(std::string_view text);
 
 // Plain number text: one leading blank for non-negative values, "-" for negative; up to 15
 // significant digits (7 for float); no trailing zeros; no "0" before the point below 1.

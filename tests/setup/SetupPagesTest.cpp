@@ -159,22 +159,30 @@ TEST_F(SetupPagesTest, TerminalWritesRepliesUnderTheCommand) {
     Engine().SetVar('I', 131, 500);
     enter(1, "I130=-5");
     EXPECT_EQ(term.Text(2, 1), "OK");
-    EXPECT_EQ(term.ActiveRow(), 2);
+    EXPECT_EQ(term.ActiveRow(), 3) << "the next command goes into the row under the reply";
 
+    term.SetText(4, 1, "old text");
     enter(3, "I130 I131 I132");
     EXPECT_EQ(term.Text(4, 1), "-5") << "a sign is part of the value";
     EXPECT_EQ(term.Text(5, 1), "500");
     EXPECT_FALSE(term.Text(6, 1).empty());
-    EXPECT_EQ(term.ActiveRow(), 6);
+    EXPECT_EQ(term.ActiveRow(), 7);
+    EXPECT_EQ(term.Text(7, 1), "");
 
+    // An error reads as the controller's number and meaning, and is consumed.
     enter(7, "FROBNICATE");
-    EXPECT_EQ(term.Text(8, 1).substr(0, 3), "ERR");
+    EXPECT_EQ(term.Text(8, 1), "Error 3: unrecognised command");
     EXPECT_EQ(pages_->LongMsg(), term.Text(8, 1));
     EXPECT_EQ(link_->Errors().PmacErrNum, 0);
+    EXPECT_EQ(term.ActiveRow(), 9);
 
-    // The last row: replies past it are dropped.
+    // At the last row the sheet moves up: command, reply and a fresh row stay in view.
     enter(500, "I130");
+    EXPECT_EQ(term.Text(498, 1), "I130");
+    EXPECT_EQ(term.Text(499, 1), "-5");
+    EXPECT_EQ(term.Text(500, 1), "");
     EXPECT_EQ(term.ActiveRow(), 500);
+    EXPECT_EQ(term.Text(1, 1), "I130 I131 I132") << "the two oldest rows went";
 
     EXPECT_EQ(pages_->PMacCmds().Text(7, 1), "Global Status");
     pages_->ControlCharClick(10); // an empty row still sends its character

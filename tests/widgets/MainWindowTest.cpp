@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, TerminalEnterSendsTheLineAndShowsTheReplyBelow) {
 
     EXPECT_EQ(term->grid().Text(1, 1), "I130=7");
     EXPECT_EQ(term->model()->index(1, 0).data().toString(), "OK");
-    EXPECT_EQ(term->currentIndex().row(), 1);
+    EXPECT_EQ(term->currentIndex().row(), 2) << "the cursor waits in a fresh row";
     EXPECT_EQ(link_->VirtualEngine()->Var('I', 130), 7);
 }
 
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, ShiftPressOnTheOffsetsPageControlShowsTheIntervalHelpers)
     QApplication::processEvents();
     EXPECT_TRUE(p->xIntFrame->isVisible());
     EXPECT_TRUE(p->yIntFrame->isVisible());
-    p->xint->setValue(25);
+    p->xint->setText("25");
     QTest::mouseClick(p->xintApply, Qt::LeftButton);
     EXPECT_EQ(p->xyCorr->model()->index(2, 0).data().toString(), " 75");
 

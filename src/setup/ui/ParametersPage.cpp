@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,16 +30,37 @@ QLineEdit* Box(const char* name, QWidget* parent, int width = 70) {
     return e;
 }
 
-QGroupBox* IntervalFrame(const char* caption, const char* name, QSpinBox*& spin,
-                         QPushButton*& apply, QWidget* parent) {
+QToolButton* Arrow(Qt::ArrowType type, const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setArrowType(type);
+    b->setAutoRepeat(true);
+    b->setFixedSize(18, 11);
+    return b;
+}
+
+// A text box with an up-down beside it: the interval may be any number (12.5), the arrows
+// step it by one.
+QGroupBox* IntervalFrame(const char* caption, const char* name, QLineEdit*& text,
+                         QToolButton*& up, QToolButton*& down, QPushButton*& apply,
+                         QWidget* parent) {
     auto* f = new QGroupBox(QString::fromLatin1(caption), parent);
-    spin = new QSpinBox(f);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setRange(1, 100000);
-    spin->setValue(50);
+    const QString base = QString::fromLatin1(name);
+    text = new QLineEdit(QStringLiteral("50"), f);
+    text->setObjectName(base);
+    text->setFixedWidth(60);
+    up = Arrow(Qt::UpArrow, base + QStringLiteral("Up"), f);
+    down = Arrow(Qt::DownArrow, base + QStringLiteral("Down"), f);
     apply = Button("Apply", (std::string(name) + "Apply").c_str(), f);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    arrows->addWidget(up);
+    arrows->addWidget(down);
     auto* l = new QHBoxLayout(f);
-    l->addWidget(spin);
+    l->setSpacing(0);
+    l->addWidget(text);
+    l->addLayout(arrows);
+    l->addSpacing(6);
     l->addWidget(apply);
     f->hide();
     return f;
@@ -190,8 +211,8 @@ ParametersPage::ParametersPage(const ParameterGrids& g, QWidget* parent) : QWidg
     enaCorr = new QCheckBox(QStringLiteral("Enabled"), corr);
     enaCorr->setObjectName(QStringLiteral("EnaCorr"));
     btnApplyCorr = Button("Apply Changes", "BtnApplyCorr", corr);
-    xIntFrame = IntervalFrame("X Interval", "Xint", xint, xintApply, corr);
-    yIntFrame = IntervalFrame("Y Interval", "Yint", yint, yintApply, corr);
+    xIntFrame = IntervalFrame("X Interval", "Xint", xint, xintUp, xintDown, xintApply, corr);
+    yIntFrame = IntervalFrame("Y Interval", "Yint", yint, yintUp, yintDown, yintApply, corr);
     auto* cs = new QVBoxLayout;
     cs->addWidget(enaCorr);
     cs->addWidget(btnApplyCorr);

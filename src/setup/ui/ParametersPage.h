@@ -10,7 +10,7 @@ class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSpinBox;
+class QToolButton;
 class QTabWidget;
 
 namespace kvn {
@@ -60,8 +60,12 @@ public:
     QPushButton* btnApplyCorr;
     QGroupBox* xIntFrame;
     QGroupBox* yIntFrame;
-    QSpinBox* xint;
-    QSpinBox* yint;
+    QLineEdit* xint; // interval text, with an up-down beside it
+    QLineEdit* yint;
+    QToolButton* xintUp;
+    QToolButton* xintDown;
+    QToolButton* yintUp;
+    QToolButton* yintDown;
     QPushButton* xintApply;
     QPushButton* yintApply;
 

@@ -59,6 +59,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (grid_.Locked(r, c)) return false;
     std::string text = Bytes(value.toString());
     if (text == grid_.Text(r, c)) return true;
+    if (check_ && !check_(r, c, text, grid_.Text(r, c))) {
+        emit dataChanged(index, index); // the view shows the kept text again
+        return false;
+    }
     grid_.SetText(r, c, std::move(text));
     seen_ = grid_.Revision();
     emit dataChanged(index, index);
@@ -198,6 +202,14 @@ void GridView::sync() {
 void GridView::setActiveCell(int row, int col) {
     grid().SetActive(row, col);
     sync();
+}
+
+void GridView::commitPendingEdit() {
+    if (state() != EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

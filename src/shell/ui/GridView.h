@@ -10,6 +10,8 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/Grid.h"
 
@@ -34,6 +36,11 @@ class GridModel : public QAbstractTableModel {
     void setRowHeadingAlignment(Qt::Alignment a) { rowHeadingAlign_ = a; }
     // Paints every cell on this ground instead of the grid's back colours (lamp panels).
     void setBackOverride(QColor c) { backOverride_ = c; }
+    // Asked before an edit of the operator is stored: (row, col, new text, old text); false
+    // keeps the old text (the check tells the operator why).
+    using CellCheck = std::function<bool(int row, int col, const std::string& text,
+                                         const std::string& previous)>;
+    void setCellCheck(CellCheck check) { check_ = std::move(check); }
 
   signals:
     // A cell's text was changed by the operator (the grid's Change event).
@@ -45,6 +52,7 @@ class GridModel : public QAbstractTableModel {
     std::uint64_t seen_ = 0;
     Qt::Alignment rowHeadingAlign_ = Qt::AlignCenter;
     QColor backOverride_;
+    CellCheck check_;
 };
 
 // Offers a combo box on drop-down cells, a line editor elsewhere.
@@ -73,6 +81,9 @@ class GridView : public QTableView {
     void setRowHeadingAlignment(Qt::Alignment a);
     // Makes (row, col) current in the grid and in the view, without a LeaveCell.
     void setActiveCell(int row, int col);
+    // Writes the text of an open cell editor into the grid and closes the editor, as leaving
+    // the cell would (the window closing must not lose it).
+    void commitPendingEdit();
 
   signals:
     // Row and column counted as the grid counts them (from 1; 0 for a heading).

@@ -120,8 +120,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
     connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
-    connect(&station_, &Station::focusRunListRequested, this,
-            [this] { automatic_->runList->setFocus(); });
+    connect(&station_, &Station::focusRunListRequested, this, &MainWindow::focusRunList);
     connect(&station_, &Station::scrollRunListRequested, this, [this](int row) {
         automatic_->runList->scrollTo(automatic_->runList->model()->index(row - 1, 0),
                                       QAbstractItemView::PositionAtTop);
@@ -302,17 +301,38 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
         if (k->isAutoRepeat()) return false;
         return station_.KeyUp(k->key(), k->modifiers(), ctx).consumed;
     }
+    const bool wasInRunList = runListHasFocus();
     const KeyResult r = station_.KeyDown(k->key(), k->modifiers(), ctx);
     carryOut(r);
     syncControls();
+    // Shift moves the focus to the run list; the capital typed with it belongs there too.
+    if (r.Has(KeyAction::FocusRunList) && !wasInRunList && !r.consumed && !k->text().isEmpty() &&
+        k->text().at(0).isPrint()) {
+        QKeyEvent typed(QEvent::KeyPress, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
+                        k->count());
+        QApplication::sendEvent(automatic_->runList, &typed);
+        return true;
+    }
     return r.consumed;
+}
+
+bool MainWindow::runListHasFocus() const {
+    QWidget* f = QApplication::focusWidget();
+    GridView* list = automatic_->runList;
+    return f && (f == list || list->isAncestorOf(f));
+}
+
+void MainWindow::focusRunList() {
+    // Inside the list already (an open cell editor among it) the focus stays: moving it would
+    // close the editor and lose the key being typed.
+    if (!runListHasFocus()) automatic_->runList->setFocus();
 }
 
 void MainWindow::carryOut(const KeyResult& r) {
     for (KeyAction a : r.actions) {
         switch (a) {
         case KeyAction::FocusRunList:
-            automatic_->runList->setFocus();
+            focusRunList();
             break;
         case KeyAction::PrevTab:
         case KeyAction::NextTab:
@@ -362,6 +382,7 @@ void MainWindow::carryOut(const KeyResult& r) {
 void MainWindow::closeEvent(QCloseEvent* e) {
     closing_ = true;
     runListDialog_->hide();
+    saveOnClose();
     station_.Unload();
     e->accept();
 }

@@ -71,6 +71,9 @@ class MainWindow : public QWidget {
     void carryOut(const KeyResult& r);
     void refreshFunctionList();
     void browse(class QLineEdit* field);
+    void saveOnClose();
+    bool runListHasFocus() const;
+    void focusRunList();
 
     Station& station_;
     std::unique_ptr<StationSetupHost> setupHost_;

@@ -11,8 +11,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
+
+#include <tuple>
+#include <utility>
 
 #include "controller/ui/CommSetupDialog.h"
 #include "setup/SetupPages.h"
@@ -39,6 +42,18 @@ void MainWindow::bindParameters() {
     SetupPages& s = *setup_;
     s.SetBeep([] { QApplication::beep(); });
     connect(&s, &SetupPages::changed, this, &MainWindow::syncSetup);
+
+    // Cells that hold numbers take only numbers.
+    const std::pair<GridView*, SetupGrid> numberGrids[] = {
+        {p->toolPars, SetupGrid::Tools},     {p->macOfs, SetupGrid::Offsets},
+        {p->xyCorr, SetupGrid::Correctors}, {p->macLims, SetupGrid::Limits},
+        {p->servoPars, SetupGrid::Servos}};
+    for (const auto& [view, grid] : numberGrids) {
+        view->gridModel().setCellCheck(
+            [this, grid = grid](int, int col, const std::string& text, const std::string& old) {
+                return setup_->CellTyped(grid, col, text, old);
+            });
+    }
 
     // Tool offsets.
     connect(p->toolPars, &GridView::change, this, [this] { setup_->ToolChange(); });
@@ -84,6 +99,15 @@ void MainWindow::bindParameters() {
             [this] { setup_->IntervalApply(1, FromQ(parameters_->xint->text())); });
     connect(p->yintApply, &QPushButton::clicked, this,
             [this] { setup_->IntervalApply(3, FromQ(parameters_->yint->text())); });
+    const std::tuple<QToolButton*, QLineEdit*, int> steps[] = {
+        {p->xintUp, p->xint, 1}, {p->xintDown, p->xint, -1},
+        {p->yintUp, p->yint, 1}, {p->yintDown, p->yint, -1}};
+    for (const auto& [arrow, box, step] : steps) {
+        connect(arrow, &QToolButton::clicked, this, [box = box, step = step] {
+            box->setText(ToQ(SetupPages::IntervalStep(FromQ(box->text()), step)));
+        });
+    }
+    connect(p->xyCorr, &GridView::change, this, [this] { setup_->CorrectorsChange(); });
     connect(p->btnApplyCorr, &QPushButton::clicked, this,
             [this] { setup_->ApplyCorrectorChanges(); });
     connect(p->xyCorr, &GridView::lostFocus, this, [this] { setup_->CorrectorsLostFocus(); });
@@ -105,7 +129,8 @@ void MainWindow::bindParameters() {
     });
 
     // Limits.
-    connect(p->macLims, &GridView::lostFocus, this, [this] { station_.SendMachineLimits(); });
+    connect(p->macLims, &GridView::change, this, [this] { setup_->LimitsChange(); });
+    connect(p->macLims, &GridView::lostFocus, this, [this] { setup_->LimitsLostFocus(); });
 
     // Servos.
     connect(p->servoPars, &GridView::change, this,
@@ -126,6 +151,19 @@ void MainWindow::bindParameters() {
             if (Inside(old, parameters_->parms) && !Inside(now, parameters_->parms))
                 setup_->ParmsLostFocus();
         });
+}
+
+void MainWindow::saveOnClose() {
+    // As if the operator had left each control: an open cell editor writes its cell, a box
+    // typed in is left, every grid edited since it was last left is saved.
+    for (GridView* v : findChildren<GridView*>())
+        v->commitPendingEdit();
+    for (const auto& [box, key] : parameters_->dataBoxes()) {
+        if (box->isModified()) box->setText(ToQ(setup_->BoxLeft(key, FromQ(box->text()))));
+    }
+    setup_->SavePending();
+    // An edited function file is offered for saving, as loading another file does.
+    if (station_.FunctionChanged()) station_.FunctionLoad({});
 }
 
 void MainWindow::syncSetup() {
