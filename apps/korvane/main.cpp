@@ -22,6 +22,7 @@
 #include "SingleInstance.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
+#include "platform/AtomicFile.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -98,12 +99,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Temporaries a killed earlier run left beside the home's files; other folders are swept
+    // when the station first writes into them.
+    kvn::RemoveStaleTemporaries(home);
+
     if (!opt.noAbout && opt.screenshots.isEmpty()) {
         kvn::AboutBox about;
         about.exec();
     }
 
     kvn::ControllerLink link;
+    // A command that may wait out the configured time-out shows the busy cursor meanwhile.
+    link.SetWaitHook([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     kvn::MessageBoxPrompts prompts;
     kvn::Station station(link, prompts);
     station.Load();

@@ -48,9 +48,14 @@ Several programs are compiled in turn in one process, so program variables carry
 from one to the next as in the station. Every line of the compilation status log goes to
 standard error.
 
-Exit status: 0 when every program compiled without a warning ("WAR" in a log line);
-1 when a warning was logged; 2 for a usage error, or when a program file does not exist
-or cannot be read (the other programs are still compiled).
+Exit status: 0 when every program compiled without a warning or an error; 1 when a
+warning ("WAR" in a log line, a number beyond 1000000 mm among them), the arc radius
+error ("Error: Distance between starting point ...") or "Linebore Pitch was Zero" was
+logged; 2 for a usage error, or when a program file does not exist or cannot be read
+(the other programs are still compiled).
+
+Temporary files that an interrupted earlier run left in the home directory and in the
+"CMP" folders of the programs are removed at the start.
 )";
 
 int Usage(const std::string& message) {
@@ -117,16 +122,25 @@ int main(int argc, char** argv) {
     kvn::CompileStatusLog log;
     bool warned = false;
     log.SetMessageHook([&warned](const std::string& line) {
-        if (line.find("WAR") != std::string::npos)
+        if (line.find("WAR") != std::string::npos ||
+            line.find("Linebore Pitch was Zero") != std::string::npos)
             warned = true;
         std::cerr << line << '\n';
     });
+    kvn::RemoveStaleTemporaries(kvn::AppDir());
+    for (const auto& program : programs) {
+        const std::string cmp = kvn::CompiledFileName(kvn::HostPath(program), *field);
+        kvn::RemoveStaleTemporaries(cmp.substr(0, cmp.rfind('/') + 1));
+    }
     kvn::CompilerSession session(log);
     session.LoadMachine();
     if (sequencing)
         session.Machine().sequencing = *sequencing;
     session.SetCompareOrders(stats);
-    session.SetRadiusMessage([](const std::string& message) { std::cerr << message << '\n'; });
+    session.SetRadiusMessage([&warned](const std::string& message) {
+        warned = true;
+        std::cerr << message << '\n';
+    });
 
     bool failed = false;
     std::ostream& statsOut = toStdout ? std::cerr : std::cout;

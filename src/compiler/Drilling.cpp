@@ -20,8 +20,7 @@ int PairAt(const std::string& list, size_t pos) {
 
 } // namespace
 
-std::string StatementCompiler::DrillStroke(std::string& toolText) {
-    const ToolWord word = ReadToolWord(toolText, machine_.tools, log_);
+std::string StatementCompiler::DrillStroke(const ToolWord& word) {
     currentTool_ = word.tool;
     const ToolRec& t = Tool(word.tool);
     const double headDistance =
@@ -89,7 +88,7 @@ void StatementCompiler::ReadBoreWords() {
 
 void StatementCompiler::RowBore(bool alongX) {
     ReadBoreWords();
-    std::string list = SpindleList(stmt_);
+    std::string list = StatementSpindleList();
     const int first = PairAt(list, 0);
     const int second = PairAt(list, 2);
     const int last = PairAt(list, list.size() >= 2 ? list.size() - 2 : 0);
@@ -117,8 +116,7 @@ void StatementCompiler::RowBore(bool alongX) {
                 list.resize(static_cast<size_t>(keep));
         }
         (alongX ? curX_ : curY_) = p;
-        std::string toolText = "T01" + list;
-        out_ += DrillStroke(toolText);
+        out_ += DrillStroke(RowToolWord(list));
         Write(std::move(out_), false);
         out_.clear();
     }
@@ -140,7 +138,7 @@ void StatementCompiler::LineBore(int g) {
         return false;
     };
     const auto stroke = [this]() {
-        out_ += DrillStroke(stmt_);
+        out_ += DrillStroke(StatementToolWord());
         Write(std::move(out_), false);
         out_.clear();
     };

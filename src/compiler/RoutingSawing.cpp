@@ -20,7 +20,7 @@ void StatementCompiler::GrooveSaw(bool alongX) {
     if (altMirrorMode_ < 0)
         altMirrorMode_ = mirrorMode_;
     absolute_ = true;
-    ToolWord word = ReadToolWord(stmt_, machine_.tools, log_);
+    ToolWord word = StatementToolWord();
     if (word.tool == 0) {
         for (size_t n = 1; n < machine_.tools.size(); ++n) {
             const ToolRec& t = machine_.tools[n];
@@ -60,7 +60,7 @@ void StatementCompiler::RouterStart() {
     const int required = (routerFace_ == 1 || routerFace_ == 2)   ? 7
                          : (routerFace_ == 3 || routerFace_ == 4) ? 8
                                                                   : 6;
-    ToolWord word = ReadToolWord(stmt_, machine_.tools, log_);
+    ToolWord word = StatementToolWord();
     if (HasWord('F'))
         feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
     feedText_ = feed_ > 0 ? "F" + NumTextTrim(feed_) : std::string();

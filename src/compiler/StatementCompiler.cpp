@@ -32,12 +32,67 @@ const ToolRec& StatementCompiler::Tool(int n) const {
     return machine_.tools[static_cast<size_t>(n)];
 }
 
-bool StatementCompiler::HasWord(char letter) const { return HasLetter(stmt_, letter); }
-double StatementCompiler::Word(char letter) const { return WordValue(stmt_, letter); }
+bool StatementCompiler::HasWord(char letter) const {
+    if (!memo_.indexed) {
+        memo_.present.fill(false);
+        for (char c : stmt_)
+            memo_.present[static_cast<unsigned char>(c)] = true;
+        memo_.indexed = true;
+    }
+    return memo_.present[static_cast<unsigned char>(letter)];
+}
+
+double StatementCompiler::Word(char letter) const {
+    auto& value = memo_.value[static_cast<unsigned char>(letter)];
+    if (!value)
+        value = HasWord(letter) ? WordValue(stmt_, letter) : 0.0;
+    return *value;
+}
+
+void StatementCompiler::ForgetStatementWords() { memo_ = WordMemo(); }
+
+const std::string& StatementCompiler::StatementSpindleList() {
+    if (!memo_.spindleList) {
+        const bool commas = HasWord(',');
+        std::string list = SpindleList(stmt_);
+        if (commas) {
+            // The commas became T: every word read so far may have changed.
+            ForgetStatementWords();
+        }
+        memo_.spindleList = std::move(list);
+    }
+    return *memo_.spindleList;
+}
+
+ToolWord StatementCompiler::StatementToolWord() {
+    if (!memo_.toolWord) {
+        std::string warning;
+        ToolWord word = CheckToolWord(StatementSpindleList(), machine_.tools, warning);
+        memo_.toolWord.emplace(std::move(word), std::move(warning));
+    }
+    if (!memo_.toolWord->second.empty())
+        log_.CmpMsg(memo_.toolWord->second);
+    return memo_.toolWord->first;
+}
+
+ToolWord StatementCompiler::RowToolWord(const std::string& list) {
+    auto it = memo_.rowToolWords.find(list.size());
+    if (it == memo_.rowToolWords.end()) {
+        std::string text = "T01" + list;
+        std::string warning;
+        ToolWord word = CheckToolWord(SpindleList(text), machine_.tools, warning);
+        it = memo_.rowToolWords.emplace(list.size(), std::make_pair(std::move(word), std::move(warning)))
+                 .first;
+    }
+    if (!it->second.second.empty())
+        log_.CmpMsg(it->second.second);
+    return it->second.first;
+}
 double StatementCompiler::Box(const std::string& text) const { return LeadNum(text); }
 
 void StatementCompiler::CompileStatement(const std::string& statement) {
     stmt_ = Upper(Trim(statement));
+    ForgetStatementWords();
     if (stmt_.empty() || stmt_.front() == ';' || stmt_.front() == '\'' || stmt_.front() == '*')
         return;
     out_.clear();
@@ -83,7 +138,7 @@ void StatementCompiler::Dispatch(double g, std::string_view piece) {
     } else if (g == 70 || g == 71) {
         HeaderStatement();
     } else if (g == 81) {
-        out_ += DrillStroke(stmt_);
+        out_ += DrillStroke(StatementToolWord());
     } else if (g == 85 || g == 86) {
         GrooveSaw(g == 85);
     } else if (g == 88) {
@@ -119,8 +174,11 @@ void StatementCompiler::MirrorWord(double code, std::string_view piece) {
 }
 
 void StatementCompiler::HeaderStatement() {
-    if (HasWord('F'))
-        headerFlags_ = IntFloor(LeadNum(SecondPiece(HideExponentLetters(stmt_), 'F')));
+    if (HasWord('F')) {
+        if (!memo_.headerFlags)
+            memo_.headerFlags = IntFloor(LeadNum(SecondPiece(HideExponentLetters(stmt_), 'F')));
+        headerFlags_ = *memo_.headerFlags;
+    }
     // Small panels are dimensioned in inches, whatever G70 or G71 says.
     inchMode_ = curX_ < 150 && curY_ < 100;
     if (inchMode_) {

@@ -3,9 +3,13 @@
 // from right to left, each handled by the handler of its number, appending controller lines
 // to the output list. One object per compilation; the router face lives in the session
 // because it carries over from one compilation to the next.
+#include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "compiler/ToolWord.h"
 #include "language/ProgVars.h"
 #include "machine/MachineSetup.h"
 
@@ -57,7 +61,7 @@ private:
     void RouterStart();
 
     // Drilling and line boring.
-    std::string DrillStroke(std::string& toolText);
+    std::string DrillStroke(const ToolWord& word);
     void ReadBoreWords();
     void RowBore(bool alongX);
     void LineBore(int g);
@@ -66,6 +70,13 @@ private:
     int Face() const { return face_ == 0 ? 5 : face_; }
     bool HasWord(char letter) const;
     double Word(char letter) const;
+    // The statement's T word and spindle list, read once per statement however many G words
+    // use them (the warning of the T word is repeated each time, as if it were read again).
+    ToolWord StatementToolWord();
+    const std::string& StatementSpindleList();
+    // The tool word of a row-boring stroke: "T01" followed by a prefix of the statement's list.
+    ToolWord RowToolWord(const std::string& list);
+    void ForgetStatementWords();
     double Box(const std::string& text) const;
 
     const MachineSetup& machine_;
@@ -79,6 +90,18 @@ private:
     int& routerFace_;
 
     std::string stmt_; // the statement being compiled (T-word reading changes its commas)
+    // What has been read from stmt_ so far. A statement may hold thousands of G words, and
+    // each must not read the whole statement again.
+    struct WordMemo {
+        bool indexed = false;
+        std::array<bool, 256> present{};
+        std::array<std::optional<double>, 256> value{};
+        std::optional<std::string> spindleList;
+        std::optional<std::pair<ToolWord, std::string>> toolWord; // with its warning
+        std::map<size_t, std::pair<ToolWord, std::string>> rowToolWords; // by list length
+        std::optional<long long> headerFlags;
+    };
+    mutable WordMemo memo_;
     std::string out_;  // its output text
     std::vector<std::string> output_;
 

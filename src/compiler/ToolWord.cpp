@@ -93,21 +93,28 @@ std::string SpindleMask(const std::string& list) {
     return text;
 }
 
-ToolWord ReadToolWord(std::string& statement, const ToolTable& tools, CompileStatusLog& log) {
-    const std::string list = SpindleList(statement);
+ToolWord CheckToolWord(const std::string& list, const ToolTable& tools, std::string& warning) {
     ToolWord word;
     word.text = SpindleMask(list);
     const std::string padded = list.size() == 1 ? "0" + list : list;
     word.tool = PairValue(std::string_view(padded).substr(0, 2));
     const int highest = static_cast<int>(tools.size()) - 1;
+    warning.clear();
     if (word.tool > highest) {
-        log.CmpMsg("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) +
-                   " not on machine.");
+        warning = "   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) + " not on machine.";
         word.tool = 0;
     } else if (word.tool < 0 || tools[static_cast<size_t>(word.tool)].ToolKind == 0) {
-        log.CmpMsg("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) + " not used.");
+        warning = "   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) + " not used.";
         word.tool = 0;
     }
+    return word;
+}
+
+ToolWord ReadToolWord(std::string& statement, const ToolTable& tools, CompileStatusLog& log) {
+    std::string warning;
+    const ToolWord word = CheckToolWord(SpindleList(statement), tools, warning);
+    if (!warning.empty())
+        log.CmpMsg(warning);
     return word;
 }
 

@@ -25,5 +25,8 @@ struct ToolWord {
 // Reads the T word in mask mode and checks the tool against the table, writing the warnings
 // to the log.
 ToolWord ReadToolWord(std::string& statement, const ToolTable& tools, CompileStatusLog& log);
+// The tool word of a spindle list; the warning, if any, goes to warning instead of a log, so
+// that a caller can keep the result and repeat the warning.
+ToolWord CheckToolWord(const std::string& list, const ToolTable& tools, std::string& warning);
 
 } // namespace kvn

@@ -10,6 +10,8 @@
 #include "util/Paths.h"
 #include "util/Strings.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +36,8 @@ void ControllerLink::Configure(const LinkSettings& settings) {
 void ControllerLink::ApplyCommSetup(const LinkSettings& settings) {
     WriteLinkSettings(settings);
     Configure(settings);
+    Connect();
+    if (!IsConnected()) RaiseError(kErrConnectionLost, "No connection to " + Description() + ":");
 }
 
 void ControllerLink::MakeTransport() {
@@ -68,12 +72,27 @@ void ControllerLink::StartUp(OperatorPrompts& prompts) {
         LinkMode = 3;
 }
 
+namespace {
+// An attempt to open that has not been answered within this time starts afresh.
+constexpr int kOpenAttemptMs = 3000;
+} // namespace
+
 void ControllerLink::Connect() {
     MakeTransport();
     if (transport_->IsOpen()) return;
-    // The poll calls this every 200 ms while the link is down: a controller that does not
-    // answer may hold it up for at most two seconds each time.
-    transport_->Open(std::min(settings_.timeoutMs, 2000));
+    transport_->Close(); // an explicit connect starts afresh, not inside an old attempt
+    QDeadlineTimer deadline(ShortTimeoutMs());
+    while (true) {
+        const auto left = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+        const OpenState state = transport_->OpenStep(left, ShortTimeoutMs());
+        if (state != OpenState::Pending || deadline.hasExpired()) break;
+    }
+    if (!transport_->IsOpen()) transport_->Close(); // the next attempt starts afresh
+}
+
+void ControllerLink::TryConnect() {
+    MakeTransport();
+    transport_->OpenStep(0, kOpenAttemptMs);
 }
 
 bool ControllerLink::IsConnected() const {
@@ -87,6 +106,7 @@ void ControllerLink::RaiseError(int number, const std::string& text) {
 }
 
 std::string ControllerLink::Deliver(const Exchange& exchange) {
+    last_ = CallResult{exchange.failure, exchange.requestSent, 0};
     switch (exchange.failure) {
     case LinkFailure::NotConnected:
         return {};
@@ -94,6 +114,9 @@ std::string ControllerLink::Deliver(const Exchange& exchange) {
         RaiseError(kErrConnectionLost, "Connection lost");
         break;
     case LinkFailure::Timeout:
+        // A controller that did not answer in time counts as gone: the next calls fail at
+        // once instead of each waiting out its own time-out.
+        transport_->Close();
         RaiseError(kErrTimeout, "Timeout");
         break;
     case LinkFailure::None:
@@ -101,6 +124,7 @@ std::string ControllerLink::Deliver(const Exchange& exchange) {
     }
     DeliveredReply reply = DeliverReply(exchange.raw);
     if (exchange.failure == LinkFailure::None && reply.errorNumber != 0) {
+        last_.errorNumber = reply.errorNumber;
         char text[8];
         std::snprintf(text, sizeof text, "ERR%03d", reply.errorNumber % 1000);
         RaiseError(reply.errorNumber, text);
@@ -108,14 +132,30 @@ std::string ControllerLink::Deliver(const Exchange& exchange) {
     return reply.text;
 }
 
-std::string ControllerLink::GetResponse(std::string_view command) {
-    if (!transport_) return {};
-    return Deliver(transport_->Request(command, settings_.timeoutMs));
+int ControllerLink::WaitMs(CallWait wait) const {
+    return wait == CallWait::Short ? ShortTimeoutMs() : settings_.timeoutMs;
 }
 
-std::string ControllerLink::SendControlChar(int code) {
-    if (!transport_ || code < 1 || code > 26) return {};
-    return Deliver(transport_->Control(code, settings_.timeoutMs));
+template <typename Fn> std::string ControllerLink::Call(CallWait wait, Fn&& exchange) {
+    if (!transport_ || !transport_->IsOpen()) {
+        last_ = CallResult{LinkFailure::NotConnected, false, 0};
+        return {};
+    }
+    const int ms = WaitMs(wait);
+    const bool shown = waitHook_ && ms > kShortWaitMs;
+    if (shown) waitHook_(true);
+    std::string reply = Deliver(exchange(ms));
+    if (shown) waitHook_(false);
+    return reply;
+}
+
+std::string ControllerLink::GetResponse(std::string_view command, CallWait wait) {
+    return Call(wait, [&](int ms) { return transport_->Request(command, ms); });
+}
+
+std::string ControllerLink::SendControlChar(int code, CallWait wait) {
+    if (code < 1 || code > 26) return {};
+    return Call(wait, [&](int ms) { return transport_->Control(code, ms); });
 }
 
 bool ControllerLink::DownloadFile(const std::string& path) {
@@ -193,6 +233,11 @@ sim::SimPacer* ControllerLink::VirtualPacer() {
 void ControllerLink::SetVirtualFaults(const sim::FaultPlan& faults) {
     MakeTransport();
     if (virtual_) virtual_->SetFaults(faults);
+}
+
+void ControllerLink::SetVirtualReceiver(std::function<void(const std::string&)> receiver) {
+    MakeTransport();
+    if (virtual_) virtual_->SetReceiver(std::move(receiver));
 }
 
 bool KillPtalk1(const std::string& programsDir) {

@@ -6,6 +6,7 @@
 #include "controller/LinkSettings.h"
 #include "controller/LinkTransport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,20 @@ enum LinkError : int {
     kErrIncludeCycle = 6,
 };
 
+// How long a call may wait for its reply: status polls and streaming are answered at once by
+// a controller that works, so they give up early; downloads and set-up commands keep the
+// configured time-out.
+enum class CallWait { Long, Short };
+inline constexpr int kShortWaitMs = 1000;
+
+// What became of the last call.
+struct CallResult {
+    LinkFailure failure = LinkFailure::None;
+    bool requestSent = true; // false: the request certainly never reached the controller
+    int errorNumber = 0;     // an "ERRnnn" reply
+    bool Ok() const { return failure == LinkFailure::None && errorNumber == 0; }
+};
+
 struct PmacErrorState {
     std::string PmacError;       // event text followed by NumText of the number
     std::int32_t PmacErrNum = 0; // 0: no pending error
@@ -48,7 +63,8 @@ class ControllerLink {
     // Settings. Configure drops the present connection; the next Connect uses the new ones.
     const LinkSettings& Settings() const { return settings_; }
     void Configure(const LinkSettings& settings);
-    // What the communication set-up edits: the settings written to KVN.INI and applied.
+    // What the communication set-up edits: the settings written to KVN.INI and applied, and
+    // the new link connected at once; a failure raises the error event.
     void ApplyCommSetup(const LinkSettings& settings);
     int LinkMode = 0; // 2 while setting up, 3 when the operator chose to work off line
 
@@ -56,10 +72,22 @@ class ControllerLink {
     // "No Connection. Work Off Line?" (Yes sets mode 3).
     void StartUp(OperatorPrompts& prompts);
 
+    // Opens the link, waiting at most the time-out or one second, whichever is shorter.
     void Connect();
+    // One step of reconnecting that does not wait for the controller: callers on a timer
+    // (the status poll, streaming) use it, so that a controller that accepts connections but
+    // does not answer never holds the station.
+    void TryConnect();
     bool IsConnected() const;
-    std::string GetResponse(std::string_view command);
-    std::string SendControlChar(int code);
+    // After a time-out or a lost connection the link is closed: every call fails at once,
+    // with an empty reply and no event, until a connect succeeds.
+    std::string GetResponse(std::string_view command, CallWait wait = CallWait::Long);
+    std::string SendControlChar(int code, CallWait wait = CallWait::Long);
+    const CallResult& LastCall() const { return last_; }
+    int ShortTimeoutMs() const { return std::min(kShortWaitMs, settings_.timeoutMs); }
+    // Called with true before a call that may wait longer than a short one, and with false
+    // after it, so that the window can show that it waits.
+    void SetWaitHook(std::function<void(bool)> hook) { waitHook_ = std::move(hook); }
     // Sends a command file line by line; "#include "path"" lines send the named file in their
     // place (relative paths from the including file's folder). A missing file or an include
     // cycle raises the error event; returns false then.
@@ -79,10 +107,14 @@ class ControllerLink {
     sim::VirtualController* VirtualEngine();
     sim::SimPacer* VirtualPacer();
     void SetVirtualFaults(const sim::FaultPlan& faults);
+    // Sees every command the in-process controller receives (tests).
+    void SetVirtualReceiver(std::function<void(const std::string&)> receiver);
 
   private:
     void MakeTransport();
     std::string Deliver(const Exchange& exchange);
+    int WaitMs(CallWait wait) const;
+    template <typename Fn> std::string Call(CallWait wait, Fn&& exchange);
     bool Download(const std::string& path, std::vector<std::string>& stack);
 
     LinkSettings settings_;
@@ -90,6 +122,8 @@ class ControllerLink {
     VirtualTransport* virtual_ = nullptr;
     PmacErrorState errors_;
     std::function<void(int, const std::string&)> listener_;
+    std::function<void(bool)> waitHook_;
+    CallResult last_;
 };
 
 // Deletes "PTALK1.CFG" from the folder when it is there; true when a file was deleted.

@@ -25,7 +25,9 @@ Packet ControlPacket(int code) {
 std::optional<Packet> TakePacket(std::string& buffer) {
     if (buffer.size() < kHeaderSize) return std::nullopt;
     auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(buffer[i]); };
-    std::size_t len = (static_cast<std::size_t>(byte(6)) << 8) | byte(7);
+    // A request that asks for data carries none: its wLength is the size of the answer it
+    // asks for (the read-ready request gives 2).
+    std::size_t len = byte(0) == kHostAsks ? 0 : (static_cast<std::size_t>(byte(6)) << 8) | byte(7);
     if (buffer.size() < kHeaderSize + len) return std::nullopt;
     Packet p;
     p.requestType = byte(0);

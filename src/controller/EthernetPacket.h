@@ -29,7 +29,8 @@ struct Packet {
 std::string Encode(const Packet& packet);
 // A control-response request: the character in the first byte of wValue.
 Packet ControlPacket(int code);
-// Takes one complete packet off the front of buffer, if there is one.
+// Takes one complete packet off the front of buffer, if there is one. A packet of request
+// type 0xC0 (the host asks for data) is the header alone, whatever its wLength says.
 std::optional<Packet> TakePacket(std::string& buffer);
 
 } // namespace kvn::ethernet

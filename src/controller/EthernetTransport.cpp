@@ -3,45 +3,103 @@
 #include "controller/EthernetPacket.h"
 #include "controller/ReplyFraming.h"
 
+#include <algorithm>
+
 namespace kvn {
 
+namespace {
+int Remaining(QDeadlineTimer deadline) {
+    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+std::string GetResponsePacket(std::string_view line) {
+    ethernet::Packet p;
+    p.requestType = ethernet::kHostSends;
+    p.request = ethernet::kGetResponse;
+    p.data = std::string(line.substr(0, ethernet::kMaxData));
+    return ethernet::Encode(p);
+}
+} // namespace
+
 bool EthernetTransport::IsOpen() const {
-    return socket_.state() == QAbstractSocket::ConnectedState;
+    return phase_ == Phase::Open && socket_.state() == QAbstractSocket::ConnectedState;
+}
+
+void EthernetTransport::Close() {
+    socket_.abort();
+    phase_ = Phase::Idle;
 }
 
 std::string EthernetTransport::Describe() const {
     return "ethernet " + host_.toStdString() + ":" + std::to_string(port_);
 }
 
-bool EthernetTransport::Open(int timeoutMs) {
-    socket_.abort();
-    QDeadlineTimer deadline(timeoutMs);
-    socket_.connectToHost(host_, port_);
-    if (!socket_.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+OpenState EthernetTransport::GiveUp() {
+    Close();
+    return OpenState::Failed;
+}
+
+OpenState EthernetTransport::OpenStep(int waitMs, int attemptMs) {
+    if (IsOpen()) return OpenState::Open;
+    if (phase_ == Phase::Open || phase_ == Phase::Idle) {
         socket_.abort();
-        return false;
+        socket_.connectToHost(host_, port_);
+        phase_ = Phase::Connecting;
+        probe_.clear();
+        attempt_.start();
     }
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    // A flush both empties the controller's reply queue and proves that it answers.
-    ethernet::Packet flush;
-    flush.requestType = ethernet::kHostSends;
-    flush.request = ethernet::kFlush;
-    if (!Send(ethernet::Encode(flush), deadline)) return false;
-    while (socket_.bytesAvailable() < 1) {
-        if (deadline.hasExpired() ||
-            !socket_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            socket_.abort();
-            return false;
+    QDeadlineTimer deadline(waitMs);
+    // Nothing more to do this time: the attempt goes on at the next step unless it is too old.
+    auto later = [&] { return attempt_.elapsed() >= attemptMs ? GiveUp() : OpenState::Pending; };
+
+    if (phase_ == Phase::Connecting) {
+        // A connect on loopback or a local network completes within milliseconds; a short
+        // look keeps an unreachable host from holding the caller.
+        if (socket_.state() != QAbstractSocket::ConnectedState)
+            socket_.waitForConnected(std::max(10, Remaining(deadline)));
+        if (socket_.state() == QAbstractSocket::UnconnectedState) return GiveUp();
+        if (socket_.state() != QAbstractSocket::ConnectedState) return later();
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // A flush empties the controller's reply queue, so nothing left from an earlier
+        // connection answers our first command.
+        ethernet::Packet flush;
+        flush.requestType = ethernet::kHostSends;
+        flush.request = ethernet::kFlush;
+        const std::string bytes = ethernet::Encode(flush);
+        socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        socket_.flush();
+        phase_ = Phase::Flushing;
+    }
+    if (phase_ == Phase::Flushing) {
+        while (socket_.bytesAvailable() < 1) {
+            if (socket_.state() != QAbstractSocket::ConnectedState) return GiveUp();
+            if (!socket_.waitForReadyRead(Remaining(deadline)) && socket_.bytesAvailable() < 1)
+                return socket_.state() == QAbstractSocket::ConnectedState ? later() : GiveUp();
         }
+        socket_.read(1);
+        const std::string bytes = GetResponsePacket(kProbeQuery);
+        socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        socket_.flush();
+        phase_ = Phase::Probing;
     }
-    socket_.read(1);
-    return true;
+    // Probing: the link opens only once a complete reply arrives.
+    while (true) {
+        QByteArray got = socket_.readAll();
+        probe_.append(got.constData(), static_cast<std::size_t>(got.size()));
+        if (ReplyEnd(probe_) != std::string::npos) {
+            phase_ = Phase::Open;
+            return OpenState::Open;
+        }
+        if (socket_.state() != QAbstractSocket::ConnectedState) return GiveUp();
+        if (!socket_.waitForReadyRead(Remaining(deadline)) && socket_.bytesAvailable() == 0)
+            return socket_.state() == QAbstractSocket::ConnectedState ? later() : GiveUp();
+    }
 }
 
 Exchange EthernetTransport::Fail(LinkFailure failure, std::string raw) {
     // After a lost or late reply the byte stream can no longer be trusted: start afresh on
     // the next Connect.
-    socket_.abort();
+    Close();
     return {std::move(raw), failure};
 }
 
@@ -50,8 +108,7 @@ bool EthernetTransport::Send(const std::string& bytes, QDeadlineTimer deadline) 
         static_cast<qint64>(bytes.size()))
         return false;
     while (socket_.bytesToWrite() > 0) {
-        if (deadline.hasExpired() ||
-            !socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+        if (deadline.hasExpired() || !socket_.waitForBytesWritten(Remaining(deadline)))
             return false;
     }
     return true;
@@ -65,7 +122,7 @@ Exchange EthernetTransport::ReadReply(QDeadlineTimer deadline) {
         raw.append(got.constData(), static_cast<std::size_t>(got.size()));
         chunk += static_cast<std::size_t>(got.size());
         if (auto end = ReplyEnd(raw); end != std::string::npos) {
-            raw.resize(end);
+            raw.resize(end); // anything after the end answers nothing we asked
             return {std::move(raw), LinkFailure::None};
         }
         if (chunk >= ethernet::kMaxReplyChunk) {
@@ -82,8 +139,7 @@ Exchange EthernetTransport::ReadReply(QDeadlineTimer deadline) {
         if (socket_.state() != QAbstractSocket::ConnectedState)
             return Fail(LinkFailure::ConnectionLost, raw);
         if (deadline.hasExpired()) return Fail(LinkFailure::Timeout, raw);
-        if (!socket_.waitForReadyRead(static_cast<int>(deadline.remainingTime())) &&
-            socket_.bytesAvailable() == 0) {
+        if (!socket_.waitForReadyRead(Remaining(deadline)) && socket_.bytesAvailable() == 0) {
             if (socket_.state() != QAbstractSocket::ConnectedState ||
                 socket_.error() == QAbstractSocket::RemoteHostClosedError)
                 return Fail(LinkFailure::ConnectionLost, raw);
@@ -91,26 +147,28 @@ Exchange EthernetTransport::ReadReply(QDeadlineTimer deadline) {
     }
 }
 
-Exchange EthernetTransport::Request(std::string_view line, int timeoutMs) {
-    if (!IsOpen()) return {{}, LinkFailure::NotConnected};
+Exchange EthernetTransport::Transact(const std::string& packet, int timeoutMs) {
+    if (!IsOpen()) return {{}, LinkFailure::NotConnected, false};
     QDeadlineTimer deadline(timeoutMs);
-    socket_.readAll(); // nothing is owed to us between exchanges
-    ethernet::Packet p;
-    p.requestType = ethernet::kHostSends;
-    p.request = ethernet::kGetResponse;
-    p.data = std::string(line.substr(0, ethernet::kMaxData));
-    if (!Send(ethernet::Encode(p), deadline))
+    // Nothing is owed to us between exchanges: take in what has arrived meanwhile (also from
+    // the system's buffers) and drop it, and notice a peer that has gone before sending.
+    socket_.waitForReadyRead(0);
+    socket_.readAll();
+    if (socket_.state() != QAbstractSocket::ConnectedState) {
+        Close();
+        return {{}, LinkFailure::ConnectionLost, false};
+    }
+    if (!Send(packet, deadline))
         return Fail(deadline.hasExpired() ? LinkFailure::Timeout : LinkFailure::ConnectionLost);
     return ReadReply(deadline);
 }
 
+Exchange EthernetTransport::Request(std::string_view line, int timeoutMs) {
+    return Transact(GetResponsePacket(line), timeoutMs);
+}
+
 Exchange EthernetTransport::Control(int code, int timeoutMs) {
-    if (!IsOpen()) return {{}, LinkFailure::NotConnected};
-    QDeadlineTimer deadline(timeoutMs);
-    socket_.readAll();
-    if (!Send(ethernet::Encode(ethernet::ControlPacket(code)), deadline))
-        return Fail(deadline.hasExpired() ? LinkFailure::Timeout : LinkFailure::ConnectionLost);
-    return ReadReply(deadline);
+    return Transact(ethernet::Encode(ethernet::ControlPacket(code)), timeoutMs);
 }
 
 } // namespace kvn

@@ -1,6 +1,8 @@
 #include "language/StatementScanner.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 #include "language/Words.h"
 #include "platform/ExprEvaluator.h"
@@ -33,6 +35,29 @@ std::string ShownLine(std::string_view line) {
     ReplaceAll(s, std::string(1, kMarkR52), "R52=");
     ReplaceAll(s, std::string(1, kMarkR54), "R54=");
     return s;
+}
+
+// Nothing on the machine measures more than this; a larger number is a slip of the pen.
+constexpr double kLargestMillimetres = 1e6;
+
+// True when a word of the line holds a number whose size is beyond any the machine can use.
+bool HoldsHugeNumber(const std::string& line, double unitFactor) {
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        if (!IsUpperLetter(line[i]) && !IsMarker(line[i]))
+            continue;
+        size_t j = i + 1;
+        while (j < line.size() && line[j] == ' ')
+            ++j;
+        if (j >= line.size())
+            break;
+        const char c = line[j];
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'))
+            continue;
+        const double v = std::strtod(line.c_str() + j, nullptr);
+        if (!(std::abs(v * unitFactor) <= kLargestMillimetres))
+            return true;
+    }
+    return false;
 }
 
 int MarkerValue(std::string_view line, char marker) {
@@ -211,6 +236,8 @@ void StatementScanner::ScanLine(std::string& line) {
     const double gWord = FirstGWord(line);
     bool store = true;
     if (scanState_) {
+        if (HoldsHugeNumber(line, unitFactor_))
+            log_.CmpMsg("   WARNING: Number beyond 1000000 mm in: " + ShownLine(line));
         ReadMirrorWords(line);
         if (gWord == 70 || gWord == 71) {
             if (gWord == 70)

@@ -6,9 +6,19 @@
 namespace kvn {
 
 // Writes content to a temporary file beside path, then renames it over path, so that
-// readers never see a half-written file. Returns false when any step fails (the old file
-// is then left as it was).
+// readers never see a half-written file. The file reaches the disk before the rename and the
+// directory after it, so that after a power loss either the old or the new file is there.
+// Returns false when any step fails (the old file is then left as it was). The first write
+// into a directory also removes the stale temporaries there (see RemoveStaleTemporaries).
 bool WriteFileAtomic(const std::string& path, std::string_view content);
+
+// The temporaries WriteFileAtomic leaves when the process dies during a write: a file whose
+// name ends in ".tmp" and six letters or digits.
+bool IsTemporaryName(std::string_view fileName);
+// Removes the files of dir (not its subdirectories) that have a temporary's name and were
+// last changed before this process started, so that a write under way in another process is
+// left alone. Returns the number removed.
+int RemoveStaleTemporaries(const std::string& dir);
 
 // Reads a whole file as bytes; nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);

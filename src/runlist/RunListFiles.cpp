@@ -12,11 +12,20 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool HasControlCharacter(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+}
+
+} // namespace
+
 bool IsRunListName(const std::string& name) {
     if (Trim(name).empty()) return false;
     if (name == "." || name == "..") return false;
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return !HasControlCharacter(name) && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
 std::vector<std::string> ListRunLists(const std::string& dir) {
@@ -33,7 +42,12 @@ std::vector<std::string> ListRunLists(const std::string& dir) {
 std::optional<std::string> SaveRunList(const Grid& runList, const std::string& dir,
                                        const std::string& name) {
     if (Trim(name).empty()) return std::string("Enter a name for the run list.");
-    if (!IsRunListName(name)) return "Not a run-list name: " + name;
+    if (!IsRunListName(name)) {
+        if (HasControlCharacter(name)) return std::string("A run-list name cannot hold control characters.");
+        return "Not a run-list name: " + name;
+    }
+    if (Upper(name) == Upper(kLastListName))
+        return std::string(kLastListName) + " is the station's own last list; choose another name.";
     if (!SaveGridFile(runList, AddBackslash(dir) + name)) return "Cannot save the run list " + name;
     return std::nullopt;
 }

@@ -21,11 +21,22 @@
 namespace kvn {
 
 PollPause::PollPause(Station& station) : station_(station), wasRunning_(station.TimerMsgActive()) {
+    ++station_.pollPauses_;
     station_.SetTimerMsgEnabled(false);
 }
 
+// Tabs clicked while the poll was paused count: the poll ends in the state the tab rules give,
+// not in the one it had before the pause.
 PollPause::~PollPause() {
-    if (wasRunning_) station_.SetTimerMsgEnabled(true);
+    --station_.pollPauses_;
+    if (station_.pollStarted_)
+        station_.ApplyPollRules();
+    else if (wasRunning_)
+        station_.SetTimerMsgEnabled(true);
+}
+
+void Station::ApplyPollRules() {
+    SetTimerMsgEnabled(pollPauses_ == 0 && tab_ != MainTab::System);
 }
 
 void Station::InitTimers() {
@@ -181,6 +192,7 @@ void Station::Load() {
     emit runListChanged();
     ReportBadFieldCodes();
     if (CheckList(false)) SetStartEnabled(true);
+    pollStarted_ = true;
     SetTimerMsgEnabled(true);
     emit changed();
 }
@@ -197,9 +209,9 @@ void Station::Unload() {
 
 void Station::TabChanged(MainTab tab) {
     tab_ = tab;
-    SetTimerMsgEnabled(true);
+    // While a pause holds the poll, its end applies the rules for the tab shown then.
+    if (pollPauses_ == 0) SetTimerMsgEnabled(tab != MainTab::System);
     if (tab == MainTab::Automatic) emit focusRunListRequested();
-    if (tab == MainTab::System) SetTimerMsgEnabled(false);
     PumpEvents();
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@ enum class PendingAction { None, Start, Stop };
 namespace lamps {
 inline constexpr Rgb On{255, 255, 0};
 inline constexpr Rgb Off{0, 0, 128};
+inline constexpr Rgb Unknown{185, 185, 185}; // the link is lost: the state is not known
 } // namespace lamps
 
 inline constexpr Rgb kPlotRed{255, 0, 0};
@@ -57,6 +59,17 @@ struct StreamState {
     bool ReStart = false;
     bool WaitingForCompiled = false; // a load waits for its compiled file (retried each tick)
     std::vector<std::string> CompiledLines; // entry 0 unused
+    // What must still go into the rotary buffer, in order, before anything else: the
+    // per-program parameters, the commands of program lines and the tail. A command leaves
+    // the queue only once the controller has taken it.
+    struct RotItem {
+        std::string command;
+        int line = 0; // index in CompiledLines it belongs to; 0 for the parameters
+    };
+    std::deque<RotItem> RotPending;
+    bool LinkHeld = false;   // the link failed during the run: nothing goes out until it is back
+    bool ResetM953 = false;  // "M953=0" is still owed after M953 read 1
+    bool RotOpen = false;    // the controller took "close open rot" and no "close" since
 };
 
 class Station : public QObject {
@@ -196,6 +209,8 @@ class Station : public QObject {
     int PollCount() const { return pollCount_; }
     const MachineMessageDefs& MachineMessages() const { return machineDefs_; }
     const std::vector<SysMsgDef>& SystemMessages() const { return sysDefs_; }
+    // The last alarm of the run or the link ("" none); it is also written to the compile log.
+    const std::string& Alarm() const { return alarm_; }
 
     // ---- Machine data, limits, controller set-up ----------------------------------------------
     Grid& MacLims() { return macLims_; }
@@ -241,6 +256,22 @@ class Station : public QObject {
   private:
     friend class PollPause;
     void InitTimers();
+    // Link calls that must not hold the window: the status poll and streaming.
+    std::string SendQuick(const std::string& command);
+    bool LinkCallOk() const; // the last call was answered without error
+    void RaiseAlarm(const std::string& text);
+    // Streaming through a lost link: the queue goes out only as far as the controller takes
+    // it; a run held for the link resumes or ends as interrupted when the link is back.
+    bool FlushRot();
+    bool OpenRot();
+    void CloseRot();
+    void HoldForLink(const std::string& during);
+    bool ResumeAfterLinkLoss();
+    void InterruptRun(const std::string& why);
+    std::string RunPosition() const; // "entry R (PROG), line N"
+    void ShowLampsUnknown();
+    // The poll runs when no pause holds it and the tab rules let it.
+    void ApplyPollRules();
 
     // The link, the prompts and the compiler, each reached through one place.
     std::string Send(const std::string& command);
@@ -342,6 +373,10 @@ class Station : public QObject {
     // function editor
     std::string functionLoaded_, functionText_;
     bool functionChanged_ = false;
+
+    std::string alarm_;
+    int pollPauses_ = 0;       // open PollPause scopes
+    bool pollStarted_ = false; // the poll was started at the end of Load
 };
 
 } // namespace kvn

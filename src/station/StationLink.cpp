@@ -21,9 +21,28 @@ std::string Station::Send(const std::string& command) {
     return link_.GetResponse(command);
 }
 
+std::string Station::SendQuick(const std::string& command) {
+    if (commandLog_) commandLog_(command);
+    return link_.GetResponse(command, CallWait::Short);
+}
+
+bool Station::LinkCallOk() const {
+    return link_.LastCall().Ok();
+}
+
+// Control characters act at once on a controller that answers.
 void Station::ControlChar(int code) {
     if (commandLog_) commandLog_(std::string("^") + static_cast<char>('@' + code));
-    link_.SendControlChar(code);
+    link_.SendControlChar(code, CallWait::Short);
+}
+
+// An alarm does not wait for the operator (a run held for the link must go on by itself when
+// the link is back): it goes to the compile log, shown red, and stays readable there.
+void Station::RaiseAlarm(const std::string& text) {
+    alarm_ = text;
+    log_.CmpMsg("RED");
+    log_.CmpMsg(text);
+    emit changed();
 }
 
 void Station::DownloadFile(const std::string& path) {
@@ -39,8 +58,9 @@ bool Station::LinkConnected() {
     return link_.IsConnected();
 }
 
+// From the timers: a step that never waits for a controller that does not answer.
 void Station::LinkConnect() {
-    link_.Connect();
+    link_.TryConnect();
 }
 
 int Station::TakeLinkError() {

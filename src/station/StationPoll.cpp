@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/Config.h"
+#include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
 #include "setup/ControllerInit.h"
 #include "station/Station.h"
@@ -21,7 +22,7 @@ bool Station::StatusBit(int& word, int half, int bit) {
     std::optional<bool> r;
     if (word >= 1 && word <= 6) {
         std::string& cached = statusCache_[word - 1];
-        if (cached.empty()) cached = Send(StatusQuery(word));
+        if (cached.empty()) cached = SendQuick(StatusQuery(word));
         r = StatusReplyBit(cached, half, bit);
         if (!r) cached.clear();
     }
@@ -66,12 +67,23 @@ void Station::SetMessages() {
     emit messagesChanged();
 }
 
+// While the link is lost no lamp shows a state of the controller: what they showed before
+// may no longer hold.
+void Station::ShowLampsUnknown() {
+    for (int r = 1; r <= msgSys_.Rows(); ++r)
+        if (msgSys_.ForeColour(r, 1) != lamps::Unknown) msgSys_.SetForeColour(r, 1, lamps::Unknown);
+    for (int r = 1; r <= msgs_.Rows(); ++r)
+        for (int c = 1; c <= msgs_.Cols(); ++c)
+            if (msgs_.ForeColour(r, c) != lamps::Unknown) msgs_.SetForeColour(r, c, lamps::Unknown);
+    lastM5_ = 0; // the first reply after the outage colours every cell again
+    homedMask_ = 0;
+}
+
 void Station::OffLine() {
     pollCount_ = 0;
-    if (msgsVisible_) {
-        msgsVisible_ = false;
-        emit messagesChanged();
-    }
+    ShowLampsUnknown();
+    if (msgsVisible_) msgsVisible_ = false;
+    emit messagesChanged();
 }
 
 void Station::MsgTick() {
@@ -88,7 +100,8 @@ void Station::MsgTick() {
         OffLine();
         return;
     }
-    const std::string m999 = Send("m999");
+    TakeLinkError(); // an error of some other call is not this poll's
+    const std::string m999 = SendQuick("m999");
     if (TakeLinkError() != 0) {
         --pollCount_;
         if (pollCount_ >= kFailuresAllowed) return;
@@ -98,6 +111,10 @@ void Station::MsgTick() {
     if (m999 == "0") {
         ++pollCount_;
         if (pollCount_ < kResetPolls) return;
+        // The controller was reset: a run it held is gone with it.
+        if (toPmacTimer_.isActive() && (stream_.Streaming || stream_.LinkHeld ||
+                                        !stream_.RotPending.empty()))
+            InterruptRun("The controller was reset");
         LoadPMAC(kLoaderList);
         Send("m999=" + std::to_string(kInitMark));
     }
@@ -107,13 +124,26 @@ void Station::MsgTick() {
 
     for (size_t i = 0; i < sysDefs_.size(); ++i) {
         SysMsgDef& d = sysDefs_[i];
-        if (d.word <= 0) continue;
-        const bool on = StatusBit(d.word, d.half, d.bit);
-        if (d.half == 2 && d.bit == 10 && d.word < 4 && on) homedMask_ |= 1 << (d.word - 1);
-        ColourCell(msgSys_, static_cast<int>(i) + 1, 1, on);
+        const int row = static_cast<int>(i) + 1;
+        if (d.word <= 0) {
+            ColourCell(msgSys_, row, 1, false);
+            continue;
+        }
+        int word = d.word;
+        const bool on = StatusBit(word, d.half, d.bit);
+        // A reply that never came says nothing of the definition: only a controller that
+        // answered something else than a status word switches it off.
+        if (!link_.IsConnected()) {
+            OffLine();
+            return;
+        }
+        d.word = word;
+        if (d.half == 2 && d.bit == 10 && d.word >= 1 && d.word < 4 && on)
+            homedMask_ |= 1 << (d.word - 1);
+        ColourCell(msgSys_, row, 1, on);
     }
 
-    const std::string m5 = Send("M5");
+    const std::string m5 = SendQuick("M5");
     const auto first = m5.empty() ? 0 : static_cast<unsigned char>(m5[0]);
     if (m5.empty() || m5.size() >= 20 || first < 48 || first > 58) {
         emit messagesChanged();

@@ -119,11 +119,17 @@ void Station::Stop() {
     if (starting_) startCancelled_ = true;
     SetToPmacTimerEnabled(false);
     stream_.WaitingForCompiled = false;
+    stream_.LinkHeld = false;
+    stream_.RotPending.clear();
     if (CheckList(false)) SetStartEnabled(true);
     SetStopEnabled(false);
     SetLoadClearEnabled(true);
+    // The station's side stops at once; a controller that does not answer is not waited for.
     ControlChar(1);
-    Send("ENA PLC 5");
+    const bool reached = LinkCallOk();
+    SendQuick("ENA PLC 5");
+    if (!reached)
+        RaiseAlarm("Stop: the controller could not be reached, so it was not told to stop.");
     emit jogStopRequested();
     runList_.SetActive(1, ColProgram);
     MarkRow(0);

@@ -1,10 +1,21 @@
 // The streaming tick: prepares the controller's rotary buffer, loads the compiled program of
 // each run-list entry in turn, queues its parameters, feeds its lines in batches and learns
 // from M953 when it is done.
+//
+// No line is ever counted as sent before the controller took it. When the link fails during
+// a run nothing more goes out; once the link is back, streaming goes on with the first
+// command the controller did not take if the controller still holds the run, and the run
+// stops with an alarm naming the entry and the line otherwise.
+#include <optional>
+
+#include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
+#include "station/MessageDefs.h"
 #include "station/Station.h"
 #include "util/Numbers.h"
+#include "util/Paths.h"
+#include "util/Strings.h"
 
 namespace kvn {
 
@@ -12,30 +23,146 @@ namespace {
 constexpr int kPendingLimit = 50; // a batch goes out only below this many pending lines
 constexpr int kBatch = 51;
 constexpr const char* kEndMark = "-END-";
+
+// The number of pending lines from the reply of "pr": an empty, error or text reply says
+// nothing about the buffer.
+std::optional<int> PendingLines(const std::string& reply) {
+    const std::string t = Trim(reply);
+    if (t.empty() || t.size() > 9) return std::nullopt;
+    for (char c : t)
+        if (c < '0' || c > '9') return std::nullopt;
+    return std::stoi(t);
+}
 } // namespace
 
 std::string Station::JogSpeed(int axis) const {
     return NumText(limits_.PosVel[axis] * resolution_[axis] * 0.016666667);
 }
 
+std::string Station::RunPosition() const {
+    const StreamState& s = stream_;
+    int line = s.LineIndex + 1;
+    if (!s.RotPending.empty()) line = std::max(1, s.RotPending.front().line);
+    return "run-list entry" + NumText(double(s.LoadedRow)) + " (" + NameOf(loadingSource_) +
+           "), line" + NumText(double(line));
+}
+
+// Sends the queued rotary-buffer commands in order; each leaves the queue once taken. False
+// when the link failed (the rest stays queued) or the controller refused one.
+bool Station::FlushRot() {
+    StreamState& s = stream_;
+    while (!s.RotPending.empty()) {
+        SendQuick(s.RotPending.front().command);
+        const CallResult& r = link_.LastCall();
+        if (r.failure == LinkFailure::None && r.errorNumber != 0) {
+            InterruptRun("The controller refused a program line (error" +
+                         NumText(double(r.errorNumber)) + ")");
+            return false;
+        }
+        if (r.failure != LinkFailure::None) {
+            // A command that went out without an answer may or may not be in the buffer:
+            // sending it again could run it twice, leaving it out could skip it.
+            if (r.requestSent) {
+                InterruptRun("The link to the controller failed while a program line was "
+                             "on its way; it is not known whether the controller took it");
+                return false;
+            }
+            HoldForLink("sending");
+            return false;
+        }
+        s.RotPending.pop_front();
+    }
+    return true;
+}
+
+void Station::HoldForLink(const std::string& during) {
+    if (stream_.LinkHeld) return;
+    stream_.LinkHeld = true;
+    RaiseAlarm("Link to the controller lost while " + during + ": " + RunPosition() +
+               " not sent yet; the run goes on when the controller is back");
+}
+
+void Station::InterruptRun(const std::string& why) {
+    const std::string text = why + ". Interrupted: " + RunPosition() + ". The run is stopped.";
+    stream_.LinkHeld = false;
+    stream_.RotPending.clear();
+    stream_.Streaming = false;
+    stream_.LoadRequest = false;
+    stream_.ResetM953 = false;
+    // The run is over before the alarm lets events run, so nothing reacts to it twice.
+    Stop();
+    RaiseAlarm(text);
+}
+
+// "close open rot": false (the run held) when the link failed.
+bool Station::OpenRot() {
+    SendQuick("close open rot");
+    if (!link_.IsConnected()) {
+        HoldForLink("opening the buffer");
+        return false;
+    }
+    stream_.RotOpen = LinkCallOk();
+    return true;
+}
+
+void Station::CloseRot() {
+    SendQuick("close");
+    if (LinkCallOk()) stream_.RotOpen = false;
+}
+
+// True when streaming may go on this tick.
+bool Station::ResumeAfterLinkLoss() {
+    StreamState& s = stream_;
+    if (!link_.IsConnected()) LinkConnect();
+    if (!link_.IsConnected()) return false;
+    // The controller still holds the run when its coordinate system runs the rotary program
+    // with the buffer we filled; after a reset or a power cycle it does not.
+    const std::string status = SendQuick(StatusQuery(5));
+    if (!LinkCallOk()) return false;
+    const bool running = StatusReplyBit(status, 1, 0).value_or(false);
+    const bool bufferOpen = StatusReplyBit(status, 1, 4).value_or(false);
+    if (!running || (s.RotOpen && !bufferOpen)) {
+        InterruptRun("The controller no longer holds the run");
+        return false;
+    }
+    s.LinkHeld = false;
+    RaiseAlarm("Link to the controller back: the run goes on with " + RunPosition());
+    if (!s.RotPending.empty()) {
+        if (!OpenRot()) return false;
+        if (!FlushRot()) return false;
+        CloseRot();
+    }
+    return true;
+}
+
 void Station::ToPmacTick() {
     StreamState& s = stream_;
+    if (s.LinkHeld && !ResumeAfterLinkLoss()) return;
     // A load that waits for its compiled file resumes where it stopped, as if the tick had
     // waited for it.
     if (!s.WaitingForCompiled) {
         if (s.ReStart) s.StartRow = s.LoadedRow;
         if (startEnabled_ || s.ReStart) {
-            Send("close A");
-            if (s.ReStart) {
-                Send("P3=0");
+            s.RotPending.clear();
+            s.ResetM953 = false;
+            const bool restart = s.ReStart;
+            std::vector<std::string> prep{"close A"};
+            if (restart) {
+                prep.push_back("P3=0");
             } else {
-                Send("P1=0 P2=0 P4=0");
-                Send(s.SingleField ? "P3=1 P4=1" : "P3=0");
+                prep.push_back("P1=0 P2=0 P4=0");
+                prep.push_back(s.SingleField ? "P3=1 P4=1" : "P3=0");
             }
-            Send("delete gather");
-            Send("delete trace");
-            Send("define rot 1000");
-            Send("b0r");
+            for (const char* c : {"delete gather", "delete trace", "define rot 1000", "b0r"})
+                prep.push_back(c);
+            for (const std::string& c : prep) {
+                SendQuick(c);
+                if (!link_.IsConnected()) {
+                    // Nothing of the run is in the controller yet: it cannot go on.
+                    InterruptRun("The controller could not be reached while the run was prepared");
+                    return;
+                }
+            }
             s.ReStart = false;
         }
         if (s.StartRow > 0) {
@@ -47,11 +174,30 @@ void Station::ToPmacTick() {
     if (s.LoadRequest) {
         const LoadOutcome outcome = LoadStep();
         if (outcome != LoadOutcome::Done) return;
+        if (s.LinkHeld || !toPmacTimer_.isActive()) return;
     }
-    if (s.Streaming) StreamStep();
-    if (LeadNum(Send("M953")) == 1) {
-        s.LoadRequest = true;
-        Send("M953=0");
+    if (s.Streaming) {
+        StreamStep();
+        if (s.LinkHeld || !toPmacTimer_.isActive()) return;
+    }
+    if (!s.ResetM953) {
+        const std::string m953 = SendQuick("M953");
+        if (!link_.IsConnected()) {
+            HoldForLink("asking whether the program is done");
+            return;
+        }
+        if (LinkCallOk() && LeadNum(m953) == 1) {
+            s.LoadRequest = true;
+            s.ResetM953 = true;
+        }
+    }
+    if (s.ResetM953) {
+        // Until the controller took it, M953 still reads 1 and would load one more program.
+        SendQuick("M953=0");
+        if (LinkCallOk())
+            s.ResetM953 = false;
+        else if (!link_.IsConnected())
+            HoldForLink("confirming the end of a program");
     }
     emit changed();
 }
@@ -108,17 +254,18 @@ Station::LoadOutcome Station::LoadStep() {
             s.NxtFld -= 6;
             side = "1";
         }
-        Send("close open rot");
-        Send("P3=0 P13=" + side);
-        Send("P30=" + machineData_.headClearance);
-        Send("P33=" + machineData_.routerClearance + " P34=" + machineData_.routerVelocity);
-        Send("P80=" + NumText(double(ParkingValue())));
-        Send("I50=" + NumText(enaCorr_ ? 1.0 : 0.0));
-        Send(s.SingleField ? std::string("P5=0") : "P5=" + NumText(double(s.NxtFld)));
-        Send("I122=" + JogSpeed(0));
-        Send("I222=" + JogSpeed(1));
-        Send("I322=" + JogSpeed(2));
-        Send("close");
+        // The parameters are program lines of the rotary buffer like the program's own.
+        for (std::string c : {"P3=0 P13=" + side, "P30=" + machineData_.headClearance,
+                              "P33=" + machineData_.routerClearance +
+                                  " P34=" + machineData_.routerVelocity,
+                              "P80=" + NumText(double(ParkingValue())),
+                              "I50=" + NumText(enaCorr_ ? 1.0 : 0.0),
+                              s.SingleField ? std::string("P5=0")
+                                            : "P5=" + NumText(double(s.NxtFld)),
+                              "I122=" + JogSpeed(0), "I222=" + JogSpeed(1),
+                              "I322=" + JogSpeed(2)})
+            s.RotPending.push_back({std::move(c), 0});
+        if (OpenRot() && FlushRot()) CloseRot();
         s.LoadRow = s.NextRow - 1;
     }
     s.LoadRow += 1;
@@ -128,32 +275,42 @@ Station::LoadOutcome Station::LoadStep() {
 
 void Station::StreamStep() {
     StreamState& s = stream_;
-    Send("close open rot");
-    const double pending = LeadNum(Send("pr"));
-    if (pending < kPendingLimit) {
+    if (!OpenRot()) return;
+    const std::optional<int> pending = PendingLines(SendQuick("pr"));
+    if (!link_.IsConnected()) {
+        HoldForLink("asking how many lines are pending");
+        return;
+    }
+    // Without a count the buffer may be full: nothing goes out until one is read.
+    if (pending && *pending < kPendingLimit) {
         for (int k = 0; k < kBatch; ++k) {
-            ++s.LineIndex;
+            const int index = s.LineIndex + 1;
             // A compiled file cut short ends as if it had its end mark.
-            const bool end = s.LineIndex >= static_cast<int>(s.CompiledLines.size()) ||
-                             s.CompiledLines[static_cast<size_t>(s.LineIndex)] == kEndMark;
+            const bool end = index >= static_cast<int>(s.CompiledLines.size()) ||
+                             s.CompiledLines[static_cast<size_t>(index)] == kEndMark;
+            s.LineIndex = index;
             if (end) {
-                Send("P80=" + NumText(double(ParkingValue())));
-                Send("M2");
-                Send("Dwell 20");
+                s.RotPending.push_back({"P80=" + NumText(double(ParkingValue())), index});
+                s.RotPending.push_back({"M2", index});
+                s.RotPending.push_back({"Dwell 20", index});
                 s.Streaming = false;
                 break;
             }
-            const std::string& element = s.CompiledLines[static_cast<size_t>(s.LineIndex)];
+            // One element may hold several commands separated by carriage returns.
+            const std::string& element = s.CompiledLines[static_cast<size_t>(index)];
             size_t from = 0;
             while (true) {
                 const size_t cr = element.find('\r', from);
-                Send(element.substr(from, cr == std::string::npos ? std::string::npos : cr - from));
+                s.RotPending.push_back(
+                    {element.substr(from, cr == std::string::npos ? std::string::npos : cr - from),
+                     index});
                 if (cr == std::string::npos) break;
                 from = cr + 1;
             }
         }
+        if (!FlushRot()) return;
     }
-    Send("close");
+    CloseRot();
 }
 
 } // namespace kvn

@@ -113,14 +113,19 @@ TEST_F(VirtualLinkTest, FaultsNeverHoldACallBeyondItsTimeout) {
     double ms = timed([&] { EXPECT_EQ(link.GetResponse("P1"), ""); });
     EXPECT_LT(ms, 800);
     EXPECT_EQ(link.Errors().PmacError, "Timeout 3");
+    EXPECT_FALSE(link.IsConnected()) << "after a time-out the link counts as lost";
+    EXPECT_TRUE(link.LastCall().requestSent) << "the command went out";
+    link.GetResponse("P1");
+    EXPECT_EQ(link.LastCall().failure, LinkFailure::NotConnected) << "further calls fail at once";
+    EXPECT_FALSE(link.LastCall().requestSent);
 
     link.SetVirtualFaults(*sim::ParseFaultPlan("garbage"));
-    link.Errors() = {};
-    ms = timed([&] { link.GetResponse("P1"); });
-    EXPECT_LT(ms, 800);
-    EXPECT_EQ(link.Errors().PmacErrNum, kErrTimeout);
+    link.Connect();
+    EXPECT_FALSE(link.IsConnected()) << "a garbling controller never answers the probe";
 
     link.SetVirtualFaults(*sim::ParseFaultPlan("delay=20"));
+    link.Connect();
+    ASSERT_TRUE(link.IsConnected());
     EXPECT_EQ(link.GetResponse("P1=7 P1"), "7");
 
     link.SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
@@ -224,6 +229,25 @@ TEST_F(DownloadTest, IncludeCycleAndMissingFileRaiseTheErrorEvent) {
     EXPECT_FALSE(link.DownloadFile((dir / "z").string()));
     EXPECT_EQ(link.Errors().PmacErrNum, kErrFileNotFound);
     EXPECT_EQ(link.GetResponse("P9"), "9");
+}
+
+// Only a quoted path after "#include" names a file; any other line goes to the controller.
+TEST_F(DownloadTest, OnlyAQuotedPathIsAnInclude) {
+    Write("inc", "P7=7\r\n");
+    struct Row {
+        std::string line;
+        bool included;
+    };
+    const Row rows[] = {{"#include \"inc\"", true}, {"#include inc", false}, {"#includes \"inc\"", false}};
+    std::vector<std::string> received;
+    link.SetVirtualReceiver([&](const std::string& c) { received.push_back(c); });
+    for (const Row& r : rows) {
+        received.clear();
+        Write("top", r.line + "\r\n");
+        link.DownloadFile((dir / "top").string());
+        EXPECT_EQ(received, r.included ? std::vector<std::string>{"P7=7"}
+                                       : std::vector<std::string>{r.line});
+    }
 }
 
 TEST(KillPtalk1, DeletesTheComponentFileFromTheProgramDirectory) {

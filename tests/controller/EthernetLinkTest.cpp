@@ -82,10 +82,11 @@ TEST_F(EthernetLinkTest, CommandsControlCharactersAndLongReplies) {
     EXPECT_EQ(link.GetResponse("#1?").substr(6), "000401");
 
     std::lock_guard<std::mutex> lock(logMutex);
-    ASSERT_GE(log.size(), 6u);
-    EXPECT_EQ(log[0], "M999");
-    EXPECT_EQ(log[4], "^P");
-    EXPECT_EQ(log[5], "^D");
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[0], "m999") << "the connect's probe";
+    EXPECT_EQ(log[1], "M999");
+    EXPECT_EQ(log[5], "^P");
+    EXPECT_EQ(log[6], "^D");
 }
 
 TEST_F(EthernetLinkTest, ControlCharacterInEitherByteOrAsData) {
@@ -122,19 +123,27 @@ TEST_F(EthernetLinkTest, SlowGarbledDroppedAndRefusingPeersNeverHang) {
     EXPECT_EQ(link.Errors().PmacError, "Timeout 3");
     EXPECT_FALSE(link.IsConnected()) << "a late reply would answer the next command";
 
-    Faults("garbage");
-    link.Connect();
-    ASSERT_TRUE(link.IsConnected());
+    // Calls on a lost link fail at once, without an event.
     link.Errors() = {};
-    ms = Timed([&] { link.SendControlChar(16); });
+    EXPECT_EQ(link.GetResponse("P1"), "");
+    EXPECT_EQ(link.LastCall().failure, LinkFailure::NotConnected);
+    EXPECT_FALSE(link.LastCall().requestSent);
+    EXPECT_EQ(link.Errors().PmacErrNum, 0);
+
+    // A controller that garbles never answers the connect's probe: never connected, and a
+    // connect costs at most the short wait.
+    Faults("garbage");
+    ms = Timed([&] { link.Connect(); });
+    EXPECT_FALSE(link.IsConnected());
     EXPECT_LT(ms, 1200);
-    EXPECT_EQ(link.Errors().PmacErrNum, kErrTimeout);
+    link.TryConnect(); // a step from a timer: it never waits for the probe's answer
+    EXPECT_FALSE(link.IsConnected());
 
     Faults("delay=10");
     link.Connect();
     EXPECT_EQ(link.GetResponse("P7=7 P7"), "7");
 
-    Faults("drop=1");
+    Faults("drop=2"); // the connect's probe is the first command
     link.Configure(link.Settings()); // a new connection counts afresh
     link.Connect();
     link.Errors() = {};

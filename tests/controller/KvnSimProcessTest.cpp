@@ -52,7 +52,7 @@ TEST(KvnSimProcess, ServesTheStationAndLogsWhatItReceives) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "&1B900R\n#1?\n^A\n");
+    EXPECT_EQ(text.str(), "m999\n&1B900R\n#1?\n^A\n") << "the probe of the connect first";
 }
 
 } // namespace

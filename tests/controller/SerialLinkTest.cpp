@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <poll.h>
 #include <pty.h>
@@ -101,13 +102,34 @@ TEST(SerialLink, TalksThroughAPseudoTerminal) {
     EXPECT_EQ(link.GetResponse("P1"), "");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900));
     EXPECT_EQ(link.Errors().PmacError, "Timeout 3");
+    EXPECT_FALSE(link.IsConnected());
     controller.silent = false;
+    link.Connect();
+    ASSERT_TRUE(link.IsConnected());
     controller.delayMs = 300;
     EXPECT_EQ(link.GetResponse("P1"), "");
     controller.delayMs = 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(link.GetResponse("P2"), "10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    link.Connect();
+    EXPECT_EQ(link.GetResponse("P2"), "10") << "the late reply does not answer this command";
     EXPECT_TRUE(link.IsConnected());
+}
+
+// An unplugged adapter: the port is closed, so that a later connect opens it afresh.
+TEST(SerialLink, AVanishedDeviceClosesTheLink) {
+    test::EnsureApp();
+    auto controller = std::make_unique<PtyController>();
+    LinkSettings s;
+    s.kind = LinkKind::Serial;
+    s.device = controller->Device();
+    s.timeoutMs = 200;
+    ControllerLink link(s);
+    link.Connect();
+    ASSERT_TRUE(link.IsConnected());
+    controller.reset();
+    link.GetResponse("P1");
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_NE(link.Errors().PmacErrNum, 0);
 }
 
 TEST(SerialLink, MissingDeviceLeavesTheLinkDisconnected) {

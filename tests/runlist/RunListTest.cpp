@@ -149,6 +149,19 @@ TEST(RunListFiles, NamesCannotBeBlankOrLeaveTheDirectory) {
         EXPECT_TRUE(SaveRunList(g, dir.str(), bad).has_value()) << bad;
     }
     EXPECT_FALSE(fs::exists(fs::path(dir.str()).parent_path().parent_path() / "escape"));
+    // A line feed or carriage return would split the name in the list of names.
+    const struct {
+        std::string name, message;
+    } refused[] = {{"two\nlines", "control characters"},
+                   {"cr\r", "control characters"},
+                   {std::string("tab\tname"), "control characters"},
+                   {"0LastList", "own last list"},
+                   {"0lastlist", "own last list"}};
+    for (const auto& r : refused) {
+        const auto err = SaveRunList(g, dir.str(), r.name);
+        ASSERT_TRUE(err.has_value()) << r.name;
+        EXPECT_NE(err->find(r.message), std::string::npos) << *err;
+    }
     EXPECT_TRUE(ListRunLists(dir.str()).empty());
     EXPECT_TRUE(ListRunLists(dir.str() + "nope").empty());
 }

@@ -20,6 +20,10 @@ void MakeLampView(GridView* view) {
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Every row shares the height there is: a row below the edge would hide a lit lamp (an
+    // emergency stop among them) without a sign that it is lit, as no scroll bar shows.
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->horizontalHeader()->setMinimumSectionSize(1);
     // The panel's own ground: yellow (on) and navy (off) lamp texts both read on it.
     view->gridModel().setBackOverride(QColor(150, 150, 150));
     view->clearSelection();

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <utility>
 
+#include "controller/ControllerLink.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
@@ -198,6 +199,7 @@ void MainWindow::bindSystem() {
     connect(s->btnComm, &QPushButton::clicked, this, [this] {
         commDialog_->load();
         commDialog_->exec();
+        setVirtualController(station_.Link().IsVirtual());
     });
 
     // Terminal: Enter sends the active row; a click on a control-character row sends it.

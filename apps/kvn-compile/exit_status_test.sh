@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# kvn-compile's exit status for programs that log errors, its warning for numbers beyond the
+# machine, and the removal of an interrupted run's temporaries.
+#   exit_status_test.sh KVN_COMPILE DEMO_HOME
+set -uo pipefail
+exe=$1
+demo=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/kvn_compile_status_XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp -r "$demo" "$work/home"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# program text (lines separated by |), expected status, text the log must hold
+check() {
+  local name=$1 text=$2 want=$3 logged=$4
+  tr '|' '\n' <<<"$text" | sed 's/$/\r/' >"$work/$name.NC"
+  "$exe" --home "$work/home" --field 3 --stdout "$work/$name.NC" >"$work/$name.out" 2>"$work/$name.log"
+  local got=$?
+  [[ $got == "$want" ]] || fail "$name: exit status $got, expected $want; log: $(cat "$work/$name.log")"
+  if [[ -n $logged ]] && ! grep -qF -- "$logged" "$work/$name.log"; then
+    fail "$name: log lacks '$logged': $(cat "$work/$name.log")"
+  fi
+}
+
+check clean 'G71 X600 Y400 Z18|G81 X10 Y10 Z5 T1' 0 ''
+check pitch 'G71 X600 Y400 Z18|G185 X10 Y37 Z13 I300 K0 T1' 1 'Linebore Pitch was Zero'
+check radius 'G71 X600 Y400 Z18|G88 X100 Y100 Z6 F1000|G2 X110 Y100 U4' 1 'Error: Distance between starting point'
+check huge 'G71 X600 Y400 Z18|G81 X1E308 Y10 Z5 T1' 1 'WARNING: Number beyond 1000000 mm in: G81 X1E308 Y10 Z5 T1'
+check large 'G71 X600 Y400 Z18|G81 X999999 Y10 Z5 T1' 0 ''
+
+# The warning leaves the compiled text as it was: the number written out in full.
+grep -qE 'X1[0-9]{300}' "$work/huge.out" || fail "huge: compiled text changed: $(cat "$work/huge.out")"
+
+# Temporaries of an interrupted run go; other files and fresh temporaries stay.
+mkdir -p "$work/CMP"
+touch -d '1 hour ago' "$work/CMP/clean.NC.CP3.tmpAbC123" "$work/home/KVN.INI.tmpq1w2e3" "$work/CMP/keep.tmp"
+"$exe" --home "$work/home" --field 3 "$work/clean.NC" 2>/dev/null || fail "clean: compile to file"
+[[ -e $work/CMP/clean.NC.CP3.tmpAbC123 ]] && fail "stale compiled temporary left"
+[[ -e $work/home/KVN.INI.tmpq1w2e3 ]] && fail "stale home temporary left"
+[[ -e $work/CMP/keep.tmp ]] || fail "a file not of our naming was removed"
+[[ -e $work/CMP/clean.NC.CP3 ]] || fail "compiled file missing"
+
+((failures == 0)) && echo "all passed"
+exit $((failures > 0))
