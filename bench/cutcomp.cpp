@@ -2,7 +2,7 @@
 // lines and half-circle bumps, closed or open, offset to either side, and the same moves
 // without an offset (written through the writer only).
 #include "cutcomp/CutterCompensator.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "../tests/optimizer/DenseReference.h"
 #include "../tests/optimizer/DrillHead.h"
 #include "optimizer/OptimizeDrilling.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 // Heap in use and its peak, for the peak memory of one optimization.
 namespace {

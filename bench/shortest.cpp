@@ -17,7 +17,7 @@
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
 #include "optimizer/ShortestTour.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 namespace {
 

@@ -5,6 +5,22 @@
 #   kvn_library(NAME name [QT] [DIRS dir...] DEPS dep...)
 # DIRS (relative to src/) gathers the sources of several folders into one library, as the
 # widget layer does with the ui/ folders of its subsystems.
+#
+# A core library (no QT, one folder) sees only its own folder and those of the libraries it
+# names in DEPS: its include root in the build tree holds a single link, "<folder>", to its
+# folder, and the roots of its dependencies come with target_link_libraries. An include of a
+# folder it does not depend on (an upward include) then fails to compile. The station and
+# widget layers still see all of src/.
+function(_kvn_include_root out)
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(_root ${PROJECT_BINARY_DIR}/include-roots/${_folder})
+  file(MAKE_DIRECTORY ${_root})
+  if(NOT IS_SYMLINK ${_root}/${_folder})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_folder} SYMBOLIC)
+  endif()
+  set(${out} ${_root} PARENT_SCOPE)
+endfunction()
+
 function(kvn_library)
   cmake_parse_arguments(ARG "QT" "NAME" "DEPS;DIRS" ${ARGN})
   if(ARG_DIRS)
@@ -16,16 +32,21 @@ function(kvn_library)
   else()
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  if(ARG_QT OR ARG_DIRS)
+    set(_include ${PROJECT_SOURCE_DIR}/src)
+  else()
+    _kvn_include_root(_include)
+  endif()
   if(_sources)
     add_library(${ARG_NAME} STATIC ${_sources})
-    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${ARG_NAME} PUBLIC ${_include})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
     if(NOT ARG_QT)
       set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC OFF)
     endif()
   else()
     add_library(${ARG_NAME} INTERFACE)
-    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${ARG_NAME} INTERFACE ${_include})
     target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()

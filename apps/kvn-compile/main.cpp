@@ -13,7 +13,7 @@
 #include "config/Settings.h"
 #include "machine/Fields.h"
 #include "platform/AtomicFile.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Paths.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "language/StatementScanner.h"
 #include "machine/Fields.h"
 #include "platform/FileScanner.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
 

@@ -10,7 +10,8 @@ namespace kvn {
 bool StatementCompiler::CanRout() const {
     const int kind = Tool(currentTool_).ToolKind;
     const int face = Face();
-    return (kind == 6 && face == 5) || ((kind == 7 || kind == 8) && face >= 1 && face <= 4);
+    return (kind == kVerticalRouter && face == kTopFace) ||
+           (IsHorizontalRouter(kind) && (IsEdgeAtY(face) || IsEdgeAtX(face)));
 }
 
 void StatementCompiler::ReadFeed(bool arc) {

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "compiler/HoleCollector.h"
+#include "compiler/LineBorePositions.h"
 #include "compiler/StatementCompiler.h"
 #include "compiler/ToolWord.h"
+#include "language/GCodes.h"
 #include "language/Words.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -28,8 +29,8 @@ std::string StatementCompiler::DrillStroke(const ToolWord& word) {
     std::string code;
     double hx = curX_, hy = curY_, depth = 0;
     switch (Face()) {
-    case 5: {
-        if (t.ToolKind != 1 && t.ToolKind != 2) {
+    case kTopFace: {
+        if (!IsVerticalDrill(t.ToolKind)) {
             log_.CmpMsg("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) +
                         " is incorrect type for Verticle Drilling.");
             return {};
@@ -40,33 +41,35 @@ std::string StatementCompiler::DrillStroke(const ToolWord& word) {
         return "G81" + ClearanceWord(word.tool) + PlacePoint(curX_, curY_, curZ_, word.tool) +
                feedText_ + word.text;
     }
-    case 1:
-    case 2:
-        if (t.ToolKind != 3 || !((Face() == 1 ? t.C9 : t.C8) > curY_))
+    case kEdgeY0:
+    case kEdgeYW:
+        if (t.ToolKind != kHorizontalDrillY ||
+            !((Face() == kEdgeY0 ? t.LenPlusY() : t.LenMinusY()) > curY_))
             return {};
-        hy = Face() == 1 ? -(headDistance + t.C9) / unitFactor_
-                         : (headDistance + t.C9) / unitFactor_ + W_;
+        hy = Face() == kEdgeY0 ? -(headDistance + t.LenPlusY()) / unitFactor_
+                               : (headDistance + t.LenPlusY()) / unitFactor_ + W_;
         // Horizontal strokes along Y are not mirrored in Y.
         if (mirrorMode_ == 1)
             mirrorMode_ = 0;
         else if (mirrorMode_ == 3)
             mirrorMode_ = 2;
-        code = Face() == 1 ? "G08" : "G09";
+        code = Face() == kEdgeY0 ? "G08" : "G09";
         depth = curY_;
         break;
-    case 3:
-    case 4:
-        if (t.ToolKind != 4 || !((Face() == 3 ? t.C7 : t.C6) > curX_))
+    case kEdgeX0:
+    case kEdgeXL:
+        if (t.ToolKind != kHorizontalDrillX ||
+            !((Face() == kEdgeX0 ? t.LenPlusX() : t.LenMinusX()) > curX_))
             return {};
-        hx = Face() == 3 ? -(headDistance + t.C7) / unitFactor_
-                         : (headDistance + t.C7) / unitFactor_ + L_;
+        hx = Face() == kEdgeX0 ? -(headDistance + t.LenPlusX()) / unitFactor_
+                               : (headDistance + t.LenPlusX()) / unitFactor_ + L_;
         if (faceSwap_) {
             if (mirrorMode_ == 1)
                 mirrorMode_ = 0;
             else if (mirrorMode_ == 0)
                 mirrorMode_ = 1;
         }
-        code = (Face() == 3) != fieldMirrored_ ? "G06" : "G07";
+        code = (Face() == kEdgeX0) != fieldMirrored_ ? "G06" : "G07";
         depth = curX_;
         break;
     default:
@@ -104,8 +107,7 @@ void StatementCompiler::RowBore(bool alongX) {
     int count = 0;
     for (double p = alongX ? curX_ : curY_; p <= end; p += static_cast<double>(step)) {
         if (++count > kMaxLineBorePositions) {
-            log_.CmpMsg("   WARNING: Linebore stopped after " +
-                        std::to_string(kMaxLineBorePositions) + " positions.");
+            log_.CmpMsg(LineBoreCutOffMessage());
             break;
         }
         if (static_cast<double>(span) > end - p) {
@@ -128,40 +130,34 @@ void StatementCompiler::LineBore(int g) {
         log_.CmpMsg("Linebore Pitch was Zero");
         return;
     }
-    const auto notBeyond = [this](double v, double end) { return K_ >= 0 ? v <= end : v >= end; };
-    int count = 0;
-    const auto more = [&count, this]() {
-        if (++count <= kMaxLineBorePositions)
-            return true;
-        log_.CmpMsg("   WARNING: Linebore stopped after " + std::to_string(kMaxLineBorePositions) +
-                    " positions.");
-        return false;
-    };
     const auto stroke = [this]() {
         out_ += DrillStroke(StatementToolWord());
         Write(std::move(out_), false);
         out_.clear();
     };
-    if (g == 185 || g == 186) {
-        const bool alongX = g == 185;
+    bool complete;
+    if (g == kGLineBoreX || g == kGLineBoreY) {
+        const bool alongX = g == kGLineBoreX;
         const bool mirrored = alongX ? (altMirrorMode_ == 2 || altMirrorMode_ == 3)
                                      : (altMirrorMode_ == 1 || altMirrorMode_ == 3);
         const double end = alongX ? (mirrored ? L_ - I_ : I_) : (mirrored ? W_ - J_ : J_);
-        for (double p = alongX ? curX_ : curY_; notBeyond(p, end) && more(); p += K_) {
+        complete = ForEachLineBorePosition(alongX ? curX_ : curY_, end, K_, [&](double p) {
             (alongX ? curX_ : curY_) = p;
             stroke();
-        }
+        });
     } else {
         const double startX = curX_, startY = curY_;
         const double angle = AngleOf(startX, startY, I_, J_);
         const double length = std::hypot(I_ - startX, J_ - startY);
         const double c = CosD(angle), s = SinD(angle);
-        for (double d = 0; notBeyond(d, length) && more(); d += K_) {
+        complete = ForEachLineBorePosition(0.0, length, K_, [&](double d) {
             curX_ = startX + d * c;
             curY_ = startY + d * s;
             stroke();
-        }
+        });
     }
+    if (!complete)
+        log_.CmpMsg(LineBoreCutOffMessage());
 }
 
 } // namespace kvn

@@ -66,8 +66,8 @@ int FindGangHoles(HoleList& holes, const ToolTable& tools) {
     HoleList gangs;
     for (size_t t = 1; t < tools.size(); ++t) {
         const ToolRec& tool = tools[t];
-        const double bitsX = tool.C6, bitsY = tool.C7, pitch = tool.C8;
-        if (tool.ToolKind != 1 && tool.ToolKind != 2)
+        const double bitsX = tool.BitsInX(), bitsY = tool.BitsInY(), pitch = tool.Pitch();
+        if (!IsVerticalDrill(tool.ToolKind))
             continue;
         if ((bitsX > 1) == (bitsY > 1) || !(pitch > 0))
             continue;
@@ -78,7 +78,7 @@ int FindGangHoles(HoleList& holes, const ToolTable& tools) {
         const std::string toolText = std::to_string(t);
         const std::string coveredTag = ("-" + toolText).substr(0, 3);
         const float diameter = static_cast<float>(tool.Diameter);
-        const int passes = IntFloor(tool.C9) != 0 ? 1 : 2;
+        const int passes = IntFloor(tool.SinglePass()) != 0 ? 1 : 2;
         // In a sorted list the search for a partner can stop at the first key beyond it.
         const bool sorted = !AnyNaN(holes, alongX);
         std::vector<size_t> marked; // entries marked "*" for the stroke being tried
@@ -88,7 +88,7 @@ int FindGangHoles(HoleList& holes, const ToolTable& tools) {
             for (int k = 0; k < n; ++k) {
                 const int f = d > 0 ? 1 + k : n - k;
                 HoleRec& first = holes[static_cast<size_t>(f)];
-                if ((first.Kind != 1 && first.Kind != 2) || first.Diameter != diameter ||
+                if (!IsVerticalDrill(first.Kind) || first.Diameter != diameter ||
                     !TagEmpty(first.Tag))
                     continue;
                 bool found = true;

@@ -2,7 +2,7 @@
 // The search for rows of equal holes that a gang drill (a vertical tool with several bits in
 // a row) drills in one stroke. The order of the sort decides which strokes are found, so the
 // sort is the machine's own quicksort, not a library sort.
-#include "compiler/HoleRec.h"
+#include "optimizer/HoleRec.h"
 #include "machine/ToolTable.h"
 
 namespace kvn {

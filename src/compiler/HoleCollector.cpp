@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "language/GCodes.h"
 #include "language/StatementScanner.h"
 #include "language/Words.h"
-#include "shell/CompileStatusLog.h"
+#include "machine/Faces.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {
-
-namespace {
-
-void LineBoreCutOff(CompileStatusLog& log) {
-    log.CmpMsg("   WARNING: Linebore stopped after " + std::to_string(kMaxLineBorePositions) +
-               " positions.");
-}
-
-} // namespace
 
 bool CollectHoles(StatementScanner& scanner, const std::string& line, int gWord, HoleList& holes) {
     CompileStatusLog& log = scanner.Log();
@@ -28,18 +21,18 @@ bool CollectHoles(StatementScanner& scanner, const std::string& line, int gWord,
     base.Diameter = static_cast<float>(LeadNum(SecondPiece(line, kMarkR54)) * scanner.UnitFactor());
     const int p = RoundInt(WordValue(line, 'P'));
     base.P = static_cast<std::int16_t>(std::clamp(p, -32768, 32767));
-    if (p == 0 || p == 5) {
-        base.P = 5;
-        base.Kind = base.Z < scanner.Vars()['S'] ? 1 : 2;
-    } else if (p == 1 || p == 2) {
-        base.Kind = 3;
-    } else if (p == 3 || p == 4) {
-        base.Kind = 4;
+    if (p == kFaceNone || p == kTopFace) {
+        base.P = kTopFace;
+        base.Kind = base.Z < scanner.Vars()['S'] ? kHoleBlind : kHoleThrough;
+    } else if (IsEdgeAtY(p)) {
+        base.Kind = kHoleEdgeY;
+    } else if (IsEdgeAtX(p)) {
+        base.Kind = kHoleEdgeX;
     } else {
-        base.Kind = 0;
+        base.Kind = kHoleOther;
     }
 
-    if (gWord == 81) {
+    if (gWord == kGDrill) {
         holes.push_back(base);
         scanner.SetHolesSeen();
         return true;
@@ -52,36 +45,31 @@ bool CollectHoles(StatementScanner& scanner, const std::string& line, int gWord,
         log.CmpMsg("Linebore Pitch was Zero");
         return false;
     }
-    int count = 0;
-    if (gWord == 185 || gWord == 186) {
-        const float from = gWord == 185 ? base.X : base.Y;
-        const float to = gWord == 185 ? endI : endJ;
-        const float lo = std::min(from, to);
-        const float hi = std::max(from, to);
-        for (float v = lo; v <= hi + 0.1f; v += pitch) {
-            if (++count > kMaxLineBorePositions) {
-                LineBoreCutOff(log);
-                break;
-            }
-            HoleRec h = base;
-            (gWord == 185 ? h.X : h.Y) = v;
-            holes.push_back(h);
-        }
+    bool complete;
+    if (gWord == kGLineBoreX || gWord == kGLineBoreY) {
+        // From the smaller end to the larger, in single precision like the holes.
+        const bool alongX = gWord == kGLineBoreX;
+        const float from = alongX ? base.X : base.Y;
+        const float to = alongX ? endI : endJ;
+        complete = ForEachLineBorePosition(std::min(from, to), std::max(from, to) + 0.1f, pitch,
+                                           [&](float v) {
+                                               HoleRec h = base;
+                                               (alongX ? h.X : h.Y) = v;
+                                               holes.push_back(h);
+                                           });
     } else {
         const double dir = AngleOf(base.X, base.Y, endI, endJ);
         const double length = std::hypot(double(endI) - base.X, double(endJ) - base.Y) + 0.1;
         const double c = CosD(dir), s = SinD(dir);
-        for (double d = 0; d <= length; d += pitch) {
-            if (++count > kMaxLineBorePositions) {
-                LineBoreCutOff(log);
-                break;
-            }
+        complete = ForEachLineBorePosition(0.0, length, static_cast<double>(pitch), [&](double d) {
             HoleRec h = base;
             h.X = static_cast<float>(base.X + d * c);
             h.Y = static_cast<float>(base.Y + d * s);
             holes.push_back(h);
-        }
+        });
     }
+    if (!complete)
+        log.CmpMsg(LineBoreCutOffMessage());
     scanner.SetHolesSeen();
     return true;
 }

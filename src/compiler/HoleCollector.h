@@ -3,15 +3,12 @@
 // into the hole list, so that the drilling head can drill them as one optimised block.
 #include <string>
 
-#include "compiler/HoleRec.h"
+#include "compiler/LineBorePositions.h"
+#include "optimizer/HoleRec.h"
 
 namespace kvn {
 
 class StatementScanner;
-
-// Line bores are cut off after this many holes, so that a mistyped end point cannot fill the
-// memory.
-inline constexpr int kMaxLineBorePositions = 10000;
 
 // Appends the holes of a line to the list; returns whether the line was taken. A line bore
 // with a pitch of 0 or less is left in the program with the message "Linebore Pitch was

@@ -15,7 +15,7 @@ bool SubtractsRow(int row) { return row == 3 || row == 5 || row == 7 || row == 9
 std::string StatementCompiler::PlacePoint(double x, double y, double z, int tool) {
     const FieldOffsets& off = machine_.offsets;
     const ToolRec& t = Tool(tool);
-    const bool horizontalRouter = t.ToolKind == 7 || t.ToolKind == 8;
+    const bool horizontalRouter = IsHorizontalRouter(t.ToolKind);
     double L = L_, W = W_;
     if (inchMode_) {
         x *= 25.4;
@@ -30,9 +30,9 @@ std::string StatementCompiler::PlacePoint(double x, double y, double z, int tool
         py = y;
         pz = z;
         if (horizontalRouter) {
-            if (routerFace_ == 4)
+            if (routerFace_ == kEdgeXL)
                 px = L - x;
-            if (routerFace_ == 2)
+            if (routerFace_ == kEdgeYW)
                 py = W - y;
         }
         if (mirrorMode_ == 1 || mirrorMode_ == 3)
@@ -57,17 +57,17 @@ std::string StatementCompiler::PlacePoint(double x, double y, double z, int tool
     if (horizontalRouter) {
         const double r = Box(machine_.horizontal.routerSize);
         switch (routerFace_) {
-        case 1:
-            py -= t.C8 + r;
+        case kEdgeY0:
+            py -= t.LenMinusY() + r;
             break;
-        case 2:
-            py += t.C9 + r;
+        case kEdgeYW:
+            py += t.LenPlusY() + r;
             break;
-        case 3:
-            px += fieldMirrored_ ? t.C6 + r : -(t.C6 + r);
+        case kEdgeX0:
+            px += fieldMirrored_ ? t.LenMinusX() + r : -(t.LenMinusX() + r);
             break;
-        case 4:
-            px += fieldMirrored_ ? -(t.C7 + r) : t.C7 + r;
+        case kEdgeXL:
+            px += fieldMirrored_ ? -(t.LenPlusX() + r) : t.LenPlusX() + r;
             break;
         default:
             break;

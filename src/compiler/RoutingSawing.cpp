@@ -5,7 +5,7 @@
 #include "compiler/StatementCompiler.h"
 #include "compiler/ToolWord.h"
 #include "language/Words.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -24,7 +24,7 @@ void StatementCompiler::GrooveSaw(bool alongX) {
     if (word.tool == 0) {
         for (size_t n = 1; n < machine_.tools.size(); ++n) {
             const ToolRec& t = machine_.tools[n];
-            if (t.ToolKind == 5 && (alongX ? t.C6 : t.C7) > 0) {
+            if (t.ToolKind == kGrooveSaw && (alongX ? t.GrooveX() : t.GrooveY()) > 0) {
                 log_.CmpMsg("   Using Saw Tool #" + ToolText(static_cast<int>(n)));
                 std::string substitute = "T" + std::to_string(n);
                 word = ReadToolWord(substitute, machine_.tools, log_);
@@ -33,7 +33,7 @@ void StatementCompiler::GrooveSaw(bool alongX) {
         }
     }
     currentTool_ = word.tool;
-    if (Tool(word.tool).ToolKind != 5) {
+    if (Tool(word.tool).ToolKind != kGrooveSaw) {
         log_.CmpMsg("   WARNING: Tool #" + ToolText(word.tool) + " is incorrect type for Saw.");
         return;
     }
@@ -57,9 +57,9 @@ void StatementCompiler::GrooveSaw(bool alongX) {
 
 void StatementCompiler::RouterStart() {
     routerFace_ = Face();
-    const int required = (routerFace_ == 1 || routerFace_ == 2)   ? 7
-                         : (routerFace_ == 3 || routerFace_ == 4) ? 8
-                                                                  : 6;
+    const int required = IsEdgeAtY(routerFace_)   ? kHorizontalRouterY
+                         : IsEdgeAtX(routerFace_) ? kHorizontalRouterX
+                                                  : kVerticalRouter;
     ToolWord word = StatementToolWord();
     if (HasWord('F'))
         feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
@@ -81,7 +81,7 @@ void StatementCompiler::RouterStart() {
             }
         }
     }
-    const double mirror = Tool(word.tool).C6;
+    const double mirror = Tool(word.tool).MirrorTool();
     if (fieldMirrored_ && mirror > 0 && (headerFlags_ & 16) != 0) {
         log_.CmpMsg("   Router Swap for Mirror:     #" + NumText(mirror) + "  for  #" +
                     ToolText(word.tool));
@@ -107,14 +107,14 @@ void StatementCompiler::RouterStart() {
         comp = "R" + NumTextTrim(-radius);
     const std::string tail = comp + feedText_ + speedText_ + word.text;
     switch (routerFace_) {
-    case 1:
-    case 2:
-        out_ += (routerFace_ == 1 ? "G88.1" : "G88.2") + ClearanceWord(word.tool) + point + "P" +
+    case kEdgeY0:
+    case kEdgeYW:
+        out_ += (routerFace_ == kEdgeY0 ? "G88.1" : "G88.2") + ClearanceWord(word.tool) + point + "P" +
                 NumTextTrim(curY_) + tail;
         break;
-    case 3:
-    case 4:
-        out_ += ((routerFace_ == 3) != fieldMirrored_ ? "G88.3" : "G88.4") +
+    case kEdgeX0:
+    case kEdgeXL:
+        out_ += ((routerFace_ == kEdgeX0) != fieldMirrored_ ? "G88.3" : "G88.4") +
                 ClearanceWord(word.tool) + point + "P" + NumTextTrim(curX_) + tail;
         break;
     default:

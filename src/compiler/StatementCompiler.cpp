@@ -1,8 +1,9 @@
 #include "compiler/StatementCompiler.h"
 
+#include "language/GCodes.h"
 #include "language/Words.h"
 #include "platform/FieldSplitter.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
@@ -97,7 +98,7 @@ void StatementCompiler::CompileStatement(const std::string& statement) {
         return;
     out_.clear();
     ReadModalWords();
-    if (FirstGWord(stmt_) == 88)
+    if (GCodeOf(FirstGWord(stmt_)) == kGRouterStart)
         compWord_ = 0;
     // The pieces are taken before any handler runs; handlers read their words from stmt_.
     const FieldSplitter pieces(stmt_, "G");
@@ -118,49 +119,50 @@ void StatementCompiler::ReadModalWords() {
         curZ_ = Word('Z');
     if (HasWord('P')) {
         face_ = RoundInt(Word('P'));
-        if (faceSwap_ && (face_ == 1 || face_ == 2))
-            face_ = 3 - face_;
+        if (faceSwap_ && IsEdgeAtY(face_))
+            face_ = face_ == kEdgeY0 ? kEdgeYW : kEdgeY0;
     }
     altMirrorMode_ = -1;
 }
 
 void StatementCompiler::Dispatch(double g, std::string_view piece) {
-    if (g == 1) {
+    const int code = GCodeOf(g);
+    if (code == kGLine) {
         StraightMove();
-    } else if (g == 2 || g == 12 || g == 37) {
+    } else if (code == kGArcClockwise || code == kGArcClockwise2 || code == kGArcClockwise3) {
         ArcMove(true);
-    } else if (g == 3 || g == 13 || g == 38) {
+    } else if (code == kGArcCounter || code == kGArcCounter2 || code == kGArcCounter3) {
         ArcMove(false);
-    } else if (g == 40 || g == 41 || g == 42) {
-        compWord_ = static_cast<int>(g) - 40;
-    } else if (g >= 54 && g <= 57 && g == static_cast<int>(g)) {
-        MirrorWord(g, piece);
-    } else if (g == 70 || g == 71) {
+    } else if (code == kGCompOff || code == kGCompLeft || code == kGCompRight) {
+        compWord_ = code - kGCompOff;
+    } else if (code >= kGMirrorNone && code <= kGMirrorBoth) {
+        MirrorWord(code, piece);
+    } else if (code == kGHeaderInch || code == kGHeaderMetric) {
         HeaderStatement();
-    } else if (g == 81) {
+    } else if (code == kGDrill) {
         out_ += DrillStroke(StatementToolWord());
-    } else if (g == 85 || g == 86) {
-        GrooveSaw(g == 85);
-    } else if (g == 88) {
+    } else if (code == kGGrooveX || code == kGGrooveY) {
+        GrooveSaw(code == kGGrooveX);
+    } else if (code == kGRouterStart) {
         RouterStart();
-    } else if (g == 90) {
+    } else if (code == kGAbsolute) {
         absolute_ = true;
-    } else if (g == 91) {
+    } else if (code == kGIncremental) {
         absolute_ = false;
-    } else if (g == 183 || g == 184) {
-        RowBore(g == 183);
-    } else if (g == 185 || g == 186 || g == 187) {
-        LineBore(static_cast<int>(g));
+    } else if (code == kGRowBoreX || code == kGRowBoreY) {
+        RowBore(code == kGRowBoreX);
+    } else if (code == kGLineBoreX || code == kGLineBoreY || code == kGLineBoreLine) {
+        LineBore(code);
     }
 }
 
-void StatementCompiler::MirrorWord(double code, std::string_view piece) {
-    int c = static_cast<int>(code);
-    if (faceSwap_ && Face() == 5) {
-        static const int swapped[] = {55, 54, 57, 56};
-        c = swapped[c - 54];
+void StatementCompiler::MirrorWord(int code, std::string_view piece) {
+    int c = code;
+    if (faceSwap_ && Face() == kTopFace) {
+        static const int swapped[] = {kGMirrorY, kGMirrorNone, kGMirrorBoth, kGMirrorX};
+        c = swapped[c - kGMirrorNone];
     }
-    const int mode = c - 54;
+    const int mode = c - kGMirrorNone;
     // The slash form (G56/) lasts for this statement only.
     size_t i = 0;
     while (i < piece.size() && piece[i] == ' ')

@@ -11,6 +11,7 @@
 
 #include "compiler/ToolWord.h"
 #include "language/ProgVars.h"
+#include "machine/Faces.h"
 #include "machine/MachineSetup.h"
 
 namespace kvn {
@@ -34,7 +35,7 @@ private:
     // Modal words and G-word dispatch.
     void ReadModalWords();
     void Dispatch(double g, std::string_view piece);
-    void MirrorWord(double code, std::string_view piece);
+    void MirrorWord(int code, std::string_view piece);
     void HeaderStatement();
     void Write(std::string text, bool endOfStatement);
 
@@ -67,7 +68,7 @@ private:
     void LineBore(int g);
 
     const ToolRec& Tool(int n) const;
-    int Face() const { return face_ == 0 ? 5 : face_; }
+    int Face() const { return face_ == kFaceNone ? kTopFace : face_; }
     bool HasWord(char letter) const;
     double Word(char letter) const;
     // The statement's T word and spindle list, read once per statement however many G words
@@ -106,7 +107,7 @@ private:
     std::vector<std::string> output_;
 
     double curX_ = 0, curY_ = 0, curZ_ = 0;
-    int face_ = 0;
+    int face_ = kFaceNone;
     bool absolute_ = true;
     int mirrorMode_ = 0;
     int altMirrorMode_ = -1;

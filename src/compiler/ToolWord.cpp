@@ -4,7 +4,7 @@
 
 #include "language/Words.h"
 #include "platform/FieldSplitter.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
@@ -103,7 +103,7 @@ ToolWord CheckToolWord(const std::string& list, const ToolTable& tools, std::str
     if (word.tool > highest) {
         warning = "   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) + " not on machine.";
         word.tool = 0;
-    } else if (word.tool < 0 || tools[static_cast<size_t>(word.tool)].ToolKind == 0) {
+    } else if (word.tool < 0 || tools[static_cast<size_t>(word.tool)].ToolKind == kNoTool) {
         warning = "   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) + " not used.";
         word.tool = 0;
     }

@@ -6,7 +6,7 @@
 #include "cutcomp/MoveWriter.h"
 #include "cutcomp/OffsetContour.h"
 #include "cutcomp/SegmentList.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 #include <cmath>
@@ -144,7 +144,7 @@ void Pass::Run() {
             if (passThrough_)
                 out_.push_back(std::move(text));
             else
-                ArcMove(text, cls == Class::ArcG3 ? 2 : 3);
+                ArcMove(text, cls == Class::ArcG3 ? kMoveArcClockwise : kMoveArcCounter);
             break;
         }
     }
@@ -158,12 +158,12 @@ void Pass::StartLine(const std::string& text) {
     sx_ = cx_;
     sy_ = cy_;
     if (Compensated()) {
-        segs_.AddSegment(Record(88, text));
+        segs_.AddSegment(Record(kMoveContourStart, text));
         last_ = LastMove{};
         last_.Start = last_.End = PointXY{cx_, cy_};
         pending_ = true;
     } else {
-        writer_.EmitMove(0, cx_, cy_, 0, 0, 0, text);
+        writer_.EmitMove(kMoveStartLine, cx_, cy_, 0, 0, 0, text);
         pending_ = false;
     }
 }
@@ -179,13 +179,13 @@ void Pass::LineMove(const std::string& text) {
     cy_ = ty;
     if (Compensated()) {
         if (!pending_) return; // the contour was ended by another statement
-        segs_.AddSegment(Record(1, text));
+        segs_.AddSegment(Record(kMoveLine, text));
         last_ = LastMove{};
-        last_.Kind = 1;
+        last_.Kind = kMoveLine;
         last_.Start = PointXY{sx_, sy_};
         last_.End = PointXY{cx_, cy_};
     } else {
-        writer_.EmitMove(1, cx_, cy_, 0, 0, 0, text);
+        writer_.EmitMove(kMoveLine, cx_, cy_, 0, 0, 0, text);
     }
 }
 

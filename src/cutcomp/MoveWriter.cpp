@@ -66,17 +66,17 @@ void MoveWriter::EmitMove(int kind, double& x, double& y, double i, double j, do
     st_.LastRadius = r;
     x = RoundCoord(x);
     y = RoundCoord(y);
-    if (kind == 1 && x == st_.Last.X && y == st_.Last.Y) return;
+    if (kind == kMoveLine && x == st_.Last.X && y == st_.Last.Y) return;
 
     if (i != 0 && j != 0) st_.LastRadius = std::hypot(i - st_.Last.X, j - st_.Last.Y);
 
     const PointXY end{x, y};
     double thS = 0;
     double thE = 0;
-    const bool startLine = kind == 0 || kind == 88;
+    const bool startLine = kind == kMoveStartLine || kind == kMoveContourStart;
     if (startLine) {
         st_.EndHeading = 0;
-    } else if (kind == 1) {
+    } else if (kind == kMoveLine) {
         const double len = DistRounded(st_.Last, end);
         const double u = (x - st_.Last.X) / len;
         const double v = (y - st_.Last.Y) / len;
@@ -92,7 +92,7 @@ void MoveWriter::EmitMove(int kind, double& x, double& y, double i, double j, do
         thE = g.EndAngle - sigma * kHalfPiSingle;
     }
 
-    if (kind != 0 && !out_.empty() && StartsMove(out_.back()) &&
+    if (kind != kMoveStartLine && !out_.empty() && StartsMove(out_.back()) &&
         AngleGap(st_.EndHeading / kDegToRad, static_cast<float>(thS / kDegToRad)) <= 10)
         out_.back() += "B1";
 
@@ -111,7 +111,7 @@ void MoveWriter::EmitMove(int kind, double& x, double& y, double i, double j, do
         s.push_back('Y');
         AppendPlainNumber(s, y);
         if (zAt != std::string_view::npos) s.append(text.substr(zAt));
-    } else if (kind == 1) {
+    } else if (kind == kMoveLine) {
         const std::string_view tail = TailOf(text);
         s.reserve(tail.size() + 32);
         s.append("G1 X");
@@ -124,7 +124,7 @@ void MoveWriter::EmitMove(int kind, double& x, double& y, double i, double j, do
         if (relI == 0 && relJ == 0) return;
         const std::string_view tail = TailOf(text);
         s.reserve(tail.size() + 48);
-        s.append(kind == 2 ? "G3 X" : "G2 X");
+        s.append(kind == kMoveArcClockwise ? "G3 X" : "G2 X");
         AppendPlainNumber(s, x);
         s.append(" Y");
         AppendPlainNumber(s, y);

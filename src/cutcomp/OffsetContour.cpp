@@ -14,7 +14,7 @@ double MinimumRadius(double r, int sigma, double off) {
 }
 
 struct MoveGeom {
-    int Kind = 1;
+    int Kind = kMoveLine;
     int Sigma = 0;
     double Radius = 0;
     PointXY Centre;
@@ -55,8 +55,8 @@ class Construction {
     void Finish(int lastKind, int lastIdx);
 
     // The named writes; rec is the segment whose tail the statement carries.
-    void StartLine() { w_.EmitMove(0, q_.X, q_.Y, 0, 0, 0, segs_.At(0).Text); }
-    void LineTo(int rec) { w_.EmitMove(1, q_.X, q_.Y, 0, 0, 0, segs_.At(rec).Text); }
+    void StartLine() { w_.EmitMove(kMoveStartLine, q_.X, q_.Y, 0, 0, 0, segs_.At(0).Text); }
+    void LineTo(int rec) { w_.EmitMove(kMoveLine, q_.X, q_.Y, 0, 0, 0, segs_.At(rec).Text); }
     void ArcTo(int sigma, double radius, PointXY centre, int rec);
     void PrevArcTo(int rec) { ArcTo(prev_.Sigma, prev_.Radius, prev_.Centre, rec); }
     void JoinArc(int rec, bool onlyOverOneDegree);
@@ -100,7 +100,7 @@ MoveGeom Construction::Geometry(int kind, double radius, PointXY centre, bool ce
                                 PointXY from, PointXY to) const {
     MoveGeom g;
     g.Kind = kind;
-    if (kind == 1) {
+    if (kind == kMoveLine) {
         g.StartHeading = g.EndHeading = LineHeading(from, to, 1e-9);
         return g;
     }
@@ -116,12 +116,12 @@ MoveGeom Construction::Geometry(int kind, double radius, PointXY centre, bool ce
 
 // The contour's last move stands in for the move before the first one.
 void Construction::PrepareFrom(const LastMove& last) {
-    if (last.Kind == 1) {
+    if (last.Kind == kMoveLine) {
         if (DistRounded(last.Start, last.End) != 0)
             prev_.Heading = LineHeading(last.Start, last.End);
         prev_.Radius = 0;
-        prev_.Kind = 1;
-    } else if (last.Kind == 2 || last.Kind == 3) {
+        prev_.Kind = kMoveLine;
+    } else if (IsArc(last.Kind)) {
         const int sigma = SenseOf(last.Kind);
         const double r = MinimumRadius(last.Radius, sigma, off_);
         // The same arc comes again as the last step, which reports a radius too small.
@@ -140,7 +140,7 @@ void Construction::Run(const LastMove& last) {
     if (!start) return;
     const PointXY p0 = start->End();
     off_ = start->Offset;
-    pFinal_ = last.Kind == 88 ? p0 : last.End;
+    pFinal_ = last.Kind == kMoveContourStart ? p0 : last.End;
     PrepareFrom(last);
     pPrev_ = p0;
     skip_ = false;
@@ -149,7 +149,7 @@ void Construction::Run(const LastMove& last) {
     q_ = prev_.QLast;
     prevRec_ = segs_.Size() - 1;
 
-    int lastKind = 88;
+    int lastKind = kMoveContourStart;
     int lastIdx = 0;
     while (const SegmentRec* seg = segs_.NextSegment()) {
         const int idx = segs_.Cursor();
@@ -164,8 +164,8 @@ void Construction::Run(const LastMove& last) {
         const bool outside =
             IsOutsideCorner(off_, prev_.Heading, cur_.StartHeading, cur_.Kind, prev_.Kind);
 
-        const bool prevLine = prev_.Kind == 1;
-        const bool curLine = cur_.Kind == 1;
+        const bool prevLine = prev_.Kind == kMoveLine;
+        const bool curLine = cur_.Kind == kMoveLine;
         if (prevLine && curLine)
             StepLL(outside, idx);
         else if (curLine)
@@ -333,7 +333,8 @@ void Construction::ArcTo(int sigma, double radius, PointXY centre, int rec) {
     const float sweep = a.EndAngle - a.StartAngle;
     const double s = std::sin(static_cast<double>(sweep));
     const int rho = s != 0 ? -sigma * Sgn(s) : Sgn(radius);
-    w_.EmitMove(sigma == 1 ? 2 : 3, q_.X, q_.Y, centre.X, centre.Y, rho * r, segs_.At(rec).Text);
+    w_.EmitMove(sigma == 1 ? kMoveArcClockwise : kMoveArcCounter, q_.X, q_.Y, centre.X, centre.Y,
+                rho * r, segs_.At(rec).Text);
 }
 
 void Construction::JoinArc(int rec, bool onlyOverOneDegree) {
@@ -343,18 +344,18 @@ void Construction::JoinArc(int rec, bool onlyOverOneDegree) {
     const double end = b.EndAngle;
     q_ = PointXY{pPrev_.X + std::fabs(off_) * std::cos(end),
                  pPrev_.Y + std::fabs(off_) * std::sin(end)};
-    w_.EmitMove(off_ > 0 ? 3 : 2, q_.X, q_.Y, pPrev_.X, pPrev_.Y, std::fabs(off_),
-                segs_.At(rec).Text);
+    w_.EmitMove(off_ > 0 ? kMoveArcCounter : kMoveArcClockwise, q_.X, q_.Y, pPrev_.X, pPrev_.Y,
+                std::fabs(off_), segs_.At(rec).Text);
 }
 
 void Construction::Finish(int lastKind, int lastIdx) {
     q_ = closed_ ? pFinal_ : OffsetPoint(pPrev_, prev_.Heading, off_);
-    if (lastKind == 1)
+    if (lastKind == kMoveLine)
         LineTo(lastIdx);
-    else if (lastKind == 2 || lastKind == 3)
+    else if (IsArc(lastKind))
         ArcTo(cur_.Sigma, cur_.Radius, cur_.Centre, lastIdx);
     else
-        w_.EmitMove(88, q_.X, q_.Y, 0, 0, 0, segs_.At(0).Text);
+        w_.EmitMove(kMoveContourStart, q_.X, q_.Y, 0, 0, 0, segs_.At(0).Text);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace kvn {
 // The last move the pass collected before the contour ended (kind 88 when there was none:
 // then start and end are the start line's point).
 struct LastMove {
-    int Kind = 88;
+    int Kind = kMoveContourStart;
     PointXY Start;
     PointXY End;
     double Radius = 0;
@@ -24,7 +24,7 @@ struct LastMove {
 // The previous-move values and the last point written for a contour; the next contour's
 // preparation overwrites them (a zero-length last line keeps the heading from before).
 struct ContourCarry {
-    int Kind = 0;
+    int Kind = kMoveStartLine;
     int Sigma = 0;
     double Radius = 0;
     PointXY Centre;

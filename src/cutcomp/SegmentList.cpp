@@ -3,7 +3,7 @@
 namespace kvn {
 
 void SegmentList::AddSegment(const SegmentRec& rec) {
-    if (rec.Kind == 88) {
+    if (rec.Kind == kMoveContourStart) {
         list_.clear();
         list_.push_back(rec);
         cursor_ = 0;

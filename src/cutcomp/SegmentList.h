@@ -12,7 +12,7 @@ namespace kvn {
 inline constexpr double kCentreNotGiven = -9999;
 
 struct SegmentRec {
-    std::int16_t Kind = 0; // 88 start record, 1 line, 2 or 3 arc, 99 past the end
+    std::int16_t Kind = kMoveStartLine; // a MoveKind: start record, line or arc
     double Offset = 0;     // the contour's signed offset
     double X = 0;          // end point (start record: the start line's point)
     double Y = 0;
@@ -29,7 +29,7 @@ struct SegmentRec {
 
 class SegmentList {
   public:
-    // Kind 88 empties the list and becomes position 0; any other record goes after the cursor.
+    // A contour start record empties the list and becomes position 0; any other record goes after the cursor.
     // The cursor then stands on the new record.
     void AddSegment(const SegmentRec& rec);
     // Advances the cursor and returns its record; restart first puts the cursor before

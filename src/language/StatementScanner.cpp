@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "language/GCodes.h"
 #include "language/Words.h"
 #include "platform/ExprEvaluator.h"
 #include "platform/FieldSplitter.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
@@ -44,6 +45,9 @@ constexpr double kLargestMillimetres = 1e6;
 bool HoldsHugeNumber(const std::string& line, double unitFactor) {
     for (size_t i = 0; i + 1 < line.size(); ++i) {
         if (!IsUpperLetter(line[i]) && !IsMarker(line[i]))
+            continue;
+        // A T word is a list of two-digit spindle numbers, not a size: T0101-05 is no slip.
+        if (line[i] == 'T')
             continue;
         size_t j = i + 1;
         while (j < line.size() && line[j] == ' ')
@@ -233,28 +237,29 @@ void StatementScanner::ScanLine(std::string& line) {
     altMirrorMode_ = -1;
     line_ = line;
 
-    const double gWord = FirstGWord(line);
+    const int gWord = GCodeOf(FirstGWord(line));
     bool store = true;
     if (scanState_) {
         if (HoldsHugeNumber(line, unitFactor_))
             log_.CmpMsg("   WARNING: Number beyond 1000000 mm in: " + ShownLine(line));
         ReadMirrorWords(line);
-        if (gWord == 70 || gWord == 71) {
-            if (gWord == 70)
+        if (gWord == kGHeaderInch || gWord == kGHeaderMetric) {
+            if (gWord == kGHeaderInch)
                 unitFactor_ = 25.4;
             vars_['L'] = static_cast<float>(WordValue(line, 'X'));
             vars_['H'] = static_cast<float>(WordValue(line, 'Y'));
             vars_['S'] = static_cast<float>(WordValue(line, 'Z'));
             holesSeen_ = false;
-        } else if (gWord == 150) {
+        } else if (gWord == kGSetVariables) {
             SetVariables(line);
-        } else if (gWord == 151) {
+        } else if (gWord == kGCondition) {
             scanState_ = ConditionHolds(line);
             store = scanState_;
-        } else if (gWord == 81 || gWord == 185 || gWord == 186 || gWord == 187) {
+        } else if (gWord == kGDrill || gWord == kGLineBoreX || gWord == kGLineBoreY ||
+                   gWord == kGLineBoreLine) {
             const size_t mark = line.find(kMarkR54);
             if (mark != std::string::npos && mark + 1 < line.size() && collector_ &&
-                collector_(*this, line, static_cast<int>(gWord)))
+                collector_(*this, line, gWord))
                 store = false;
         }
     }
@@ -264,7 +269,7 @@ void StatementScanner::ScanLine(std::string& line) {
         (holesSeen_ ? tail_ : statements_).push_back(line);
 
     // 9: G152 ends a skipped block.
-    if (gWord == 152)
+    if (gWord == kGEndCondition)
         scanState_ = true;
 }
 

@@ -23,19 +23,20 @@ int ToolKindOf(std::string_view kindText, double lenPlusX, double lenPlusY) {
         return -1;
     switch (k.front()) {
     case 'V':
-        return 1;
+        return kBlindDrill;
     case 'T':
-        return 2;
+        return kThroughDrill;
     case 'G':
-        return 5;
+        return kGrooveSaw;
     case 'R':
-        return 6;
+        return kVerticalRouter;
     case 'N':
-        return 0;
+        return kNoTool;
     case 'H': {
         const bool drill = k.find("DRILL") != std::string::npos;
         const bool alongX = lenPlusX > lenPlusY;
-        return drill ? (alongX ? 4 : 3) : (alongX ? 8 : 7);
+        return drill ? (alongX ? kHorizontalDrillX : kHorizontalDrillY)
+                     : (alongX ? kHorizontalRouterX : kHorizontalRouterY);
     }
     default:
         return -1;

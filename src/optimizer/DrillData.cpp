@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compiler/HoleRec.h"
+#include "optimizer/HoleRec.h"
 #include "machine/MachineLimits.h"
 #include "machine/ToolTable.h"
 #include "optimizer/OptimizeDrilling.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "compiler/HoleRec.h"
+#include "optimizer/HoleRec.h"
 
 namespace kvn {
 

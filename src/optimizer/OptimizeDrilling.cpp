@@ -4,8 +4,8 @@
 #include "optimizer/Cliques.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
+#include "log/CompileStatusLog.h"
 #include "optimizer/ShortestTour.h"
-#include "shell/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/HoleRec.h"
 #include "config/Settings.h"
+#include "optimizer/HoleRec.h"
 #include "machine/MachineLimits.h"
 #include "machine/ToolTable.h"
 

@@ -79,19 +79,56 @@ void RowMark(Grid& runList, int p, bool runOnce) {
     }
 }
 
+namespace {
+
+bool HasProgramAndField(const Grid& runList, int row) {
+    return !Trim(runList.Text(row, ColProgram)).empty() &&
+           !Trim(runList.Text(row, ColField)).empty();
+}
+
+std::string RowLine(const Grid& runList, int row) {
+    return "#" + NumText(double(row)) + "   " + runList.Text(row, ColPath) +
+           runList.Text(row, ColProgram);
+}
+
+} // namespace
+
+std::vector<int> BadFieldRows(const Grid& runList) {
+    std::vector<int> rows;
+    for (int r = 1; r <= runList.Rows(); ++r)
+        if (HasProgramAndField(runList, r) && FieldNumberOf(runList.Text(r, ColField)) == 0)
+            rows.push_back(r);
+    return rows;
+}
+
+std::string BadFieldNotice(const Grid& runList) {
+    std::string notice;
+    for (int r : BadFieldRows(runList)) {
+        notice += notice.empty() ? "Field code not known\n" : "";
+        notice += "\n" + RowLine(runList, r) + "   \"" + Trim(runList.Text(r, ColField)) + "\"";
+    }
+    return notice;
+}
+
 ListScan ScanRunList(const Grid& runList, bool ask) {
     ListScan s;
+    std::string missing;
     for (int r = 1; r <= runList.Rows(); ++r) {
-        const std::string& program = runList.Text(r, ColProgram);
-        if (Trim(program).empty() || Trim(runList.Text(r, ColField)).empty()) continue;
+        if (!HasProgramAndField(runList, r)) continue;
+        if (FieldNumberOf(runList.Text(r, ColField)) == 0) continue; // named below
         if (FileExists(EntrySource(runList, r))) {
             s.found = true;
-            break;
+            if (!ask) break;
+            continue;
         }
-        if (ask) {
-            s.notice = "At least one file not found\n\n#" + NumText(double(r)) + "   " +
-                       runList.Text(r, ColPath) + program;
-        }
+        // Every missing program is named now, not when the run reaches its row.
+        if (ask) missing += (missing.empty() ? "At least one file not found\n" : "") +
+                            std::string("\n") + RowLine(runList, r);
+    }
+    if (ask) {
+        const std::string bad = BadFieldNotice(runList);
+        s.notice = missing;
+        if (!bad.empty()) s.notice += (s.notice.empty() ? "" : "\n\n") + bad;
     }
     return s;
 }

@@ -53,13 +53,20 @@ inline constexpr Rgb kRunRowColour = colours::Cyan;
 
 bool RowLocked(const Grid& runList, int row);
 
-// The scan behind CheckList: whether some entry's program file exists, and the notice
-// about the last missing file met before it (filled only when ask is true).
+// The scan behind CheckList: whether some entry can run (a known field code and an existing
+// program file), and, when ask is true, a notice naming every row that will not run: rows
+// whose program file is missing and rows whose field code is not one of the twelve. A scan
+// without ask stops at the first runnable entry.
 struct ListScan {
     bool found = false;
     std::string notice;
 };
 ListScan ScanRunList(const Grid& runList, bool ask);
+
+// Rows with a program and a field code that is none of the twelve (such rows never run).
+std::vector<int> BadFieldRows(const Grid& runList);
+// "Field code not known" and one line per row naming it; empty when there is none.
+std::string BadFieldNotice(const Grid& runList);
 
 // Operator texts of CheckList.
 std::string NothingToRunText(const std::string& notice);

@@ -28,7 +28,7 @@ void TabKeys(const KeyContext& ctx, int key, Qt::KeyboardModifiers mods, KeyResu
         if (key == Qt::Key_F4 && ctx.holdEnabled) add(KeyAction::Hold);
         if (key == Qt::Key_F7) add(KeyAction::ToggleParkX);
         if (key == Qt::Key_F8) add(KeyAction::ToggleParkY);
-        if (key == Qt::Key_F9) add(KeyAction::LoadRunListDialog);
+        if (key == Qt::Key_F9 && ctx.loadEnabled) add(KeyAction::LoadRunListDialog);
         if (key == Qt::Key_F10) add(KeyAction::SaveRunListDialog);
         break;
     case MainTab::Manual:

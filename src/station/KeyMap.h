@@ -50,6 +50,7 @@ struct KeyContext {
     bool startEnabled = false;
     bool stopEnabled = false;
     bool holdEnabled = true;
+    bool loadEnabled = true; // the run list's "Load (f9)"; off while a list runs
 };
 
 struct KeyResult {

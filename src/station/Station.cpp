@@ -191,6 +191,7 @@ void Station::Load() {
     if (!rListPath_.empty()) LoadGridFile(runList_, rListPath_ + kLastListName);
     RestoreRunListDecor();
     emit runListChanged();
+    ReportBadFieldCodes();
     if (CheckList(false)) SetStartEnabled(true);
     pollStarted_ = true;
     SetTimerMsgEnabled(true);
@@ -221,6 +222,7 @@ KeyContext Station::BaseKeyContext() const {
     c.tab = tab_;
     c.startEnabled = startEnabled_;
     c.stopEnabled = stopEnabled_;
+    c.loadEnabled = loadClearEnabled_;
     return c;
 }
 
@@ -228,6 +230,7 @@ KeyResult Station::KeyDown(int key, Qt::KeyboardModifiers mods, KeyContext ctx) 
     keyPressed_ = key;
     ctx.startEnabled = startEnabled_;
     ctx.stopEnabled = stopEnabled_;
+    ctx.loadEnabled = loadClearEnabled_;
     const KeyResult r = MapKeyDown(ctx, key, mods);
     for (KeyAction a : r.actions) {
         switch (a) {

@@ -19,7 +19,7 @@
 #include "machine/MachineData.h"
 #include "machine/MachineLimits.h"
 #include "platform/Grid.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "station/KeyMap.h"
 #include "station/MessageDefs.h"
 
@@ -297,6 +297,15 @@ class Station : public QObject {
     std::string JogSpeed(int axis) const;
 
     void MarkRow(int p);
+    // A message naming the rows whose field code is none of the twelve (they never run).
+    void ReportBadFieldCodes();
+    // A row the load step could not load: a valid entry whose program is missing is named in
+    // the compilation log at once. After a whole round of the list without a load the run
+    // stops (true).
+    bool RowPassedOver(int row, bool valid, const std::string& source);
+    // The program of the entry whose compiled file a load waits for was deleted: the row is
+    // passed over instead of waited for.
+    LoadOutcome SkipVanishedEntry();
     void PumpWait();
     std::string ResolveDir(const std::string& setting) const;
     void SetStopEnabled(bool on);
@@ -331,6 +340,8 @@ class Station : public QObject {
     bool homingAborted_ = false, zAxisPresent_ = false;
     bool btnComp_ = false;
     bool starting_ = false; // inside Start
+    bool startCancelled_ = false; // Stop pressed while Start still works
+    int rowsPassedOver_ = 0;      // rows tried since the last load
 
     // run list
     Grid runList_;

@@ -31,6 +31,7 @@ void Station::Start() {
         bool& flag;
         ~Done() { flag = false; }
     } done{starting_};
+    startCancelled_ = false;
     if (!rListPath_.empty()) SaveGridFile(runList_, rListPath_ + kLastListName);
     keyPressed_ = 0;
     if (!CheckList(true)) return;
@@ -63,11 +64,17 @@ void Station::Start() {
         if (answer < 0) return;
         if (answer == 0) startRow = 1;
     }
+    // From here on the run is under way: Stop must be able to end it (the homing wait and the
+    // compile loop let events run).
+    SetStopEnabled(true);
+    rowsPassedOver_ = 0;
     while (!HomingComplete()) {
         PumpWait();
+        if (startCancelled_) return; // Stop has aborted the controller's programs
         if (keyPressed_ != 0) {
             Send("&1A");
             homingAborted_ = true;
+            SetStopEnabled(false);
             emit changed();
             return;
         }
@@ -79,6 +86,7 @@ void Station::Start() {
     bool s = false, a = false, t = false, r = false;
     int previous = 0;
     for (int row = 1; row <= runList_.Rows(); ++row) {
+        if (startCancelled_) break;
         const RunEntry e = GetEntry(runList_, row);
         if (e.valid) {
             if (FileExists(e.source)) CompileIfNeeded(e.source, e.field);
@@ -97,12 +105,18 @@ void Station::Start() {
         }
     }
     log_.CmpMsg("GrayIfNotRed");
+    if (startCancelled_) {
+        stream_.StartRow = 0;
+        emit changed();
+        return;
+    }
     const int pairs = (s && a ? 1 : 0) + (t && r ? 2 : 0);
     Send("P12=" + NumText(double(pairs)));
     emit changed();
 }
 
 void Station::Stop() {
+    if (starting_) startCancelled_ = true;
     SetToPmacTimerEnabled(false);
     stream_.WaitingForCompiled = false;
     stream_.LinkHeld = false;

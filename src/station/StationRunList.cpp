@@ -13,6 +13,7 @@
 namespace kvn {
 
 void Station::MarkRow(int p) {
+    if (p > 0) rowsPassedOver_ = 0;
     runRow_ = p;
     RowMark(runList_, p, runOnce_);
     emit runListChanged();
@@ -24,6 +25,37 @@ void Station::RestoreRunListDecor() {
         runList_.SetText(r, 0, std::to_string(r));
         runList_.SetDropDownItems(r, ColField, FieldCodes());
     }
+}
+
+void Station::ReportBadFieldCodes() {
+    const std::string notice = BadFieldNotice(runList_);
+    if (!notice.empty()) Message(notice + "\n\nThese rows are not run.", "Notice");
+}
+
+bool Station::RowPassedOver(int row, bool valid, const std::string& source) {
+    if (valid) {
+        log_.CmpMsg("RED");
+        log_.CmpMsg("Program not found, row" + NumText(double(row)) + " skipped: " + source);
+    }
+    if (++rowsPassedOver_ <= runList_.Rows()) return false;
+    // A whole round of the list without a program to load: nothing can run any more.
+    stream_.LoadRequest = false;
+    stream_.Streaming = false;
+    Stop();
+    SetStartEnabled(false);
+    log_.CmpMsg("RED");
+    log_.CmpMsg("No program of the list can be loaded: the run has stopped.");
+    return true;
+}
+
+Station::LoadOutcome Station::SkipVanishedEntry() {
+    StreamState& s = stream_;
+    s.WaitingForCompiled = false;
+    MarkRow(0);
+    if (RowPassedOver(s.LoadRow, true, loadingSource_)) return LoadOutcome::GaveUp;
+    s.LoadRow = s.LoadRow % runList_.Rows() + 1;
+    emit changed();
+    return LoadOutcome::Waiting; // the next tick tries the following row
 }
 
 void Station::RunListEdited() {
@@ -144,6 +176,11 @@ std::vector<std::string> Station::RunListNames() const {
 }
 
 bool Station::LoadNamedList(const std::string& name) {
+    // Loading over a running list would blank the executing row and enable Start.
+    if (!loadClearEnabled_ || starting_ || runRow_ > 0) {
+        Message("Cannot Load while Program is Running.");
+        return false;
+    }
     if (const auto err = LoadRunList(runList_, rListPath_, name)) {
         Message(*err);
         return false;
@@ -153,6 +190,7 @@ bool Station::LoadNamedList(const std::string& name) {
     emit runListChanged();
     SetStartEnabled(true);
     emit changed();
+    ReportBadFieldCodes();
     return true;
 }
 

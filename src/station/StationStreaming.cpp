@@ -214,12 +214,15 @@ Station::LoadOutcome Station::LoadStep() {
             loadingField_ = e.field;
             MarkRow(s.LoadRow);
             s.WaitingForCompiled = true;
+        } else if (RowPassedOver(s.LoadRow, e.valid, e.source)) {
+            return LoadOutcome::GaveUp;
         }
     }
     if (s.WaitingForCompiled) {
         // The compilation that writes this file may sit lower on this very stack (Start's
         // compile loop lets ticks run): never wait here, try again on the next tick.
         if (!TryLoadCompiled(loadingSource_, loadingField_)) {
+            if (!FileExists(loadingSource_)) return SkipVanishedEntry();
             emit changed();
             return LoadOutcome::Waiting;
         }

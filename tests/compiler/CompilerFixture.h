@@ -8,7 +8,7 @@
 #include "compiler/StatementCompiler.h"
 #include "language/ProgVars.h"
 #include "machine/MachineSetup.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 namespace kvn {
 

@@ -47,6 +47,25 @@ TEST_F(CompilerFixture, FaceSwapExchangesFacesOneAndTwo) {
     EXPECT_EQ(out[1].substr(0, 3), "G09");
 }
 
+TEST_F(Placement, MirrorWordsOnTheTopFaceOfAFaceSwappedMachine) {
+    machine.origin.OriginCode = 2; // faces swap: on face 5, G54/G55 and G56/G57 exchange
+    const std::string hole = "G81 X50 Y30 Z5 T1";
+    // Unmirrored, Y mirrored (400 - 30), X mirrored (600 - 50), both.
+    const Lines points{"X160.0Y250.0", "X160.0Y590.0", "X660.0Y250.0", "X660.0Y590.0"};
+    const struct {
+        const char* word;
+        size_t point;
+    } cases[] = {{"G55", 0}, {"G54", 1}, {"G57", 2}, {"G56", 3}};
+    for (const auto& c : cases) {
+        const Lines out = Run(1, {"G71 X600 Y400 Z18", c.word, hole});
+        ASSERT_EQ(out.size(), 2u) << c.word;
+        EXPECT_NE(out[1].find(points[c.point]), std::string::npos) << c.word << ": " << out[1];
+    }
+    // On an edge face the words keep their own modes: G56 mirrors X only.
+    EXPECT_EQ(Run(1, {"G71 X600 Y400 Z18", "G56 P1", "G81 X50 Y30 Z5 P5 T1"})[1],
+              "G81U-13.0X660.0Y250.0Z-8.0A1");
+}
+
 TEST_F(CompilerFixture, StraightMovesAndCorners) {
     const std::string start = "G88 X0 Y0 Z5 T3";
     EXPECT_EQ(Run(1, {start, "G1 X100 Y0 F10"})[1], "G01X100.0Y0.0Z-13.0F10");
@@ -122,6 +141,12 @@ TEST_F(CompilerFixture, EdgeDrillingAlongXSwapsItsCodeOnMirroredFields) {
     EXPECT_EQ(Run(2, {header, "G81 X30 Y50 Z9 P4 T9"})[1], "G06U-18.0X-750.0Y50.0Z-9.0H30.0A256");
     EXPECT_EQ(Run(1, {header, "G81 X30 Y50 Z9 P3 T9"})[1], "G06U-18.0X-150.0Y50.0Z-9.0H30.0A256");
     EXPECT_EQ(Run(1, {header, "G81 X70 Y50 Z9 P4 T9"}).size(), 1u); // beyond Len -X
+    // Each face checks its own reach: face 3 Len +X (40), face 4 Len -X (60).
+    EXPECT_EQ(Run(1, {header, "G81 X50 Y50 Z9 P3 T9"}).size(), 1u);
+    EXPECT_EQ(Run(1, {header, "G81 X50 Y50 Z9 P4 T9"}).size(), 2u);
+    // Faces 1 and 2 likewise: tool 2 reaches 40 from face 1 and 60 from face 2.
+    EXPECT_EQ(Run(1, {header, "G81 X100 Y50 Z9 P1 T2"}).size(), 1u);
+    EXPECT_EQ(Run(1, {header, "G81 X100 Y50 Z9 P2 T2"}).size(), 2u);
 }
 
 TEST_F(CompilerFixture, LineBoring) {

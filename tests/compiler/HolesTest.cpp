@@ -7,7 +7,7 @@
 #include "compiler/HoleCollector.h"
 #include "compiler/HolePass.h"
 #include "language/StatementScanner.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 namespace kvn {
 namespace {

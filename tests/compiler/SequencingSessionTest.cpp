@@ -5,7 +5,7 @@
 
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 namespace kvn {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/ToolWord.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 namespace kvn {
 namespace {

@@ -5,7 +5,7 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "sim/VirtualController.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the written tool path back as geometry.
 #include "cutcomp/CutterCompensator.h"
 #include "cutcomp/Geometry.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvn {
 namespace {
@@ -131,6 +132,39 @@ TEST(CompOffset, ContoursEndedByEachReason) {
         "G88X0Y-1Z-6R1F100", "G1 X10 Y-1Z-6F100", "G88X0Y6Z-6R-1F100", "G1 X10 Y6Z-6F100",
         "G81X1Y1",           "G88X0Y8Z-6R1F100",  "G1 X10 Y8Z-6F100",  "-END-"};
     EXPECT_EQ(out, want);
+}
+
+// An inside corner into or out of a fillet half a millimetre larger than the offset: the
+// shifted fillet (radius 0.5) is small but real, and is written.
+TEST(CompOffset, ArcWithAShiftedRadiusBelowOneIsKept) {
+    const struct {
+        const char* name;
+        Lines lines;
+    } cases[] = {
+        {"line to arc",
+         {"G88X0Y0Z-6R-6F100", "G01X50Y0Z-6F100", "G02I-6.5J0K0X43.5Y6.5Z-6F 100",
+          "G01X0Y6.5Z-6F100"}},
+        {"arc to small arc",
+         {"G88X0Y0Z-6R-6F100", "G01X50Y0Z-6F100", "G02I0J50K0X100Y50Z-6F 100",
+          "G02I0J-6.5K0X93.5Y43.5Z-6F 100", "G01X93.5Y0Z-6F100"}},
+        {"small arc to arc",
+         {"G88X0Y0Z-6R-6F100", "G01X50Y0Z-6F100", "G02I0J6.5K0X56.5Y6.5Z-6F 100",
+          "G02I0J-50K0X6.5Y-43.5Z-6F 100", "G01X6.5Y-100Z-6F100"}},
+    };
+    for (const auto& c : cases) {
+        const Lines out = Compensate(c.lines);
+        PointXY start;
+        const auto path = test::ReadPath(out, &start);
+        // Either end of the written fillet lies on its shifted circle.
+        const auto onSmallCircle = [](PointXY q, PointXY c) {
+            return std::fabs(std::hypot(q.X - c.X, q.Y - c.Y) - 0.5) < 1e-3;
+        };
+        const bool small = std::any_of(path.begin(), path.end(), [&](const test::PathPiece& p) {
+            return p.arc && (onSmallCircle(p.from, p.centre) || onSmallCircle(p.to, p.centre));
+        });
+        EXPECT_TRUE(small) << c.name << ": no arc of radius 0.5 in\n"
+                           << ::testing::PrintToString(out);
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "language/StatementScanner.h"
 #include "language/Words.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 namespace kvn {
 namespace {

@@ -12,7 +12,7 @@
 #include "optimizer/DrillData.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn::dense {

@@ -5,7 +5,7 @@
 #include "optimizer/DrillHead.h"
 #include "optimizer/EventPump.h"
 #include "optimizer/OptimizeDrilling.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Strings.h"
 
 namespace kvn {

@@ -12,7 +12,7 @@
 #include "optimizer/EventPump.h"
 #include "optimizer/OptimizeDrilling.h"
 #include "optimizer/ShortestTour.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {

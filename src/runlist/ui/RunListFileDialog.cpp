@@ -39,6 +39,11 @@ RunListFileDialog::RunListFileDialog(Station& station, QWidget* parent)
     btnSave = new QPushButton(QStringLiteral("Save"), this);
     btnDelete = new QPushButton(QStringLiteral("Delete"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnLoad->setObjectName(QStringLiteral("BtnLoad"));
+    btnSave->setObjectName(QStringLiteral("BtnSave"));
+    btnDelete->setObjectName(QStringLiteral("BtnDelete"));
+    btnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    saveFrame->setObjectName(QStringLiteral("SaveFrame"));
     for (auto* b : {btnLoad, btnSave, btnDelete, btnCancel}) b->setAutoDefault(false);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnLoad);
@@ -111,7 +116,8 @@ void RunListFileDialog::doSave() {
 void RunListFileDialog::doDelete() {
     std::vector<std::string> names;
     for (auto* item : rLst->selectedItems()) names.push_back(FromQ(item->text()));
-    if (!names.empty()) station_.DeleteNamedLists(names);
+    if (names.empty()) return; // Escape with nothing selected presses Delete too
+    station_.DeleteNamedLists(names);
     btnLoad->setEnabled(false);
     btnDelete->setEnabled(false);
     refresh();

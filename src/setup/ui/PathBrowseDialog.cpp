@@ -51,6 +51,10 @@ PathBrowseDialog::PathBrowseDialog(std::function<void(bool)> dialogOpen, QWidget
     driveList = new QComboBox(this);
     auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    dirList->setObjectName(QStringLiteral("DirList"));
+    driveList->setObjectName(QStringLiteral("DriveList"));
+    btnOK->setObjectName(QStringLiteral("BtnOK"));
+    btnCancel->setObjectName(QStringLiteral("BtnCancel"));
     btnOK->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
     auto* lay = new QGridLayout(this);
@@ -71,6 +75,13 @@ PathBrowseDialog::PathBrowseDialog(std::function<void(bool)> dialogOpen, QWidget
     });
     connect(driveList, &QComboBox::activated, this,
             [this](int i) { setDrive(driveList->itemText(i)); });
+    driveList->installEventFilter(this);
+}
+
+bool PathBrowseDialog::eventFilter(QObject* o, QEvent* e) {
+    // The drive list taking the focus brings the directory list to its drive.
+    if (o == driveList && e->type() == QEvent::FocusIn) setDrive(driveList->currentText());
+    return QDialog::eventFilter(o, e);
 }
 
 PathBrowseDialog::~PathBrowseDialog() {

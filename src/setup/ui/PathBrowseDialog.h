@@ -31,6 +31,9 @@ public:
 
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void ok();
     void storePosition();

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "shell/ui/Latin1.h"
 
 namespace kvn {

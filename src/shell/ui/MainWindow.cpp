@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -280,6 +281,12 @@ void MainWindow::tabChanged(int index) {
 }
 
 bool MainWindow::eventFilter(QObject* o, QEvent* e) {
+    // The tabs taking the focus on the run tab pass it on to the run list.
+    if (e->type() == QEvent::FocusIn && (o == mainTab_ || o == mainTab_->tabBar()) &&
+        mainTab_->currentIndex() == int(MainTab::Automatic)) {
+        QTimer::singleShot(0, automatic_->runList, [this] { automatic_->runList->setFocus(); });
+        return false;
+    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(o, e);
     auto* w = qobject_cast<QWidget*>(o);

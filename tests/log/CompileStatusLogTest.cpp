@@ -1,4 +1,4 @@
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "machine/ToolTable.h"
+
 namespace kvn {
+
+// The kind of a hole is the kind of drill it needs.
+enum HoleKind : std::int16_t {
+    kHoleOther = kNoTool,
+    kHoleBlind = kBlindDrill,
+    kHoleThrough = kThroughDrill,
+    kHoleEdgeY = kHorizontalDrillY, // in face 1 or 2
+    kHoleEdgeX = kHorizontalDrillX, // in face 3 or 4
+};
 
 struct HoleRec {
     float X = 0, Y = 0, Z = 0;
     float Diameter = 0;
-    std::int16_t Kind = 0; // 1 blind, 2 through, 3 horizontal faces 1/2, 4 faces 3/4, 0 other
+    std::int16_t Kind = kHoleOther; // a HoleKind
     std::string Tag;       // "", "*", "-" + tool, or a gang tool number (at most 3 chars)
     std::int16_t P = 0;    // face: 5 top, 1..4 edges
 };

@@ -1,0 +1,141 @@
+// The run tab as the operator meets it: the focus on the tabs, function keys that follow their
+// buttons, and a list with unknown field codes loaded from a file.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "QtApp.h"
+#include "config/Config.h"
+#include "controller/ControllerLink.h"
+#include "controller/ScriptedPrompts.h"
+#include "runlist/ui/AutomaticPage.h"
+#include "runlist/ui/RunListFileDialog.h"
+#include "shell/ui/GridView.h"
+#include "shell/ui/MainWindow.h"
+#include "station/Station.h"
+
+using namespace kvn;
+
+namespace {
+
+class RunTabTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::App();
+        ASSERT_TRUE(tmp_.isValid());
+        home_ = tmp_.path().toStdString() + "/";
+        std::filesystem::copy(KVN_DEMO_HOME, home_, std::filesystem::copy_options::recursive);
+        SetAppDir(home_);
+        QDir::setCurrent(tmp_.path());
+        WriteIni("Communications", "SimSpeed", "50"); // homing in milliseconds
+        link_ = std::make_unique<ControllerLink>();
+        station_ = std::make_unique<Station>(*link_, prompts_);
+        station_->Load();
+        window_ = std::make_unique<MainWindow>(*station_);
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        QApplication::processEvents();
+        runList()->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (station_) station_->Stop();
+        window_.reset();
+        station_.reset();
+    }
+
+    GridView* runList() { return window_->automatic()->runList; }
+    template <class W> W* Child(const char* name) {
+        W* w = window_->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
+        QTest::keyClick(target, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir tmp_;
+    std::string home_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<ControllerLink> link_;
+    std::unique_ptr<Station> station_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(RunTabTest, TheTabsPassTheFocusToTheRunListOnTheRunTabOnly) {
+    QTabBar* tabs = window_->mainTab()->tabBar();
+    tabs->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(runList()->hasFocus());
+
+    window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
+    tabs->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(tabs->hasFocus());
+}
+
+TEST_F(RunTabTest, F9AndF8FollowTheirControls) {
+    RunListFileDialog* dialog = window_->runListDialog();
+    Key(Qt::Key_F9);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->saveMode());
+    dialog->hide();
+    QApplication::setActiveWindow(window_.get());
+    runList()->setFocus();
+    QApplication::processEvents();
+
+    auto* parkY = Child<QCheckBox>("ParkY");
+    const bool before = parkY->isChecked();
+    Key(Qt::Key_F8);
+    EXPECT_EQ(parkY->isChecked(), !before);
+    EXPECT_EQ(ReadIni("Preferences", "ParkY"), before ? "0" : "1");
+
+    runList()->setActiveCell(1, 2);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->RunRow() > 0; }, 8000));
+    const std::string running = station_->RunList().Text(station_->RunRow(), 2);
+    EXPECT_FALSE(Child<QPushButton>("LoadLst")->isEnabled());
+    Key(Qt::Key_F9);
+    EXPECT_FALSE(dialog->isVisible()) << "Load is disabled during a run";
+    EXPECT_EQ(station_->RunList().Text(station_->RunRow(), 2), running);
+    Key(Qt::Key_F10);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->saveMode());
+}
+
+// A list with the field codes "QQ" and "s", loaded from a file, then F2.
+TEST_F(RunTabTest, AListWithUnknownFieldCodesIsNamedAndNeverStarts) {
+    std::ofstream(home_ + "runlists/Odd", std::ios::binary)
+        << "programs/,SHELF.NC,QQ,,,,\nprograms/,GABLE.NC,s,,,,\n";
+    Key(Qt::Key_F9);
+    RunListFileDialog* dialog = window_->runListDialog();
+    auto items = dialog->rLst->findItems(QStringLiteral("Odd"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    dialog->rLst->setCurrentItem(items[0]);
+    QTest::mouseClick(dialog->btnLoad, Qt::LeftButton);
+    ASSERT_FALSE(prompts_.Asked().empty());
+    EXPECT_EQ(prompts_.Asked().back().text.rfind("Field code not known", 0), 0u);
+
+    QApplication::setActiveWindow(window_.get());
+    runList()->setFocus();
+    runList()->setActiveCell(1, 2);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(prompts_.Asked().back().text.rfind("   Nothing to run...   ", 0), 0u);
+    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(Child<QPushButton>("BTNStop")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>("LoadLst")->isEnabled());
+}
+
+} // namespace
