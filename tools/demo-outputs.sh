@@ -13,7 +13,8 @@ trap 'rm -rf "$home"' EXIT
 for comp in NO YES; do
   rm -rf "$home/h" && cp -r demo/home "$home/h"
   sed -i "s/^RCEnabled=.*/RCEnabled=$comp/" "$home/h/KVN.INI"
-  for program in "$home"/h/programs/*.NC; do
+  for program in "$home"/h/programs/*; do
+    [[ -f "$program" ]] || continue
     name=$(basename "$program")
     for field in $(seq 1 12); do
       "$compile" --home "$home/h" --field "$field" --stdout "$program" \

@@ -24,7 +24,7 @@ Compiled Compile(Sequencing sequencing, bool compare = false) {
     session.Machine().sequencing = sequencing;
     session.SetCompareOrders(compare);
     Compiled c;
-    c.lines = session.CompileLines(std::string(KVN_DEMO_HOME) + "/programs/GABLE.NC", 1).value();
+    c.lines = session.CompileLines(std::string(KVN_DEMO_HOME) + "/programs/GABLE", 1).value();
     c.stats = session.LastStats();
     c.log = log.Text();
     return c;

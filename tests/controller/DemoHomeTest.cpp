@@ -84,7 +84,7 @@ TEST_F(DemoHomeTest, CompiledProgramsStreamToTheirEnd) {
     link.GetResponse("b0r");
     int programs = 0;
     for (const auto& entry : fs::directory_iterator(home / "programs")) {
-        if (entry.path().extension() != ".NC") continue;
+        if (!entry.is_regular_file() || entry.path().has_extension()) continue;
         for (int field : {1, 8}) {
             auto lines = compiler.CompileLines(entry.path().string(), field);
             ASSERT_TRUE(lines) << entry.path();

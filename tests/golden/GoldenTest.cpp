@@ -43,7 +43,7 @@ std::vector<GoldenProgram> Programs() {
     std::vector<GoldenProgram> list;
     for (const char* dir : {KVN_DEMO_HOME "/programs", KVN_SOURCE_DIR "/tests/golden/programs"})
         for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".NC")
+            if (entry.is_regular_file() && !entry.path().has_extension())
                 list.push_back({entry.path().filename().string(), entry.path()});
     std::sort(list.begin(), list.end(),
               [](const GoldenProgram& a, const GoldenProgram& b) { return a.name < b.name; });

@@ -13,7 +13,7 @@ TEST_F(DemoHomeRun, LastListRunsEveryEntry) {
     WriteIni("Communications", "Link", "virtual");
     LoadStation();
     ASSERT_TRUE(station_->StartEnabled()) << "0LastList holds runnable entries";
-    EXPECT_EQ(station_->RunList().Text(2, ColProgram), "GABLE.NC");
+    EXPECT_EQ(station_->RunList().Text(2, ColProgram), "GABLE");
     int errors = 0;
     link_->SetErrorListener([&errors](int, const std::string&) { ++errors; });
 

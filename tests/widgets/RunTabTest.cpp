@@ -118,7 +118,7 @@ TEST_F(RunTabTest, F9AndF8FollowTheirControls) {
 // A list with the field codes "QQ" and "s", loaded from a file, then F2.
 TEST_F(RunTabTest, AListWithUnknownFieldCodesIsNamedAndNeverStarts) {
     std::ofstream(home_ + "runlists/Odd", std::ios::binary)
-        << "programs/,SHELF.NC,QQ,,,,\nprograms/,GABLE.NC,s,,,,\n";
+        << "programs/,SHELF,QQ,,,,\nprograms/,GABLE,s,,,,\n";
     Key(Qt::Key_F9);
     RunListFileDialog* dialog = window_->runListDialog();
     auto items = dialog->rLst->findItems(QStringLiteral("Odd"), Qt::MatchExactly);
