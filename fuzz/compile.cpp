@@ -8,7 +8,7 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "machine/MachineSetup.h"
-#include "shell/CompileStatusLog.h"
+#include "log/CompileStatusLog.h"
 #include "ScratchFile.h"
 
 namespace {
