@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     kvn::RemoveStaleTemporaries(kvn::AppDir());
     for (const auto& program : programs) {
         const std::string cmp = kvn::CompiledFileName(kvn::HostPath(program), *field);
-        kvn::RemoveStaleTemporaries(cmp.substr(0, cmp.rfind('/') + 1));
+        kvn::RemoveStaleTemporaries(kvn::PathOf(cmp));
     }
     kvn::CompilerSession session(log);
     session.LoadMachine();

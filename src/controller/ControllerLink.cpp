@@ -83,7 +83,7 @@ void ControllerLink::Connect() {
     transport_->Close(); // an explicit connect starts afresh, not inside an old attempt
     QDeadlineTimer deadline(ShortTimeoutMs());
     while (true) {
-        const auto left = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+        const int left = RemainingMs(deadline);
         const OpenState state = transport_->OpenStep(left, ShortTimeoutMs());
         if (state != OpenState::Pending || deadline.hasExpired()) break;
     }

@@ -8,9 +8,6 @@
 namespace kvn {
 
 namespace {
-int Remaining(QDeadlineTimer deadline) {
-    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
-}
 
 std::string GetResponsePacket(std::string_view line) {
     ethernet::Packet p;
@@ -56,7 +53,7 @@ OpenState EthernetTransport::OpenStep(int waitMs, int attemptMs) {
         // A connect on loopback or a local network completes within milliseconds; a short
         // look keeps an unreachable host from holding the caller.
         if (socket_.state() != QAbstractSocket::ConnectedState)
-            socket_.waitForConnected(std::max(10, Remaining(deadline)));
+            socket_.waitForConnected(std::max(10, RemainingMs(deadline)));
         if (socket_.state() == QAbstractSocket::UnconnectedState) return GiveUp();
         if (socket_.state() != QAbstractSocket::ConnectedState) return later();
         socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -73,7 +70,7 @@ OpenState EthernetTransport::OpenStep(int waitMs, int attemptMs) {
     if (phase_ == Phase::Flushing) {
         while (socket_.bytesAvailable() < 1) {
             if (socket_.state() != QAbstractSocket::ConnectedState) return GiveUp();
-            if (!socket_.waitForReadyRead(Remaining(deadline)) && socket_.bytesAvailable() < 1)
+            if (!socket_.waitForReadyRead(RemainingMs(deadline)) && socket_.bytesAvailable() < 1)
                 return socket_.state() == QAbstractSocket::ConnectedState ? later() : GiveUp();
         }
         socket_.read(1);
@@ -91,7 +88,7 @@ OpenState EthernetTransport::OpenStep(int waitMs, int attemptMs) {
             return OpenState::Open;
         }
         if (socket_.state() != QAbstractSocket::ConnectedState) return GiveUp();
-        if (!socket_.waitForReadyRead(Remaining(deadline)) && socket_.bytesAvailable() == 0)
+        if (!socket_.waitForReadyRead(RemainingMs(deadline)) && socket_.bytesAvailable() == 0)
             return socket_.state() == QAbstractSocket::ConnectedState ? later() : GiveUp();
     }
 }
@@ -108,7 +105,7 @@ bool EthernetTransport::Send(const std::string& bytes, QDeadlineTimer deadline) 
         static_cast<qint64>(bytes.size()))
         return false;
     while (socket_.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket_.waitForBytesWritten(Remaining(deadline)))
+        if (deadline.hasExpired() || !socket_.waitForBytesWritten(RemainingMs(deadline)))
             return false;
     }
     return true;
@@ -139,7 +136,7 @@ Exchange EthernetTransport::ReadReply(QDeadlineTimer deadline) {
         if (socket_.state() != QAbstractSocket::ConnectedState)
             return Fail(LinkFailure::ConnectionLost, raw);
         if (deadline.hasExpired()) return Fail(LinkFailure::Timeout, raw);
-        if (!socket_.waitForReadyRead(Remaining(deadline)) && socket_.bytesAvailable() == 0) {
+        if (!socket_.waitForReadyRead(RemainingMs(deadline)) && socket_.bytesAvailable() == 0) {
             if (socket_.state() != QAbstractSocket::ConnectedState ||
                 socket_.error() == QAbstractSocket::RemoteHostClosedError)
                 return Fail(LinkFailure::ConnectionLost, raw);

@@ -1,10 +1,18 @@
 #pragma once
 // One way of reaching the controller. Calls are synchronous and return within the time-out
 // whatever the peer does.
+#include <QDeadlineTimer>
+
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 namespace kvn {
+
+// Milliseconds left before a deadline, never negative, for the blocking waits of the transports.
+inline int RemainingMs(QDeadlineTimer deadline) {
+    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
 
 enum class LinkFailure { None, NotConnected, ConnectionLost, Timeout };
 

@@ -6,12 +6,6 @@
 
 namespace kvn {
 
-namespace {
-int Remaining(QDeadlineTimer deadline) {
-    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
-}
-} // namespace
-
 void SerialTransport::Close() {
     if (port_.isOpen()) port_.close();
     open_ = false;
@@ -57,7 +51,7 @@ OpenState SerialTransport::OpenStep(int waitMs, int attemptMs) {
             Close();
             return OpenState::Failed;
         }
-        if (deadline.hasExpired() || !port_.waitForReadyRead(Remaining(deadline))) {
+        if (deadline.hasExpired() || !port_.waitForReadyRead(RemainingMs(deadline))) {
             if (PortFailed()) {
                 Close();
                 return OpenState::Failed;
@@ -86,7 +80,7 @@ Exchange SerialTransport::Transact(const std::string& bytes, int timeoutMs) {
     if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) return lost({}, false);
     while (port_.bytesToWrite() > 0) {
         if (deadline.hasExpired()) return {{}, LinkFailure::Timeout};
-        if (!port_.waitForBytesWritten(Remaining(deadline)) && PortFailed()) return lost({}, true);
+        if (!port_.waitForBytesWritten(RemainingMs(deadline)) && PortFailed()) return lost({}, true);
     }
     std::string raw;
     while (true) {
@@ -98,7 +92,7 @@ Exchange SerialTransport::Transact(const std::string& bytes, int timeoutMs) {
         }
         if (PortFailed()) return lost(std::move(raw), true);
         if (deadline.hasExpired()) return {std::move(raw), LinkFailure::Timeout};
-        if (!port_.waitForReadyRead(Remaining(deadline)) && PortFailed())
+        if (!port_.waitForReadyRead(RemainingMs(deadline)) && PortFailed())
             return lost(std::move(raw), true);
     }
 }

@@ -46,7 +46,7 @@ std::optional<std::string> SaveRunList(const Grid& runList, const std::string& d
         if (HasControlCharacter(name)) return std::string("A run-list name cannot hold control characters.");
         return "Not a run-list name: " + name;
     }
-    if (Upper(name) == Upper(kLastListName))
+    if (IEquals(name, kLastListName))
         return std::string(kLastListName) + " is the station's own last list; choose another name.";
     if (!SaveGridFile(runList, AddBackslash(dir) + name)) return "Cannot save the run list " + name;
     return std::nullopt;

@@ -212,7 +212,7 @@ void Station::Unload() {
 void Station::TabChanged(MainTab tab) {
     tab_ = tab;
     // While a pause holds the poll, its end applies the rules for the tab shown then.
-    if (pollPauses_ == 0) SetTimerMsgEnabled(tab != MainTab::System);
+    ApplyPollRules();
     if (tab == MainTab::Automatic) emit focusRunListRequested();
     PumpEvents();
 }

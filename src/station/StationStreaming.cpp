@@ -84,8 +84,6 @@ void Station::HoldForLink(const std::string& during) {
 
 void Station::InterruptRun(const std::string& why) {
     const std::string text = why + ". Interrupted: " + RunPosition() + ". The run is stopped.";
-    stream_.LinkHeld = false;
-    stream_.RotPending.clear();
     stream_.Streaming = false;
     stream_.LoadRequest = false;
     stream_.ResetM953 = false;

@@ -2,6 +2,7 @@
 // The program selection dialog's view of the station.
 #include "browser/BrowserHost.h"
 #include "controller/OperatorPrompts.h"
+#include "station/PollPause.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -26,10 +27,8 @@ class PollPausedPrompts : public OperatorPrompts {
 
   private:
     template <class F> void Paused(F&& ask) {
-        const bool polling = station_.TimerMsgActive();
-        station_.SetTimerMsgEnabled(false);
+        PollPause pause(station_);
         ask();
-        if (polling) station_.SetTimerMsgEnabled(true);
     }
     Station& station_;
 };
