@@ -271,7 +271,7 @@ class Station : public QObject {
     bool ResumeAfterLinkLoss();
     void InterruptRun(const std::string& why);
     std::string RunPosition() const; // "entry R (PROG), line N"
-    void ShowLampsUnknown();
+    bool ShowLampsUnknown(); // true when a lamp changed
     // The poll runs when no pause holds it and the tab rules let it.
     void ApplyPollRules();
 

@@ -8,6 +8,8 @@
 #include "platform/AtomicFile.h"
 #include "setup/ControllerInit.h"
 #include "station/Station.h"
+
+#include <utility>
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -69,21 +71,28 @@ void Station::SetMessages() {
 
 // While the link is lost no lamp shows a state of the controller: what they showed before
 // may no longer hold.
-void Station::ShowLampsUnknown() {
-    for (int r = 1; r <= msgSys_.Rows(); ++r)
-        if (msgSys_.ForeColour(r, 1) != lamps::Unknown) msgSys_.SetForeColour(r, 1, lamps::Unknown);
+bool Station::ShowLampsUnknown() {
+    bool changed = false;
+    const auto grey = [&changed](Grid& g, int r, int c) {
+        if (g.ForeColour(r, c) == lamps::Unknown) return;
+        g.SetForeColour(r, c, lamps::Unknown);
+        changed = true;
+    };
+    for (int r = 1; r <= msgSys_.Rows(); ++r) grey(msgSys_, r, 1);
     for (int r = 1; r <= msgs_.Rows(); ++r)
-        for (int c = 1; c <= msgs_.Cols(); ++c)
-            if (msgs_.ForeColour(r, c) != lamps::Unknown) msgs_.SetForeColour(r, c, lamps::Unknown);
+        for (int c = 1; c <= msgs_.Cols(); ++c) grey(msgs_, r, c);
     lastM5_ = 0; // the first reply after the outage colours every cell again
     homedMask_ = 0;
+    return changed;
 }
 
+// Runs on every poll tick while the link is down: the panels are redrawn only when something
+// on them changed.
 void Station::OffLine() {
     pollCount_ = 0;
-    ShowLampsUnknown();
-    if (msgsVisible_) msgsVisible_ = false;
-    emit messagesChanged();
+    const bool greyed = ShowLampsUnknown();
+    const bool wasVisible = std::exchange(msgsVisible_, false);
+    if (greyed || wasVisible) emit messagesChanged();
 }
 
 void Station::MsgTick() {
