@@ -20,7 +20,7 @@
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/CompileStatusFrame.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/ManualPage.h"
+#include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
 namespace kvn {

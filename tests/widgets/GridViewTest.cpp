@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "QtApp.h"
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 
 using namespace kvn;
 

@@ -25,7 +25,7 @@
 #include "runlist/ui/AutomaticPage.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/SystemPage.h"
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "sim/VirtualController.h"
 #include "station/Station.h"

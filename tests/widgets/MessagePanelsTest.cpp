@@ -24,7 +24,7 @@
 #include "controller/ui/CommSetupDialog.h"
 #include "controller/ui/MessagePanels.h"
 #include "setup/ui/SystemPage.h"
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 

@@ -24,7 +24,7 @@
 #include "runlist/ui/AutomaticPage.h"
 #include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 

@@ -23,7 +23,7 @@
 #include "controller/ScriptedPrompts.h"
 #include "runlist/RunList.h"
 #include "runlist/ui/AutomaticPage.h"
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 

@@ -20,7 +20,7 @@
 #include "controller/ScriptedPrompts.h"
 #include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 

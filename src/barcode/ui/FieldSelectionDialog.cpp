@@ -17,8 +17,8 @@
 #include "barcode/BarcodeStation.h"
 #include "barcode/ui/TablePicture.h"
 #include "setup/ui/SystemPage.h"
-#include "shell/ui/Controls.h"
-#include "shell/ui/Latin1.h"
+#include "widgets/Controls.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 

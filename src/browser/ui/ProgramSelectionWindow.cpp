@@ -16,8 +16,8 @@
 #include "browser/ProgramBrowser.h"
 #include "browser/ui/StationBrowserHost.h"
 #include "setup/ui/PathBrowseDialog.h"
-#include "shell/ui/GridView.h"
-#include "shell/ui/Latin1.h"
+#include "widgets/GridView.h"
+#include "widgets/Latin1.h"
 #include "station/Station.h"
 
 namespace kvn {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controller/ControllerLink.h"
-#include "shell/ui/Latin1.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 

@@ -5,7 +5,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 
 namespace kvn {
 

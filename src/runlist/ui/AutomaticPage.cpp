@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/CompileStatusFrame.h"
-#include "shell/ui/Controls.h"
-#include "shell/ui/GridView.h"
+#include "widgets/Controls.h"
+#include "widgets/GridView.h"
 
 namespace kvn {
 

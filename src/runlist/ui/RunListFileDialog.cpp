@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "shell/ui/Latin1.h"
+#include "widgets/Latin1.h"
 #include "station/Station.h"
 
 namespace kvn {

@@ -16,8 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "shell/ui/Controls.h"
-#include "shell/ui/GridView.h"
+#include "widgets/Controls.h"
+#include "widgets/GridView.h"
 
 namespace kvn {
 

@@ -11,7 +11,7 @@
 #include <QStorageInfo>
 
 #include "config/Config.h"
-#include "shell/ui/Latin1.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 

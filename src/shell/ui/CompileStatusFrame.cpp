@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "log/CompileStatusLog.h"
-#include "shell/ui/Latin1.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 

@@ -28,10 +28,10 @@
 #include "setup/ui/SystemPage.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/CompileStatusFrame.h"
-#include "shell/ui/GridView.h"
-#include "shell/ui/Latin1.h"
+#include "widgets/GridView.h"
+#include "widgets/Latin1.h"
 #include "shell/ui/Logo.h"
-#include "shell/ui/ManualPage.h"
+#include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
 namespace kvn {

@@ -24,8 +24,8 @@
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
-#include "shell/ui/GridView.h"
-#include "shell/ui/Latin1.h"
+#include "widgets/GridView.h"
+#include "widgets/Latin1.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "shell/ui/Latin1.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 

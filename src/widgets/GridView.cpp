@@ -1,4 +1,4 @@
-#include "shell/ui/GridView.h"
+#include "widgets/GridView.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "shell/ui/ManualPage.h"
+#include "manual/ui/ManualPage.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
