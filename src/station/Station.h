@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/Settings.h"
+#include "history/JobRecord.h"
 #include "machine/MachineData.h"
 #include "machine/MachineLimits.h"
 #include "platform/Grid.h"
@@ -254,6 +255,9 @@ class Station : public QObject {
     // Manual control's parts of Start, Stop and the keys.
     void releaseFreeAxesRequested();
     void jogStopRequested();
+    // A run-list entry began streaming / ended (finished, stopped, interrupted, error).
+    void jobStarted(const kvn::JobRecord& job);
+    void jobEnded(const kvn::JobRecord& job);
 
   private:
     friend class PollPause;
