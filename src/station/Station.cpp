@@ -7,6 +7,7 @@
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
 #include "machine/LimitsGrid.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
@@ -182,10 +183,8 @@ void Station::Load() {
     compiler_->LoadMachine();
     SetMessages();
 
-    int word = 6;
-    if (StatusBit(word, 1, 13)) LoadPMAC(kLoaderList);
-    word = 5;
-    if (StatusBit(word, 1, 0)) Stop();
+    if (FlagOn(flags::InitialisationNeeded)) LoadPMAC(kLoaderList);
+    if (FlagOn(flags::ProgramRunning)) Stop();
     CheckZAxis();
 
     if (!rListPath_.empty()) LoadGridFile(runList_, rListPath_ + kLastListName);
@@ -202,7 +201,7 @@ void Station::Load() {
 void Station::Unload() {
     Stop();
     Wait(0.5f);
-    Send("M44=0 M45=0");
+    Send(Cmd::SwitchOffOutputs);
     toPmacTimer_.stop();
     timerMsg_.stop();
     timerClearStatus_.stop();

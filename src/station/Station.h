@@ -30,6 +30,8 @@ class ControllerLink;
 class OperatorPrompts;
 class CompilerSession;
 class BarcodeStation;
+struct StatusFlag;
+enum class Cmd;
 
 // Lamp colours of both message panels (text colours of their cells).
 namespace lamps {
@@ -203,6 +205,8 @@ class Station : public QObject {
     // Bit of a controller status word, replies cached for 500 ms; an invalid reply sets
     // `word` to 0 and gives false.
     bool StatusBit(int& word, int half, int bit);
+    // A named flag (controller/ControllerDialect.h), read through the same cache.
+    bool FlagOn(StatusFlag flag);
     void SetMessages();
     Grid& MsgSys() { return msgSys_; }
     Grid& Msgs() { return msgs_; }
@@ -281,6 +285,8 @@ class Station : public QObject {
 
     // The link, the prompts and the compiler, each reached through one place.
     std::string Send(const std::string& command);
+    std::string Send(Cmd command);
+    std::string SendQuick(Cmd command);
     void ControlChar(int code);
     bool LinkConnected();
     void LinkConnect();

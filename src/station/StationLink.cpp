@@ -1,6 +1,7 @@
 // The station's single doors to the controller link, the operator and the compiler.
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
+#include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "controller/OperatorPrompts.h"
 #include "station/PollPause.h"
@@ -21,6 +22,14 @@ Station::~Station() = default;
 std::string Station::Send(const std::string& command) {
     if (commandLog_) commandLog_(command);
     return link_.GetResponse(command);
+}
+
+std::string Station::Send(Cmd command) {
+    return Send(dialect::Text(command));
+}
+
+std::string Station::SendQuick(Cmd command) {
+    return SendQuick(dialect::Text(command));
 }
 
 std::string Station::SendQuick(const std::string& command) {

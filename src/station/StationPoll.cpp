@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
 #include "setup/ControllerInit.h"
@@ -17,8 +18,12 @@ namespace kvn {
 namespace {
 constexpr int kResetPolls = 6;       // polls of M999 reading 0 before re-initialising
 constexpr int kFailuresAllowed = -3; // failed polls tolerated before the off-line notice
-constexpr int kInitMark = 171;
 } // namespace
+
+bool Station::FlagOn(StatusFlag flag) {
+    int word = flag.word;
+    return StatusBit(word, flag.half, flag.bit);
+}
 
 bool Station::StatusBit(int& word, int half, int bit) {
     std::optional<bool> r;
@@ -110,7 +115,7 @@ void Station::MsgTick() {
         return;
     }
     TakeLinkError(); // an error of some other call is not this poll's
-    const std::string m999 = SendQuick("m999");
+    const std::string m999 = SendQuick(Cmd::InitMarkQuery);
     if (TakeLinkError() != 0) {
         --pollCount_;
         if (pollCount_ >= kFailuresAllowed) return;
@@ -125,7 +130,7 @@ void Station::MsgTick() {
                                         !stream_.RotPending.empty()))
             InterruptRun("The controller was reset");
         LoadPMAC(kLoaderList);
-        Send("m999=" + std::to_string(kInitMark));
+        Send(Cmd::SetInitMark);
     }
     pollCount_ = 0;
     if (!msgsVisible_) msgsVisible_ = true;
@@ -147,12 +152,12 @@ void Station::MsgTick() {
             return;
         }
         d.word = word;
-        if (d.half == 2 && d.bit == 10 && d.word >= 1 && d.word < 4 && on)
+        if (d.half == flags::HomeCompleteHalf && d.bit == flags::HomeCompleteBit && d.word >= 1 && d.word < 4 && on)
             homedMask_ |= 1 << (d.word - 1);
         ColourCell(msgSys_, row, 1, on);
     }
 
-    const std::string m5 = SendQuick("M5");
+    const std::string m5 = SendQuick(Cmd::MachineMessagesQuery);
     const auto first = m5.empty() ? 0 : static_cast<unsigned char>(m5[0]);
     if (m5.empty() || m5.size() >= 20 || first < 48 || first > 58) {
         emit messagesChanged();

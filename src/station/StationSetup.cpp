@@ -2,6 +2,7 @@
 // the function editor.
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
 #include "machine/LimitsGrid.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
@@ -40,11 +41,11 @@ bool Station::LoadPMAC(const std::string& listName) {
     SetTimerMsgEnabled(false);
     Stop();
     ControlChar(4);
-    Send("$$$***");
+    Send(Cmd::ClearControllerMemory);
     DownloadFile(tmp);
     SetMessages();
-    Send("m999=171");
-    Send("enable plc 3");
+    Send(Cmd::SetInitMark);
+    Send(Cmd::EnableInitPlc);
     CheckZAxis();
     SetTimerMsgEnabled(true);
     return true;

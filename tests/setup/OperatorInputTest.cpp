@@ -11,7 +11,7 @@
 #include "setup/CorrectorTable.h"
 #include "setup/NumberInput.h"
 #include "setup/SetupPages.h"
-#include "setup/StationSetupHost.h"
+#include "station/StationSetupHost.h"
 #include "station/StationFixture.h"
 #include "util/Numbers.h"
 

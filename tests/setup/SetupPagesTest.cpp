@@ -9,7 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "setup/CorrectorTable.h"
 #include "setup/SetupPages.h"
-#include "setup/StationSetupHost.h"
+#include "station/StationSetupHost.h"
 #include "station/StationFixture.h"
 #include "util/Numbers.h"
 

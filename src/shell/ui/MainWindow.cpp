@@ -22,7 +22,7 @@
 #include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "setup/SetupPages.h"
-#include "setup/StationSetupHost.h"
+#include "station/StationSetupHost.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
