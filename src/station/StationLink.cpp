@@ -11,7 +11,9 @@ namespace kvn {
 
 Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent)
     : QObject(parent), link_(link), prompts_(prompts),
-      compiler_(std::make_unique<CompilerSession>(log_)) {
+      compiler_(std::make_unique<CompilerSession>(log_)),
+      poll_(std::make_unique<StatusPoll>(static_cast<StatusPollHost&>(*this))) {
+    connect(poll_.get(), &StatusPoll::messagesChanged, this, &Station::messagesChanged);
     InitTimers();
     compiler_->SetPumpHook([this] { PumpEvents(); });
     barcode_ = MakeStationBarcode(*this);

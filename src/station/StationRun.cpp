@@ -14,7 +14,7 @@
 namespace kvn {
 
 bool Station::HomingComplete() const {
-    return homedMask_ >= (zAxisPresent_ ? 7 : 3);
+    return poll_->HomedMask() >= (zAxisPresent_ ? 7 : 3);
 }
 
 void Station::CheckZAxis() {
@@ -202,7 +202,7 @@ void Station::CompileButton() {
             }
         }
     }
-    SetTimerMsgEnabled(true);
+    poll_->SetTimerMsgEnabled(true);
     btnComp_ = false;
     emit changed();
 }

@@ -38,16 +38,16 @@ bool Station::LoadPMAC(const std::string& listName) {
         return false;
     }
     if (!list->motorInit.empty()) WriteIni("StartUp", "MotorInit", list->motorInit);
-    SetTimerMsgEnabled(false);
+    poll_->SetTimerMsgEnabled(false);
     Stop();
     ControlChar(4);
     Send(Cmd::ClearControllerMemory);
     DownloadFile(tmp);
-    SetMessages();
+    poll_->SetMessages();
     Send(Cmd::SetInitMark);
     Send(Cmd::EnableInitPlc);
     CheckZAxis();
-    SetTimerMsgEnabled(true);
+    poll_->SetTimerMsgEnabled(true);
     return true;
 }
 
@@ -92,7 +92,7 @@ bool Station::FunctionSave() {
         return false;
     }
     functionChanged_ = false;
-    SetMessages(); // the I/O definitions may have changed
+    poll_->SetMessages(); // the I/O definitions may have changed
     emit functionEditorChanged();
     return true;
 }

@@ -17,9 +17,9 @@ class StationSetupHost final : public SetupHost {
     CompilerSession& Compiler() override { return s_.Compiler(); }
     HorizontalData& MachineData() override { return s_.MachineData(); }
     void Stop() override { s_.Stop(); }
-    bool FlagOn(StatusFlag flag) override { return s_.FlagOn(flag); }
-    bool TimerMsgActive() const override { return s_.TimerMsgActive(); }
-    void SetTimerMsgEnabled(bool on) override { s_.SetTimerMsgEnabled(on); }
+    bool FlagOn(StatusFlag flag) override { return s_.Poll().FlagOn(flag); }
+    bool TimerMsgActive() const override { return s_.Poll().TimerMsgActive(); }
+    void SetTimerMsgEnabled(bool on) override { s_.Poll().SetTimerMsgEnabled(on); }
     bool ToPmacTimerActive() const override { return s_.ToPmacTimerActive(); }
     void SetToPmacTimerEnabled(bool on) override { s_.SetToPmacTimerEnabled(on); }
     void SetEnaCorr(bool on) override { s_.SetEnaCorr(on); }
