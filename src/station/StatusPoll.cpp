@@ -35,11 +35,7 @@ StatusPoll::StatusPoll(StatusPollHost& host, QObject* parent) : QObject(parent),
 }
 
 void StatusPoll::SetTimerMsgEnabled(bool on) {
-    if (on == timerMsg_.isActive()) return;
-    if (on)
-        timerMsg_.start();
-    else
-        timerMsg_.stop();
+    if (on != timerMsg_.isActive()) on ? timerMsg_.start() : timerMsg_.stop();
 }
 
 void StatusPoll::StopTimers() {
