@@ -4,7 +4,7 @@
 // momentary double click ("wait 250"), so that the order of the two shows.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,19 +20,14 @@
 
 namespace kvn::test {
 
-inline QApplication& ManualTestApp() {
-    static int argc = 1;
-    static char name[] = "kvn_manual_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: tearing Qt down among the static destructors at exit crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class IoFixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ManualTestApp(); }
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "kvn_manual_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    }
 
     void SetUp() override {
         LinkSettings s;

@@ -1,8 +1,9 @@
-#include "IoFixture.h"
+#include "manual/IoFixture.h"
 
 #include "manual/ui/DigitalIoPanel.h"
 #include "widgets/GridView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,6 +17,15 @@ namespace {
 // The panel on the second page of a page control named ManSub, in an active window.
 class PanelTest : public IoFixture {
   protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "kvn_manual_ui_tests";
+        static char* argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Never destroyed: tearing Qt down among the static destructors at exit crashes.
+        if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    }
+
     void SetUp() override {
         IoFixture::SetUp();
         WriteDefinitions(";IO DEFS 501,601\r\n#define CLAMP_1_CLOSED M501\r\n#define CLAMP_1 M601\r\n"
