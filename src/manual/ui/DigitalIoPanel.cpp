@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -23,6 +25,23 @@ namespace kvn {
 
 namespace {
 
+// The lamps keep their colour under the cursor; the active cell gets a frame instead.
+class LampDelegate : public QStyledItemDelegate {
+  public:
+    LampDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        if (index != view_->currentIndex()) return;
+        p->save();
+        p->setPen(QPen(QColor(255, 255, 0), 2));
+        p->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        p->restore();
+    }
+
+  private:
+    QAbstractItemView* view_;
+};
+
 QRadioButton* ModeButton(const char* caption, const char* name, QWidget* parent) {
     auto* b = new QRadioButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -37,12 +56,14 @@ DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QWidget* parent)
     grid_->setObjectName(QStringLiteral("DigIO"));
     // The active cell is framed, not painted over: its colour is the bit.
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->setItemDelegate(new LampDelegate(grid_));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // All 96 lamps at once: the rows and columns share the page, no scrolling.
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grid_->verticalHeader()->setDefaultSectionSize(19);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid_->verticalHeader()->setMinimumSectionSize(12);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setMinimumHeight(19 * 16 + grid_->horizontalHeader()->sizeHint().height() + 4);
     grid_->installEventFilter(this);
 
     auto* modes = new QGroupBox(QStringLiteral("Outputs"), this);
@@ -147,8 +168,12 @@ bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             io_.KeyDown(k->key());
-            // Enter and Space are the grid's invert keys and nothing else here.
-            return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space;
+            // Enter and Space are the grid's invert keys, and letters are the window's mode
+            // keys: none of them may open a cell or jump to a cell by its name. The arrow
+            // keys move the active cell.
+            const QString text = k->text();
+            return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
+                   k->key() == Qt::Key_Space || (!text.isEmpty() && text.at(0).isPrint());
         }
         if (event->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(event);
