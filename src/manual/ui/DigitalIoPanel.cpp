@@ -63,6 +63,9 @@ DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QWidget* parent)
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid_->verticalHeader()->setMinimumSectionSize(12);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont small = grid_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    grid_->setFont(small);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->installEventFilter(this);
 
@@ -81,6 +84,7 @@ DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QWidget* parent)
     ml->addSpacing(8);
     ml->addWidget(ioNum_);
     ml->addStretch(1);
+    modes->setMaximumWidth(110);
 
     sCmd_ = new QLineEdit(this);
     sCmd_->setObjectName(QStringLiteral("SCmd"));
@@ -112,6 +116,9 @@ DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QWidget* parent)
             io_.SetMode(mode);
             grid_->setFocus();
         });
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(kRepeatGapMs);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] { io_.KeyUp(releasedKey_); });
     connect(sCmd_, &QLineEdit::returnPressed, this, &DigitalIoPanel::sendCommand);
     connect(&io_, &DigIo::changed, this, &DigitalIoPanel::showState);
     showState();
@@ -167,6 +174,12 @@ bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
+            // A press that follows its own release at once is the keyboard's repeat; another
+            // key's release still waiting is over.
+            if (releaseTimer_.isActive()) {
+                releaseTimer_.stop();
+                if (releasedKey_ != k->key()) io_.KeyUp(releasedKey_);
+            }
             io_.KeyDown(k->key());
             // Enter and Space are the grid's invert keys, and letters are the window's mode
             // keys: none of them may open a cell or jump to a cell by its name. The arrow
@@ -177,7 +190,13 @@ bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(event);
-            if (!k->isAutoRepeat()) io_.KeyUp(k->key());
+            // X11 repeats a held key as release and press pairs, not always marked as
+            // repeats; a release counts once no press of the same key follows it at once.
+            if (!k->isAutoRepeat()) {
+                if (releaseTimer_.isActive() && releasedKey_ != k->key()) io_.KeyUp(releasedKey_);
+                releasedKey_ = k->key();
+                releaseTimer_.start();
+            }
         }
     } else if (watched == sCmd_) {
         if (event->type() == QEvent::FocusIn) cmd_.SCmdFocus = true;

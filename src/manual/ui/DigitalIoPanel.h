@@ -2,6 +2,7 @@
 // The controls of the "Digital I/O (f10)" page: the grid DigIO, the mode buttons "Toggle",
 // "Momentary" and "Pulse", the label IONum, and the command line SCmd with its reply label
 // RspDisplay. It shows the logic's state and forwards the operator's keys, clicks and focus.
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -43,6 +44,10 @@ class DigitalIoPanel : public QWidget {
     QLineEdit* sCmd_;
     QLabel* rspDisplay_;
     QTabWidget* manSub_ = nullptr;
+    // Key releases wait this long for a repeated press of the same key.
+    static constexpr int kRepeatGapMs = 40;
+    QTimer releaseTimer_;
+    int releasedKey_ = 0;
 };
 
 } // namespace kvn

@@ -90,8 +90,15 @@ TEST_F(PanelTest, KeysAndClicksOnTheGridInvertTheActiveOutput) {
     QTest::keyPress(grid, Qt::Key_Space);
     EXPECT_EQ(Engine().Var('M', 601), 1);
     EXPECT_EQ(io.DigIO().BackColour(1, 3), iocolours::On);
+    // The keyboard's repeat: release and press pairs, then the real release.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyRelease(grid, Qt::Key_Space);
+        QTest::keyPress(grid, Qt::Key_Space);
+    }
+    EXPECT_EQ(Engine().Var('M', 601), 1);
     QTest::keyRelease(grid, Qt::Key_Space);
-    EXPECT_EQ(Engine().Var('M', 601), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Engine().Var('M', 601), 0.0, 5000);
+    EXPECT_EQ(Toggles(), (std::vector<std::string>{"M601=M601^1", "M601=M601^1"}));
 
     QTest::mouseClick(Find<QRadioButton>("OptToggle"), Qt::LeftButton);
     Toggles();
