@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -158,16 +159,32 @@ void DigitalIoPanel::showState() {
 
 void DigitalIoPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (manSub_) return;
-    // Shift + click on the page control's lower part hides or shows the command line; the
-    // presses that no control takes end up at the page control.
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->objectName() == QLatin1String("ManSub")) {
-            manSub_ = qobject_cast<QTabWidget*>(w);
-            w->installEventFilter(this);
-            break;
+    if (!manSub_) {
+        // Shift + click on the page control's lower part hides or shows the command line (the
+        // presses that no control takes end up there), and the page control taking the focus
+        // passes it on to the grid while this page shows.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (w->objectName() == QLatin1String("ManSub")) {
+                manSub_ = qobject_cast<QTabWidget*>(w);
+                w->installEventFilter(this);
+                if (manSub_) manSub_->tabBar()->installEventFilter(this); // its focus proxy
+                break;
+            }
         }
     }
+    if (event->spontaneous()) return; // the window came back, not the page
+    // The Manual tab shown on this page, or this page chosen: the refresh runs and the grid
+    // takes the focus once the window has placed it (the tab change focuses the page control).
+    io_.SetTimerDigIOEnabled(true);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) focusGrid();
+    });
+}
+
+void DigitalIoPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    io_.SetTimerDigIOEnabled(false);
 }
 
 bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -205,9 +222,15 @@ bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
             grid_->setFocus();
             return true;
         }
-    } else if (watched == manSub_ && event->type() == QEvent::MouseButtonPress) {
-        auto* m = static_cast<QMouseEvent*>(event);
-        manSubMouseDown(m->modifiers(), static_cast<int>(m->position().y()));
+    } else if (manSub_ && (watched == manSub_ || watched == manSub_->tabBar())) {
+        if (event->type() == QEvent::MouseButtonPress && watched == manSub_) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            manSubMouseDown(m->modifiers(), static_cast<int>(m->position().y()));
+        } else if (event->type() == QEvent::FocusIn && isVisible()) {
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) focusGrid();
+            });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -78,6 +78,21 @@ TEST_F(PanelTest, EnteringTheGridNamesTheCellsAndStartsTheRefresh) {
     EXPECT_TRUE(Find<QRadioButton>("OptToggle")->isChecked());
 }
 
+TEST_F(PanelTest, TheRefreshRunsWhileThePageShows) {
+    manSub->setCurrentIndex(0);
+    EXPECT_FALSE(io.TimerDigIOActive());
+    manSub->setCurrentIndex(1);
+    EXPECT_TRUE(io.TimerDigIOActive());
+    QTRY_VERIFY_WITH_TIMEOUT(grid->hasFocus(), 5000);
+    // The page control taking the focus passes it on to the grid.
+    manSub->setFocus();
+    EXPECT_FALSE(io.TimerDigIOActive());
+    QTRY_VERIFY_WITH_TIMEOUT(grid->hasFocus(), 5000);
+    EXPECT_TRUE(io.TimerDigIOActive());
+    window.hide();
+    EXPECT_FALSE(io.TimerDigIOActive()) << "the Manual tab left";
+}
+
 TEST_F(PanelTest, KeysAndClicksOnTheGridInvertTheActiveOutput) {
     QTest::mouseClick(Find<QRadioButton>("OptMomentary"), Qt::LeftButton);
     EXPECT_EQ(io.Mode(), OutputMode::Momentary);
