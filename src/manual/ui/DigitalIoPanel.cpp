@@ -85,7 +85,7 @@ DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QWidget* parent)
     ml->addSpacing(8);
     ml->addWidget(ioNum_);
     ml->addStretch(1);
-    modes->setMaximumWidth(110);
+    modes->setMaximumWidth(118);
 
     sCmd_ = new QLineEdit(this);
     sCmd_->setObjectName(QStringLiteral("SCmd"));
