@@ -27,7 +27,7 @@ CommSetupDialog::CommSetupDialog(ControllerLink& link, QWidget* parent)
     port_ = new QSpinBox(this);
     port_->setRange(1, 65535);
     device_ = new QLineEdit(this);
-    device_->setPlaceholderText(QStringLiteral("from the port_ number"));
+    device_->setPlaceholderText(QStringLiteral("from the port number"));
     comm_ = new QSpinBox(this);
     comm_->setRange(1, 64);
     baud_ = new QComboBox(this);
