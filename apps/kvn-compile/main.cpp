@@ -208,8 +208,9 @@ int main(int argc, char** argv) {
             const double seconds =
                 kvn::EstimateCycleTime(*toolpath, kvn::ReadMotionSettings(session.Machine()))
                     .total;
-            statsOut << program << ": " << kvn::CycleTimeText(seconds) << " (" << seconds
-                     << " s)\n";
+            char exact[32];
+            std::snprintf(exact, sizeof exact, " (%.1f s)", seconds);
+            statsOut << program << ": " << kvn::CycleTimeText(seconds) << exact << '\n';
         }
         if (stats && compiledNow) {
             const auto& s = session.LastStats();

@@ -33,9 +33,12 @@ std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& li
     std::vector<TravelFinding> out;
     // (line, axis) -> index into out
     std::map<std::pair<int, int>, size_t> seen;
-    auto check = [&](const ToolpathMove& m, const Point3& p) {
+    // An axis the move leaves where it was has been reported on the line that took it there.
+    auto check = [&](const ToolpathMove& m, const Point3& p, const Point3* before) {
         const double v[3] = {p.x, p.y, p.z};
         for (int a = 0; a < 3; ++a) {
+            if (before && v[a] == (a == 0 ? before->x : a == 1 ? before->y : before->z))
+                continue;
             const double lo = limits.NegLim[a], hi = limits.PosLim[a];
             if ((lo == 0 && hi == 0) || lo >= hi) continue;
             double beyond = 0, limit = 0;
@@ -71,12 +74,14 @@ std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& li
         }
     };
     for (const auto& m : path.moves) {
-        check(m, m.to);
+        const bool stroke =
+            m.kind == MoveKind::DrillStroke || m.kind == MoveKind::HorizontalStroke;
+        check(m, m.to, stroke ? nullptr : &m.from);
         if (m.kind == MoveKind::Arc)
             for (const Point3& p : ArcExtremes(m))
-                check(m, p);
-        if (m.kind == MoveKind::DrillStroke || m.kind == MoveKind::HorizontalStroke)
-            check(m, m.from);
+                check(m, p, nullptr);
+        if (stroke)
+            check(m, m.from, nullptr);
     }
     return out;
 }

@@ -53,6 +53,11 @@ TEST(TravelCheck, FindsEachPositionBeyondTheLimits) {
         EXPECT_NEAR(f[0].value, c.value, 1e-9) << c.name;
         EXPECT_EQ(f[0].text, c.body.back()) << c.name;
     }
+    // The next line starts where the cut ended: reported once, on the line that went there.
+    EXPECT_EQ(Check({"G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4",
+                     "G81U-100.0X100.0Y100.0Z-50.0F3000A1"})
+                  .size(),
+              1u);
     // The same arc the other way round stays below the limit.
     EXPECT_TRUE(Check({"G88U-133.0X1000.0Y3150.0Z-102.0R6F5000B8",
                        "G02I100J0K0X1200.0Y3150.0Z-102.0"})
