@@ -75,7 +75,7 @@ MotionSettings ReadMotionSettings(const MachineSetup& machine) {
     return s;
 }
 
-double MoveSeconds(const ToolpathMove& m, const Toolpath& path, const MotionSettings& s) {
+double MoveSeconds(const ToolpathMove& m, const Toolpath&, const MotionSettings& s) {
     switch (m.kind) {
     case MoveKind::Rapid:
         return RapidSeconds(m.from, m.to, s);
@@ -89,7 +89,7 @@ double MoveSeconds(const ToolpathMove& m, const Toolpath& path, const MotionSett
     case MoveKind::HorizontalStroke: {
         const int a = m.axis == 0 ? 0 : 1;
         const double length = s.horizontalClearance + m.depth;
-        const double v = std::fabs(path.horizontalDrillVelocity);
+        const double v = std::fabs(m.feed) / 60; // the stroke's velocity, from "P31=" in mm/s
         const double out = v > 0 ? ProfileSeconds(length, v, s.acceleration[a])
                                   : ProfileSeconds(length, s.positioning[a],
                                                    s.acceleration[a]);
@@ -115,11 +115,25 @@ CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& sett
     return e;
 }
 
+CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
+                                const MachineSetup& machine, const MotionSettings& settings) {
+    CycleEstimate e;
+    const size_t n = std::max<size_t>(compiledLines.size(), 1);
+    e.lineSeconds.assign(n, 0.0);
+    const Toolpath none;
+    ForEachMove(compiledLines, machine, [&](const ToolpathMove& m) {
+        if (m.line > 0 && static_cast<size_t>(m.line) < n)
+            e.lineSeconds[static_cast<size_t>(m.line)] += MoveSeconds(m, none, settings);
+    });
+    for (size_t i = 1; i < n; ++i)
+        e.lineSeconds[i] += e.lineSeconds[i - 1];
+    e.total = e.lineSeconds.back();
+    return e;
+}
+
 std::vector<double> CumulativeLineSeconds(const std::vector<std::string>& compiledLines,
-                                          const MachineSetup& machine, int field) {
-    return EstimateCycleTime(ReadToolpath(compiledLines, machine, field),
-                             ReadMotionSettings(machine))
-        .lineSeconds;
+                                          const MachineSetup& machine, int) {
+    return EstimateCycleTime(compiledLines, machine, ReadMotionSettings(machine)).lineSeconds;
 }
 
 std::string CycleTimeText(double seconds) {

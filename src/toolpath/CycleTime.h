@@ -35,6 +35,9 @@ struct CycleEstimate {
     double total = 0;
 };
 CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& settings);
+// The same from compiled lines (entry 0 a placeholder), without keeping their moves.
+CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
+                                const MachineSetup& machine, const MotionSettings& settings);
 
 // The cumulative seconds per compiled line of compiled lines (entry 0 a placeholder, as
 // ReadCompiledLines gives them) with the motion settings read from the configuration file.

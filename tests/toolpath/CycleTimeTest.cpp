@@ -34,14 +34,14 @@ ToolpathMove Move(MoveKind kind, Point3 from, Point3 to, double feed = 0) {
 }
 
 TEST(CycleTime, MovesRunTrapezoidalProfiles) {
-    Toolpath path;
-    path.horizontalDrillVelocity = 40; // mm/s
+    const Toolpath path;
     ToolpathMove arc = Move(MoveKind::Arc, {2, 0, 0}, {-2, 0, 0}, 6000);
     arc.radius = 2;
     arc.sweep = std::acos(-1.0);
     ToolpathMove stroke = Move(MoveKind::HorizontalStroke, {0, 0, 0}, {0, 40, 0});
     stroke.axis = 1;
     stroke.depth = 30;
+    stroke.feed = 40 * 60; // "P31=40" is in mm/s
     ToolpathMove drill = Move(MoveKind::DrillStroke, {0, 0, -100}, {0, 0, -50}, 3000);
     struct Case {
         const char* name;
@@ -94,6 +94,8 @@ TEST(CycleTime, CumulativeSecondsPerCompiledLine) {
     EXPECT_NEAR(e.lineSeconds[5] - e.lineSeconds[4], stroke, 1e-9) << "same spindle, same place";
     EXPECT_EQ(e.lineSeconds[6], e.lineSeconds[5]);
     EXPECT_EQ(e.total, e.lineSeconds.back());
+    // Straight from the lines, keeping no moves: the same figures.
+    EXPECT_EQ(EstimateCycleTime(lines, m, Settings()).lineSeconds, e.lineSeconds);
 }
 
 TEST(CycleTime, SettingsComeFromTheLimitsAndMachineData) {
