@@ -1,5 +1,6 @@
 #include "toolpath/CompileReport.h"
 
+#include "compiler/CompiledFile.h"
 #include "compiler/CompilerSession.h"
 #include "log/CompileStatusLog.h"
 #include "toolpath/CycleTime.h"
@@ -33,6 +34,14 @@ std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int f
     if (!path)
         return {};
     return CheckTravel(*path, machine.limits);
+}
+
+std::optional<double> EstimateCompiledSeconds(const std::string& program, int field,
+                                              const MachineSetup& machine) {
+    const auto lines = ReadCompiledLines(CompiledFileName(program, field));
+    if (!lines)
+        return std::nullopt;
+    return EstimateCycleTime(*lines, machine, ReadMotionSettings(machine)).total;
 }
 
 } // namespace kvn

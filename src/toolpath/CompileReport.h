@@ -2,6 +2,7 @@
 // What the compilation status log shows after each compilation besides the compiler's own
 // messages: the estimated cycle time (a plain line) and the travel check's findings
 // (warning lines).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,10 @@ void AttachCompileReport(CompilerSession& session);
 // cannot be read).
 std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int field,
                                                const MachineSetup& machine);
+
+// The estimated seconds of a program's compiled file for the field; nullopt when it cannot be
+// read.
+std::optional<double> EstimateCompiledSeconds(const std::string& program, int field,
+                                              const MachineSetup& machine);
 
 } // namespace kvn
