@@ -97,4 +97,18 @@ std::string TravelFindingText(const std::string& programName, const TravelFindin
     return text;
 }
 
+std::string TravelQuestion(const std::string& programName,
+                           const std::vector<TravelFinding>& findings) {
+    std::string text = programName;
+    if (!findings.empty()) {
+        const TravelFinding& f = findings.front();
+        text += ", line" + NumText(static_cast<double>(f.line)) + " (" + f.axis + " " +
+                FormatCoord(f.value) + " beyond " + FormatCoord(f.limit) + ")";
+        if (findings.size() > 1)
+            text += " and" + NumText(static_cast<double>(findings.size() - 1)) + " more";
+        text += ",";
+    }
+    return text + " leaves the machine's travel. Run anyway?";
+}
+
 } // namespace kvn

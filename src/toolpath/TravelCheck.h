@@ -28,4 +28,9 @@ std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& li
 // "   WARNING: DOOR line 12 leaves the travel of X: 6012.0 beyond 5900.0 (G88U...)"
 std::string TravelFindingText(const std::string& programName, const TravelFinding& finding);
 
+// The question at Start: "RAIL.NC, line 3 (X 6310.0 beyond 5900.0) and 1 more, leaves the
+// machine's travel. Run anyway?" (findings must not be empty).
+std::string TravelQuestion(const std::string& programName,
+                           const std::vector<TravelFinding>& findings);
+
 } // namespace kvn

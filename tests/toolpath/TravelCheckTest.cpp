@@ -76,6 +76,11 @@ TEST(TravelCheck, FindingNamesProgramLineAndAxisAsAWarning) {
     EXPECT_EQ(TravelFindingText("RAIL", f[0]),
               "   WARNING: RAIL line 3 leaves the travel of X: 6310.0 beyond 5900.0 "
               "(G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4)");
+    const auto two = Check({"G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4",
+                            "G81U-100.0X100.0Y100.0Z160.0F3000A1"});
+    EXPECT_EQ(TravelQuestion("RAIL.NC", two),
+              "RAIL.NC, line 3 (X 6310.0 beyond 5900.0) and 1 more, leaves the machine's "
+              "travel. Run anyway?");
 }
 
 } // namespace
