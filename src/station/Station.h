@@ -284,6 +284,9 @@ class Station : public QObject, private StatusPollHost {
     void CompileIfNeeded(const std::string& source, int field);
     void CompileProgram(const std::string& source, int field);
     bool TryLoadCompiled(const std::string& source, int field); // false while not current
+    // False when the program's compiled file leaves the travel and the operator does not want
+    // it run; asks once per program and field in a Start.
+    bool TravelAllows(const std::string& source, int field);
     void OpenLink();
 
     // streaming steps
@@ -335,6 +338,8 @@ class Station : public QObject, private StatusPollHost {
     bool btnComp_ = false;
     bool starting_ = false; // inside Start
     bool startCancelled_ = false; // Stop pressed while Start still works
+    // Programs (source and field) whose travel findings were put to the operator in this Start.
+    std::vector<std::pair<std::string, int>> travelAsked_;
     int rowsPassedOver_ = 0;      // rows tried since the last load
 
     // run list

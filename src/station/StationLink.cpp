@@ -6,6 +6,7 @@
 #include "controller/OperatorPrompts.h"
 #include "station/PollPause.h"
 #include "station/Station.h"
+#include "toolpath/CompileReport.h"
 
 namespace kvn {
 
@@ -16,6 +17,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     connect(poll_.get(), &StatusPoll::messagesChanged, this, &Station::messagesChanged);
     InitTimers();
     compiler_->SetPumpHook([this] { PumpEvents(); });
+    AttachCompileReport(*compiler_); // each compilation logs its cycle time and travel findings
     barcode_ = MakeStationBarcode(*this);
 }
 

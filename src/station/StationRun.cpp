@@ -1,4 +1,7 @@
 // Run controls: Start, Stop, Hold, head parking, Run Each Once and the Compile button.
+#include <algorithm>
+
+#include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
 #include "platform/AtomicFile.h"
@@ -7,8 +10,11 @@
 #include "runlist/RunListFiles.h"
 #include "station/PollPause.h"
 #include "station/Station.h"
+#include "toolpath/CompileReport.h"
+#include "toolpath/CycleTime.h"
 #include "util/GridCells.h"
 #include "util/Numbers.h"
+#include "util/Paths.h"
 #include "util/Strings.h"
 
 namespace kvn {
@@ -40,6 +46,15 @@ void Station::Start() {
         homingAborted_ = false;
         emit changed();
         return;
+    }
+    // A program beyond the travel is put to the operator before anything moves; one that is
+    // compiled only below is put right after its compilation.
+    travelAsked_.clear();
+    for (int row = 1; row <= runList_.Rows(); ++row) {
+        const RunEntry e = GetEntry(runList_, row);
+        if (e.valid && FileExists(e.source) && compiler_->IsCompiledCurrent(e.source, e.field) &&
+            !TravelAllows(e.source, e.field))
+            return;
     }
     int startRow = std::max(1, runList_.ActiveRow());
     if (TrimLeft(runList_.Text(startRow, ColProgram)).empty()) {
@@ -86,11 +101,20 @@ void Station::Start() {
     stream_.SingleField = true;
     bool s = false, a = false, t = false, r = false;
     int previous = 0;
+    double listSeconds = 0;
     for (int row = 1; row <= runList_.Rows(); ++row) {
         if (startCancelled_) break;
         const RunEntry e = GetEntry(runList_, row);
         if (e.valid) {
-            if (FileExists(e.source)) CompileIfNeeded(e.source, e.field);
+            if (FileExists(e.source)) {
+                CompileIfNeeded(e.source, e.field);
+                if (!TravelAllows(e.source, e.field)) {
+                    Stop();
+                    break;
+                }
+                if (const auto t = EstimateCompiledSeconds(e.source, e.field, compiler_->Machine()))
+                    listSeconds += *t;
+            }
             if (previous != 0 && e.field != previous) stream_.SingleField = false;
             previous = e.field;
             const int f = e.field > 6 ? e.field - 6 : e.field;
@@ -105,6 +129,8 @@ void Station::Start() {
             emit focusRunListRequested();
         }
     }
+    if (!startCancelled_ && listSeconds > 0)
+        log_.CmpMsg("   Run list: " + CycleTimeText(listSeconds));
     log_.CmpMsg("GrayIfNotRed");
     if (startCancelled_) {
         stream_.StartRow = 0;
@@ -114,6 +140,16 @@ void Station::Start() {
     const int pairs = (s && a ? 1 : 0) + (t && r ? 2 : 0);
     Send(dialect::FieldPairs(pairs));
     emit changed();
+}
+
+bool Station::TravelAllows(const std::string& source, int field) {
+    const std::pair<std::string, int> key{source, field};
+    if (std::find(travelAsked_.begin(), travelAsked_.end(), key) != travelAsked_.end())
+        return true;
+    travelAsked_.push_back(key);
+    const auto findings = CheckCompiledTravel(source, field, compiler_->Machine());
+    if (findings.empty()) return true;
+    return AskYesNo(TravelQuestion(NameOf(HostPath(source)), findings), "Travel check");
 }
 
 void Station::Stop() {
