@@ -1,0 +1,73 @@
+// The Axis page's 50 ms display tick against the virtual controller: one position report,
+// the "000.00" texts, the plot and the publication. Run beside the station, so its cost per
+// tick is what the user-interface thread pays.
+#include "controller/ControllerLink.h"
+#include "manual/ManualControl.h"
+#include "manual/ManualHost.h"
+#include "manual/PositionPublisher.h"
+#include "sim/VirtualController.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class BenchHost final : public kvn::ManualHost {
+  public:
+    explicit BenchHost(double speed) {
+        kvn::LinkSettings s;
+        s.simSpeed = speed;
+        link.Configure(s);
+        link.Connect();
+        limits.NegLim[0] = -400, limits.PosLim[0] = 5900;
+        limits.NegLim[1] = -10, limits.PosLim[1] = 3200;
+        limits.NegLim[2] = -250, limits.PosLim[2] = 150;
+    }
+    std::string GetResponse(const std::string& c) override { return link.GetResponse(c); }
+    std::string SendControlChar(int code) override { return link.SendControlChar(code); }
+    const kvn::LimitsRec& Limits() const override { return limits; }
+    const kvn::FieldOffsets& Offsets() const override { return offsets; }
+    double Resolution(int) const override { return 10; }
+    bool FrontRef() const override { return false; }
+    kvn::Rgb PlotColour() const override { return {0, 0, 255}; }
+    bool StartEnabled() const override { return true; }
+    bool ZAxisPresent() const override { return true; }
+    void SendMachineLimits() override {}
+
+    kvn::ControllerLink link;
+    kvn::LimitsRec limits;
+    kvn::FieldOffsets offsets;
+};
+
+// Counts publications, as a connected publisher would receive them.
+class CountingPublisher final : public kvn::PositionPublisher {
+  public:
+    bool ObtainHandles() override { return true; }
+    void Publish(int, const std::string& text) override { bytes += text.size(); }
+    std::size_t bytes = 0;
+};
+
+void BM_DisplayTick(benchmark::State& state) {
+    BenchHost host(1.0); // the controller's clock follows the host's, as in the station
+    CountingPublisher publisher;
+    kvn::ManualControl control(host, publisher);
+    // The axes move while the display runs.
+    host.GetResponse("I122=5 I222=3 #1J+ #2J-");
+    control.Display().SetMode(state.range(0) ? kvn::AxisDisplay::Mode::FError
+                                             : kvn::AxisDisplay::Mode::Position);
+    for (auto _ : state)
+        control.DisplayTick();
+    benchmark::DoNotOptimize(publisher.bytes);
+    state.SetLabel(state.range(0) ? "following errors" : "positions");
+}
+BENCHMARK(BM_DisplayTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
