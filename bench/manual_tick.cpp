@@ -2,6 +2,7 @@
 // the "000.00" texts, the plot and the publication. Run beside the station, so its cost per
 // tick is what the user-interface thread pays.
 #include "controller/ControllerLink.h"
+#include "controller/SimServer.h"
 #include "manual/ManualControl.h"
 #include "manual/ManualHost.h"
 #include "manual/PositionPublisher.h"
@@ -14,9 +15,14 @@ namespace {
 
 class BenchHost final : public kvn::ManualHost {
   public:
-    explicit BenchHost(double speed) {
+    explicit BenchHost(double speed, int tcpPort = 0) {
         kvn::LinkSettings s;
         s.simSpeed = speed;
+        if (tcpPort) {
+            s.kind = kvn::LinkKind::Ethernet;
+            s.port = tcpPort;
+            s.timeoutMs = 2000;
+        }
         link.Configure(s);
         link.Connect();
         limits.NegLim[0] = -400, limits.PosLim[0] = 5900;
@@ -47,8 +53,7 @@ class CountingPublisher final : public kvn::PositionPublisher {
     std::size_t bytes = 0;
 };
 
-void BM_DisplayTick(benchmark::State& state) {
-    BenchHost host(1.0); // the controller's clock follows the host's, as in the station
+void Run(benchmark::State& state, BenchHost& host) {
     CountingPublisher publisher;
     kvn::ManualControl control(host, publisher);
     // The axes move while the display runs.
@@ -60,7 +65,30 @@ void BM_DisplayTick(benchmark::State& state) {
     benchmark::DoNotOptimize(publisher.bytes);
     state.SetLabel(state.range(0) ? "following errors" : "positions");
 }
+
+void BM_DisplayTick(benchmark::State& state) {
+    BenchHost host(1.0); // the controller's clock follows the host's, as in the station
+    Run(state, host);
+}
 BENCHMARK(BM_DisplayTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same over the Ethernet protocol to the simulator served on loopback (as kvn-sim).
+void BM_DisplayTickTcp(benchmark::State& state) {
+    kvn::SimServerOptions options;
+    options.port = 0;
+    kvn::SimServerThread server(options);
+    if (!server.Start()) {
+        state.SkipWithError("cannot listen on loopback");
+        return;
+    }
+    BenchHost host(1.0, server.Port());
+    if (!host.link.IsConnected()) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    Run(state, host);
+}
+BENCHMARK(BM_DisplayTickTcp)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
