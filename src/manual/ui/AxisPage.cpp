@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
@@ -49,7 +50,10 @@ AxisPage::AxisPage(ManualControl& control, QWidget* parent) : QWidget(parent), c
     sf.setBold(true);
     stop_->setFont(sf);
 
-    auto* right = new QVBoxLayout;
+    auto* rightBox = new QWidget;
+    rightBox->setFixedWidth(160);
+    auto* right = new QVBoxLayout(rightBox);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(buildDisplay());
     right->addStretch(1);
     right->addWidget(setPoint);
@@ -57,7 +61,7 @@ AxisPage::AxisPage(ManualControl& control, QWidget* parent) : QWidget(parent), c
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addWidget(xyzTab_, 1);
-    lay->addLayout(right);
+    lay->addWidget(rightBox);
 
     connect(setPoint, &QPushButton::clicked, &control_, &ManualControl::SetPoint);
     connect(stop_, &QPushButton::clicked, &control_, &ManualControl::JogStop);
@@ -87,47 +91,44 @@ QWidget* AxisPage::buildAxisControls(int first) {
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
+    auto upDown = [this](int axis, Qt::Orientation o) {
+        auto* ud = new UpDownControl(o);
+        ud->setObjectName(Name("UpDown", axis));
+        connect(ud, &UpDownControl::pressed, this,
+                [this, axis](bool firstHalf) { control_.Jog().UpDownPressed(axis, firstHalf); });
+        connect(ud, &UpDownControl::released, this,
+                [this, axis] { control_.Jog().UpDownReleased(axis); });
+        return ud;
+    };
     if (first == 0) {
         grid->addWidget(buildVelocityFrame(0), 0, 0);
         grid->addWidget(buildPositionFrame(0), 1, 0);
-        auto* upDownX = new UpDownControl(Qt::Horizontal);
-        upDownX->setObjectName(QStringLiteral("UpDownX"));
         labelFEX_ = new QLabel;
         labelFEX_->setObjectName(QStringLiteral("LabelFEX"));
         auto* xRow = new QHBoxLayout;
-        xRow->addWidget(upDownX);
+        xRow->addWidget(upDown(0, Qt::Horizontal));
         xRow->addWidget(labelFEX_, 1);
         grid->addLayout(xRow, 2, 0);
-        auto* yCol = new QHBoxLayout;
-        yCol->addWidget(buildVelocityFrame(1));
-        auto* upDownY = new UpDownControl(Qt::Vertical);
-        upDownY->setObjectName(QStringLiteral("UpDownY"));
+
+        auto* yTop = new QHBoxLayout;
+        yTop->addWidget(buildVelocityFrame(1), 1);
         labelFEY_ = new QLabel;
         labelFEY_->setObjectName(QStringLiteral("LabelFEY"));
         auto* yUd = new QVBoxLayout;
-        yUd->addWidget(upDownY, 0, Qt::AlignHCenter);
+        yUd->addWidget(upDown(1, Qt::Vertical), 0, Qt::AlignHCenter);
         yUd->addWidget(labelFEY_);
         yUd->addStretch(1);
-        yCol->addLayout(yUd);
-        grid->addLayout(yCol, 0, 1);
-        grid->addWidget(buildPositionFrame(1), 1, 1, 2, 1);
-        for (int axis : {0, 1}) {
-            auto* ud = axis == 0 ? upDownX : upDownY;
-            connect(ud, &UpDownControl::pressed, this,
-                    [this, axis](bool firstHalf) { control_.Jog().UpDownPressed(axis, firstHalf); });
-            connect(ud, &UpDownControl::released, this,
-                    [this, axis] { control_.Jog().UpDownReleased(axis); });
-        }
+        yTop->addLayout(yUd);
+        grid->addLayout(yTop, 0, 1);
+        grid->addWidget(buildPositionFrame(1), 1, 1, 2, 1, Qt::AlignTop);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
     } else {
         grid->addWidget(buildVelocityFrame(2), 0, 0);
         grid->addWidget(buildPositionFrame(2), 1, 0);
-        auto* upDownZ = new UpDownControl(Qt::Vertical);
-        upDownZ->setObjectName(QStringLiteral("UpDownZ"));
-        grid->addWidget(upDownZ, 0, 1, 2, 1, Qt::AlignCenter);
+        grid->addWidget(upDown(2, Qt::Vertical), 0, 1, 2, 1, Qt::AlignCenter);
         grid->setColumnStretch(0, 1);
-        connect(upDownZ, &UpDownControl::pressed, this,
-                [this](bool firstHalf) { control_.Jog().UpDownPressed(2, firstHalf); });
-        connect(upDownZ, &UpDownControl::released, this, [this] { control_.Jog().UpDownReleased(2); });
+        grid->setColumnMinimumWidth(1, 120);
     }
     grid->setRowStretch(3, 1);
     return page;
@@ -137,17 +138,21 @@ QWidget* AxisPage::buildVelocityFrame(int axis) {
     auto* frame = new QGroupBox(QString(QChar(QLatin1Char(LetterOf(axis)))) + QStringLiteral(" Velocity"));
     auto* box = new QLineEdit(QStringLiteral("0.00"));
     box->setObjectName(Name("MovVel", axis));
-    box->setMaximumWidth(70);
+    box->setFixedWidth(56);
     const bool vertical = axis == 1;
     auto* slider = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal);
     slider->setObjectName(QStringLiteral("Slider") + QChar(QLatin1Char(LetterOf(axis))) + QStringLiteral("Vel"));
     slider->setFocusPolicy(Qt::NoFocus);
-    if (vertical) slider->setMinimumHeight(70);
-    QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QHBoxLayout(frame))
-                               : static_cast<QBoxLayout*>(new QVBoxLayout(frame));
-    lay->setContentsMargins(6, 4, 6, 4);
+    if (vertical) {
+        // Its values run from minus the maximum (top) to -1 (bottom): up is faster.
+        slider->setInvertedAppearance(true);
+        slider->setFixedHeight(64);
+    }
+    auto* lay = new QHBoxLayout(frame);
+    lay->setContentsMargins(6, 2, 6, 2);
     lay->addWidget(box);
-    lay->addWidget(slider);
+    lay->addWidget(slider, vertical ? 0 : 1);
+    if (vertical) lay->addStretch(1);
     boxes_[static_cast<size_t>(axis)][0] = box;
     velSliders_[static_cast<size_t>(axis)] = slider;
 
@@ -177,9 +182,17 @@ QWidget* AxisPage::buildPositionFrame(int axis) {
     moveTo->setObjectName(Name("MovTo", axis));
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QStringLiteral("Slider") + QChar(QLatin1Char(LetterOf(axis))) + QStringLiteral("Pos"));
+    slider->setMinimumWidth(60);
     slider->setFocusPolicy(Qt::NoFocus);
+    step->setFixedWidth(56);
+    move->setFixedWidth(56);
+    // The frames share a narrow page: the buttons take the width there is.
+    for (QPushButton* b : {plus, minus, moveTo}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumWidth(44);
+    }
     auto* g = new QGridLayout(frame);
-    g->setContentsMargins(6, 4, 6, 4);
+    g->setContentsMargins(6, 2, 6, 2);
     g->setSpacing(3);
     g->addWidget(new QLabel(QStringLiteral("Step")), 0, 0);
     g->addWidget(step, 0, 1);
@@ -305,9 +318,11 @@ QWidget* AxisPage::buildDisplay() {
     auto* frame = new QGroupBox;
     frame->setObjectName(QStringLiteral("AxisDisplay"));
     auto* g = new QGridLayout(frame);
-    g->setContentsMargins(6, 6, 6, 6);
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setHorizontalSpacing(2);
+    g->setColumnStretch(1, 1);
     QFont big = font();
-    big.setPointSizeF(big.pointSizeF() * 1.9);
+    big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     for (int a = 0; a < 3; ++a) {
         auto* letter = new QLabel(QString(QChar(QLatin1Char(LetterOf(a)))));
@@ -316,7 +331,7 @@ QWidget* AxisPage::buildDisplay() {
         value->setObjectName(QStringLiteral("Man") + QChar(QLatin1Char(LetterOf(a))));
         value->setFont(big);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(120);
+        value->setMinimumWidth(90);
         g->addWidget(letter, a, 0);
         g->addWidget(value, a, 1);
         man_[static_cast<size_t>(a)] = value;
