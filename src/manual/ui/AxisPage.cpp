@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "manual/ManualControl.h"
 #include "manual/ManualHost.h"
@@ -105,6 +108,7 @@ QWidget* AxisPage::buildAxisControls(int first) {
         grid->addWidget(buildPositionFrame(0), 1, 0);
         labelFEX_ = new QLabel;
         labelFEX_->setObjectName(QStringLiteral("LabelFEX"));
+        labelFEX_->setFixedSize(100, 20);
         auto* xRow = new QHBoxLayout;
         xRow->addWidget(upDown(0, Qt::Horizontal));
         xRow->addWidget(labelFEX_, 1);
@@ -114,6 +118,7 @@ QWidget* AxisPage::buildAxisControls(int first) {
         yTop->addWidget(buildVelocityFrame(1), 1);
         labelFEY_ = new QLabel;
         labelFEY_->setObjectName(QStringLiteral("LabelFEY"));
+        labelFEY_->setFixedSize(60, 20);
         auto* yUd = new QVBoxLayout;
         yUd->addWidget(upDown(1, Qt::Vertical), 0, Qt::AlignHCenter);
         yUd->addWidget(labelFEY_);
@@ -235,8 +240,10 @@ QWidget* AxisPage::buildDynXYPage() {
     picture_ = new DynXYView(control_);
     dynX_ = new QLabel(QStringLiteral("000.00"));
     dynX_->setObjectName(QStringLiteral("DynX"));
+    dynX_->setFixedWidth(64);
     dynY_ = new QLabel(QStringLiteral("000.00"));
     dynY_->setObjectName(QStringLiteral("DynY"));
+    dynY_->setFixedWidth(64);
     auto* moveBtn = new QPushButton(QStringLiteral("Move"));
     moveBtn->setObjectName(QStringLiteral("DynMove"));
     auto* zFrame = new QGroupBox(QStringLiteral("Z"));
@@ -322,7 +329,7 @@ QWidget* AxisPage::buildDisplay() {
     g->setHorizontalSpacing(2);
     g->setColumnStretch(1, 1);
     QFont big = font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     for (int a = 0; a < 3; ++a) {
         auto* letter = new QLabel(QString(QChar(QLatin1Char(LetterOf(a)))));
@@ -331,7 +338,10 @@ QWidget* AxisPage::buildDisplay() {
         value->setObjectName(QStringLiteral("Man") + QChar(QLatin1Char(LetterOf(a))));
         value->setFont(big);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(90);
+        // A fixed size: a new text every 50 ms must not lay the page out anew.
+        const QFontMetrics fm(big);
+        value->setFixedSize(std::min(fm.horizontalAdvance(QStringLiteral("-0000.00")) + 4, 112),
+                            fm.height() + 2);
         g->addWidget(letter, a, 0);
         g->addWidget(value, a, 1);
         man_[static_cast<size_t>(a)] = value;
@@ -343,6 +353,8 @@ QWidget* AxisPage::buildDisplay() {
     fError_->setObjectName(QStringLiteral("FError"));
     auto* group = new QButtonGroup(frame);
     for (QPushButton* b : {pos_, fError_}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumWidth(50);
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
         group->addButton(b);
@@ -410,11 +422,18 @@ void AxisPage::syncFree(int i) {
 void AxisPage::syncDisplay() {
     const AxisDisplay& d = control_.Display();
     const bool fe = d.DisplayMode() == AxisDisplay::Mode::FError;
-    QPalette p = man_[0]->palette();
-    p.setColor(QPalette::WindowText, Q(d.Colour()));
+    // Every 50 ms: only what changed is touched, so that a label repaints only when its
+    // text does.
+    const QColor colour = Q(d.Colour());
     for (int a = 0; a < 3; ++a) {
-        man_[static_cast<size_t>(a)]->setText(ToQ(d.Text(a)));
-        man_[static_cast<size_t>(a)]->setPalette(p);
+        QLabel* l = man_[static_cast<size_t>(a)];
+        const QString t = ToQ(d.Text(a));
+        if (l->text() != t) l->setText(t);
+        if (l->palette().color(QPalette::WindowText) != colour) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, colour);
+            l->setPalette(p);
+        }
     }
     const bool z = control_.Host().ZAxisPresent();
     man_[2]->setVisible(z);
@@ -423,8 +442,10 @@ void AxisPage::syncDisplay() {
     fError_->setChecked(fe);
     labelFEX_->setVisible(fe);
     labelFEY_->setVisible(fe);
-    labelFEX_->setText(ToQ(d.LabelFEX()));
-    labelFEY_->setText(ToQ(d.LabelFEY()));
+    if (fe) {
+        labelFEX_->setText(ToQ(d.LabelFEX()));
+        labelFEY_->setText(ToQ(d.LabelFEY()));
+    }
     zBar_->setLength(d.ZBarLength());
 }
 

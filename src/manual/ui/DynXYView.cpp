@@ -67,8 +67,10 @@ void DynXYView::Circle(double x, double y, double radius, Rgb colour) {
     p.setPen(Q(colour));
     const double px = std::max(kMinRadiusPx * radius / 10,
                                radius / std::max(1.0, scale_.right - scale_.left) * pixmap_.width());
-    p.drawEllipse(toPixel(x, y), px, px);
-    update();
+    const QPointF c = toPixel(x, y);
+    p.drawEllipse(c, px, px);
+    // The display plots every 50 ms: repaint only where the circle went.
+    update(QRectF(c.x() - px - 2, c.y() - px - 2, 2 * px + 4, 2 * px + 4).toAlignedRect());
 }
 
 void DynXYView::Text(double x, double y, const std::string& text, bool opensLeft) {

@@ -31,6 +31,9 @@
 #include "widgets/GridView.h"
 #include "widgets/Latin1.h"
 #include "shell/ui/Logo.h"
+#include "manual/ManualControl.h"
+#include "manual/PositionPublisher.h"
+#include "manual/StationManualHost.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
@@ -54,7 +57,10 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       station_(station), setupHost_(std::make_unique<StationSetupHost>(station)),
-      setup_(std::make_unique<SetupPages>(*setupHost_)) {
+      setup_(std::make_unique<SetupPages>(*setupHost_)),
+      manualHost_(std::make_unique<StationManualHost>(station)),
+      publisher_(std::make_unique<NoPositionPublisher>()),
+      manualControl_(std::make_unique<ManualControl>(*manualHost_, *publisher_)) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(ToQ(station_.Title()));
     setFixedSize(kWidth, kHeight);
@@ -62,7 +68,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_ = new QTabWidget(this);
     mainTab_->setObjectName(QStringLiteral("MainTab"));
     automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
-    manual_ = new ManualPage;
+    manual_ = new ManualPage(*manualControl_);
     parameters_ = new ParametersPage({setup_->ToolPars(), setup_->MacOfs(), setup_->XYCorr(),
                                       station_.MacLims(), setup_->ServoPars()});
     system_ = new SystemPage(setup_->PMTerm(), setup_->PMacCmds());
@@ -119,6 +125,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
     connect(&station_, &Station::changed, this, &MainWindow::syncControls);
     connect(&station_, &Station::messagesChanged, this, &MainWindow::syncMessages);
+    connect(&station_, &Station::jogStopRequested, manualControl_.get(), &ManualControl::JogStop);
+    connect(&station_, &Station::releaseFreeAxesRequested, manualControl_.get(),
+            &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
     connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
@@ -308,6 +317,7 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
     const bool wasInRunList = runListHasFocus();
     const KeyResult r = station_.KeyDown(k->key(), k->modifiers(), ctx);
     carryOut(r);
+    manual_->carryOut(r, k->key(), k->modifiers());
     syncControls();
     // Shift moves the focus to the run list; the capital typed with it belongs there too.
     if (r.Has(KeyAction::FocusRunList) && !wasInRunList && !r.consumed && !k->text().isEmpty() &&
@@ -346,18 +356,6 @@ void MainWindow::carryOut(const KeyResult& r) {
         case KeyAction::SaveRunListDialog:
             runListDialog_->open(a == KeyAction::SaveRunListDialog);
             automatic_->runList->setFocus();
-            break;
-        case KeyAction::PrevManualPage:
-            Step(manual_->manSub, -1);
-            break;
-        case KeyAction::NextManualPage:
-            Step(manual_->manSub, +1);
-            break;
-        case KeyAction::PrevXyzPage:
-            Step(manual_->xyzTab, -1);
-            break;
-        case KeyAction::NextXyzPage:
-            Step(manual_->xyzTab, +1);
             break;
         case KeyAction::PrevParamPage:
             Step(parameters_->parms, -1);
