@@ -29,16 +29,16 @@ class BenchHost final : public kvn::ManualHost {
         limits.NegLim[1] = -10, limits.PosLim[1] = 3200;
         limits.NegLim[2] = -250, limits.PosLim[2] = 150;
     }
-    std::string GetResponse(const std::string& c) override { return link.GetResponse(c); }
-    std::string SendControlChar(int code) override { return link.SendControlChar(code); }
-    const kvn::LimitsRec& Limits() const override { return limits; }
-    const kvn::FieldOffsets& Offsets() const override { return offsets; }
-    double Resolution(int) const override { return 10; }
-    bool FrontRef() const override { return false; }
-    kvn::Rgb PlotColour() const override { return {0, 0, 255}; }
-    bool StartEnabled() const override { return true; }
-    bool ZAxisPresent() const override { return true; }
-    void SendMachineLimits() override {}
+    std::string ManualSend(const std::string& c) override { return link.GetResponse(c); }
+    std::string ManualControlChar(int code) override { return link.SendControlChar(code); }
+    const kvn::LimitsRec& ManualLimits() const override { return limits; }
+    const kvn::FieldOffsets& ManualOffsets() const override { return offsets; }
+    double ManualResolution(int) const override { return 10; }
+    bool ManualFrontRef() const override { return false; }
+    kvn::Rgb ManualPlotColour() const override { return {0, 0, 255}; }
+    bool ManualStartEnabled() const override { return true; }
+    bool ManualZAxisPresent() const override { return true; }
+    void ManualSendLimits() override {}
 
     kvn::ControllerLink link;
     kvn::LimitsRec limits;
@@ -57,7 +57,7 @@ void Run(benchmark::State& state, BenchHost& host) {
     CountingPublisher publisher;
     kvn::ManualControl control(host, publisher);
     // The axes move while the display runs.
-    host.GetResponse("I122=5 I222=3 #1J+ #2J-");
+    host.link.GetResponse("I122=5 I222=3 #1J+ #2J-");
     control.Display().SetMode(state.range(0) ? kvn::AxisDisplay::Mode::FError
                                              : kvn::AxisDisplay::Mode::Position);
     for (auto _ : state)

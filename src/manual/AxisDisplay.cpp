@@ -42,31 +42,31 @@ void AxisDisplay::Tick() {
     ManualHost& h = mc_.Host();
     std::string reply;
     if (mode_ == Mode::Position) {
-        reply = h.SendControlChar(kReportPositions);
+        reply = h.ManualControlChar(kReportPositions);
         maxX_ = maxY_ = 0;
     } else {
-        reply = h.SendControlChar(kReportFollowingErrors);
+        reply = h.ManualControlChar(kReportFollowingErrors);
     }
     if (reply.size() < kShortestReply) return;
     const FieldSplitter fields(reply, " ");
     double v[3];
     for (int a = 0; a < 3; ++a) {
-        v[a] = LeadNum(fields.Field(a + 1)) / h.Resolution(a);
+        v[a] = LeadNum(fields.Field(a + 1)) / h.ManualResolution(a);
         texts_[a] = FormatNumber(v[a], 3, 2, 2);
     }
-    mc_.DynXY().Plot(v[0], v[1], h.PlotColour());
-    if (auto scale = ZBarScale(h.Limits())) zBar_ = LeadNum(texts_[2]) * *scale;
+    mc_.DynXY().Plot(v[0], v[1], h.ManualPlotColour());
+    if (auto scale = ZBarScale(h.ManualLimits())) zBar_ = LeadNum(texts_[2]) * *scale;
     if (mode_ == Mode::FError) {
         if (std::fabs(v[0]) > std::fabs(maxX_)) maxX_ = v[0];
         if (std::fabs(v[1]) > std::fabs(maxY_)) maxY_ = v[1];
     }
     emit mc_.displayChanged();
     if (!ready_) {
-        ready_ = publisher_.ObtainHandles();
+        ready_ = publisher_->ObtainHandles();
         return;
     }
     for (int a = 0; a < 3; ++a)
-        publisher_.Publish(401 + a, texts_[a]);
+        publisher_->Publish(401 + a, texts_[a]);
 }
 
 } // namespace kvn

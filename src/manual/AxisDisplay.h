@@ -24,7 +24,12 @@ std::optional<double> ZBarScale(const LimitsRec& limits);
 class AxisDisplay {
   public:
     AxisDisplay(ManualControl& mc, PositionPublisher& publisher)
-        : mc_(mc), publisher_(publisher) {}
+        : mc_(mc), publisher_(&publisher) {}
+    // Another publisher (it outlives this object) starts anew: not ready until it says so.
+    void SetPublisher(PositionPublisher& publisher) {
+        publisher_ = &publisher;
+        ready_ = false;
+    }
 
     enum class Mode { Position, FError };
     Mode DisplayMode() const { return mode_; }
@@ -45,7 +50,7 @@ class AxisDisplay {
 
   private:
     ManualControl& mc_;
-    PositionPublisher& publisher_;
+    PositionPublisher* publisher_;
     Mode mode_ = Mode::Position;
     std::string texts_[3] = {"0000.00", "0000.00", "0000.00"};
     double maxX_ = 0, maxY_ = 0;

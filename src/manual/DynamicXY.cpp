@@ -16,13 +16,13 @@ constexpr double kLetterWidth = 60; // picture units per letter of a mark's labe
 } // namespace
 
 PictureScale DynamicXY::Scale() const {
-    const LimitsRec& lim = mc_.Host().Limits();
+    const LimitsRec& lim = mc_.Host().ManualLimits();
     return {lim.NegLim[0] - kMargin, lim.NegLim[1] - kMargin, lim.PosLim[0] + kMargin,
             lim.PosLim[1] + kMargin};
 }
 
 double DynamicXY::PictureY(double machineY) const {
-    if (!mc_.Host().FrontRef()) return machineY;
+    if (!mc_.Host().ManualFrontRef()) return machineY;
     // Mirrored about the middle of the picture, so that the table maps onto itself and a
     // position at either limit stays inside the picture.
     const PictureScale s = Scale();
@@ -30,7 +30,7 @@ double DynamicXY::PictureY(double machineY) const {
 }
 
 std::array<FieldMark, 4> DynamicXY::Marks() const {
-    const FieldOffsets& o = mc_.Host().Offsets();
+    const FieldOffsets& o = mc_.Host().ManualOffsets();
     auto mark = [&](const char* label, int row, bool left) {
         return FieldMark{label, o.X(1) + o.X(row), o.Y(1) + o.Y(row), left};
     };
@@ -39,7 +39,7 @@ std::array<FieldMark, 4> DynamicXY::Marks() const {
 
 void DynamicXY::Clear() {
     if (sink_) {
-        const LimitsRec& lim = mc_.Host().Limits();
+        const LimitsRec& lim = mc_.Host().ManualLimits();
         sink_->Clear(Scale());
         const double x1 = lim.NegLim[0], y1 = lim.NegLim[1], x2 = lim.PosLim[0],
                      y2 = lim.PosLim[1];
@@ -47,7 +47,7 @@ void DynamicXY::Clear() {
         sink_->Line(x2, y1, x2, y2, kPictureFore);
         sink_->Line(x2, y2, x1, y2, kPictureFore);
         sink_->Line(x1, y2, x1, y1, kPictureFore);
-        const bool front = mc_.Host().FrontRef();
+        const bool front = mc_.Host().ManualFrontRef();
         for (const FieldMark& m : Marks()) {
             const double y = PictureY(m.y);
             const double dx = m.opensLeft ? -kMarkLength : kMarkLength;
@@ -89,10 +89,10 @@ void DynamicXY::Click(double x, double y, bool leftButton) {
 
 void DynamicXY::Move() {
     ManualHost& h = mc_.Host();
-    h.GetResponse("I122=" + mc_.Jog().JogSpeedText(0));
-    h.GetResponse("I222=" + mc_.Jog().JogSpeedText(1));
-    h.GetResponse("&1%100#1J=" + NumText(LeadNum(dynX_) * h.Resolution(0)));
-    h.GetResponse("&1%100#2J=" + NumText(LeadNum(dynY_) * h.Resolution(1)));
+    h.ManualSend("I122=" + mc_.Jog().JogSpeedText(0));
+    h.ManualSend("I222=" + mc_.Jog().JogSpeedText(1));
+    h.ManualSend("&1%100#1J=" + NumText(LeadNum(dynX_) * h.ManualResolution(0)));
+    h.ManualSend("&1%100#2J=" + NumText(LeadNum(dynY_) * h.ManualResolution(1)));
     emit mc_.focusStopRequested();
 }
 

@@ -37,7 +37,7 @@ int RoundEven(double v) {
 } // namespace
 
 std::string JogControl::Send(const std::string& command) {
-    return mc_.Host().GetResponse(command);
+    return mc_.Host().ManualSend(command);
 }
 
 double JogControl::Value(int axis, AxisBox box) const {
@@ -45,7 +45,7 @@ double JogControl::Value(int axis, AxisBox box) const {
 }
 
 std::string JogControl::JogSpeedText(int axis) const {
-    return NumText(Value(axis, AxisBox::Velocity) * mc_.Host().Resolution(axis) * kPerMinute);
+    return NumText(Value(axis, AxisBox::Velocity) * mc_.Host().ManualResolution(axis) * kPerMinute);
 }
 
 void JogControl::SetBox(int axis, AxisBox box, const std::string& text) {
@@ -89,7 +89,7 @@ void JogControl::SliderDragged(int axis, bool velocity, int value) {
 }
 
 void JogControl::EnterPage() {
-    const LimitsRec& lim = mc_.Host().Limits();
+    const LimitsRec& lim = mc_.Host().ManualLimits();
     for (int a = 0; a < 3; ++a) {
         SliderState& pos = posSliders_[static_cast<size_t>(a)];
         pos.min = RoundEven(lim.NegLim[a]);
@@ -123,7 +123,7 @@ void JogControl::EnterPage() {
 void JogControl::StepPlus(int axis) {
     Send("I" + M(axis) + "22=" + JogSpeedText(axis));
     Send("&1%100#" + M(axis) + "J^" +
-         NumText(Value(axis, AxisBox::Step) * mc_.Host().Resolution(axis)));
+         NumText(Value(axis, AxisBox::Step) * mc_.Host().ManualResolution(axis)));
     emit mc_.focusStopRequested();
 }
 
@@ -131,14 +131,14 @@ void JogControl::StepMinus(int axis) {
     // Y steps back at the speed its box last sent.
     if (axis != 1) Send("I" + M(axis) + "22=" + JogSpeedText(axis));
     Send("&1%100#" + M(axis) + "J^-" +
-         NumText(Value(axis, AxisBox::Step) * mc_.Host().Resolution(axis)));
+         NumText(Value(axis, AxisBox::Step) * mc_.Host().ManualResolution(axis)));
     emit mc_.focusStopRequested();
 }
 
 void JogControl::MoveTo(int axis) {
     Send("I" + M(axis) + "22=" + JogSpeedText(axis));
     Send("&1%100#" + M(axis) + "J=" +
-         NumText(Value(axis, AxisBox::Move) * mc_.Host().Resolution(axis)));
+         NumText(Value(axis, AxisBox::Move) * mc_.Host().ManualResolution(axis)));
     emit mc_.focusStopRequested();
 }
 
@@ -146,7 +146,7 @@ void JogControl::UpDownPressed(int axis, bool firstHalf) {
     Send("&1%100I" + M(axis) + "22=" + JogSpeedText(axis));
     bool negative = firstHalf;
     // With the front reference, Y grows towards the operator: the upper arrow jogs Y plus.
-    if (axis == 1 && mc_.Host().FrontRef()) negative = !negative;
+    if (axis == 1 && mc_.Host().ManualFrontRef()) negative = !negative;
     Send("#" + M(axis) + (negative ? "J-" : "J+"));
     jogHeld_ = true;
 }
@@ -162,7 +162,7 @@ bool JogControl::KeyboardJog(int key, Qt::KeyboardModifiers mods, int xyzPage) {
         return false;
     int axis = -1;
     bool plus = false;
-    const bool front = mc_.Host().FrontRef();
+    const bool front = mc_.Host().ManualFrontRef();
     if (xyzPage == 0) {
         if (key == Qt::Key_Up) axis = 1, plus = front;
         if (key == Qt::Key_Down) axis = 1, plus = !front;

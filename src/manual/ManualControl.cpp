@@ -20,19 +20,19 @@ ManualControl::ManualControl(ManualHost& host, PositionPublisher& publisher, QOb
 ManualControl::~ManualControl() = default;
 
 void ManualControl::JogStop() {
-    host_.GetResponse(kStopAll);
-    host_.GetResponse(kStopAll);
+    host_.ManualSend(kStopAll);
+    host_.ManualSend(kStopAll);
     jog_.ClearJogHeld();
 }
 
 void ManualControl::SetPoint() {
     ClearFree();
-    host_.SendMachineLimits();
-    host_.SendControlChar(1); // abort all programs and moves
-    host_.SendControlChar(4); // disable the PLC programs
-    host_.GetResponse("&1A");
-    host_.GetResponse("B900R");
-    host_.GetResponse("&1%100");
+    host_.ManualSendLimits();
+    host_.ManualControlChar(1); // abort all programs and moves
+    host_.ManualControlChar(4); // disable the PLC programs
+    host_.ManualSend("&1A");
+    host_.ManualSend("B900R");
+    host_.ManualSend("&1%100");
     emit focusStopRequested();
 }
 
@@ -77,7 +77,7 @@ void ManualControl::WindowDeactivated() {
 }
 
 bool ManualControl::KeyboardJog(int key, Qt::KeyboardModifiers mods, int xyzPage) {
-    if (!host_.StartEnabled()) return false;
+    if (!host_.ManualStartEnabled()) return false;
     return jog_.KeyboardJog(key, mods, xyzPage);
 }
 

@@ -35,6 +35,8 @@ class ManualControl : public QObject {
     DynamicXY& DynXY() { return dynXY_; }
     OpenLoop& Free() { return openLoop_; }
     AxisDisplay& Display() { return display_; }
+    // Where the display tick publishes the three axis texts (the position-sharing server).
+    void SetPublisher(PositionPublisher& publisher) { display_.SetPublisher(publisher); }
 
     // Stops the jog of all three axes (sent twice, as the controller may miss one while
     // it changes a jog).

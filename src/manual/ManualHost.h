@@ -16,21 +16,21 @@ class ManualHost {
   public:
     virtual ~ManualHost() = default;
 
-    virtual std::string GetResponse(const std::string& command) = 0;
-    virtual std::string SendControlChar(int code) = 0;
+    virtual std::string ManualSend(const std::string& command) = 0;
+    virtual std::string ManualControlChar(int code) = 0;
 
-    virtual const LimitsRec& Limits() const = 0;
-    virtual const FieldOffsets& Offsets() const = 0;
+    virtual const LimitsRec& ManualLimits() const = 0;
+    virtual const FieldOffsets& ManualOffsets() const = 0;
     // Encoder counts per mm of X, Y, Z (axis 0, 1, 2); never 0.
-    virtual double Resolution(int axis) const = 0;
-    virtual bool FrontRef() const = 0;
-    virtual Rgb PlotColour() const = 0;
+    virtual double ManualResolution(int axis) const = 0;
+    virtual bool ManualFrontRef() const = 0;
+    virtual Rgb ManualPlotColour() const = 0;
     // The run list's Start button is enabled: no run, a list to run.
-    virtual bool StartEnabled() const = 0;
+    virtual bool ManualStartEnabled() const = 0;
     // Motor 3 is active: the Z position is shown.
-    virtual bool ZAxisPresent() const = 0;
+    virtual bool ManualZAxisPresent() const = 0;
     // Saves the limits grid, rebuilds the limits record and sends the limits.
-    virtual void SendMachineLimits() = 0;
+    virtual void ManualSendLimits() = 0;
 };
 
 } // namespace kvn

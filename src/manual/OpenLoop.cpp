@@ -25,13 +25,13 @@ void OpenLoop::SetFree(int i, bool on) {
     a.free = on;
     emit mc_.freeChanged(i);
     if (on) {
-        mc_.Host().GetResponse("Ena PLC" + NumText(static_cast<double>(15 + i)));
+        mc_.Host().ManualSend("Ena PLC" + NumText(static_cast<double>(15 + i)));
         return;
     }
     SetValue(i, "0");
     a.move = 0;
     emit mc_.freeChanged(i);
-    mc_.Host().GetResponse("P" + N(100 + 10 * i) + "=1");
+    mc_.Host().ManualSend("P" + N(100 + 10 * i) + "=1");
 }
 
 void OpenLoop::SetValue(int i, const std::string& text) {
@@ -58,21 +58,21 @@ void OpenLoop::ValueChanged(int i) {
     }
     ManualHost& h = mc_.Host();
     std::string target;
-    if (h.GetResponse("I" + N(100 + 100 * i)) == "0") {
+    if (h.ManualSend("I" + N(100 + 100 * i)) == "0") {
         target = "M" + N(100 * i + 102); // an inactive motor: its output register
     } else {
         // An active motor is driven through its output bias, and only while its PLC holds
         // the gain at 0; under position control nothing is written.
-        if (h.GetResponse("I" + N(100 * i + 130)) != "0") return;
+        if (h.ManualSend("I" + N(100 * i + 130)) != "0") return;
         target = "I" + N(100 * i + 129);
     }
-    h.GetResponse(target + "=" + NumText(value * kPerCent));
+    h.ManualSend(target + "=" + NumText(value * kPerCent));
 }
 
 void OpenLoop::ClearFree() {
     for (int i = 0; i < 4; ++i) {
         SetFree(i, false);
-        mc_.Host().GetResponse("P" + N(100 + 10 * i) + "=1");
+        mc_.Host().ManualSend("P" + N(100 + 10 * i) + "=1");
     }
 }
 

@@ -4,6 +4,8 @@
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "controller/OperatorPrompts.h"
+#include "manual/ManualControl.h"
+#include "manual/PositionPublisher.h"
 #include "station/PollPause.h"
 #include "station/Station.h"
 
@@ -17,6 +19,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     InitTimers();
     compiler_->SetPumpHook([this] { PumpEvents(); });
     barcode_ = MakeStationBarcode(*this);
+    InitManual();
 }
 
 Station::~Station() = default;

@@ -33,23 +33,23 @@ class TestHost final : public ManualHost {
         link.Configure(s);
         link.Connect();
     }
-    std::string GetResponse(const std::string& command) override {
+    std::string ManualSend(const std::string& command) override {
         sent.push_back(command);
         return link.GetResponse(command);
     }
-    std::string SendControlChar(int code) override {
+    std::string ManualControlChar(int code) override {
         sent.push_back(std::string("^") + static_cast<char>('A' + code - 1));
         if (controlReply) return *controlReply;
         return link.SendControlChar(code);
     }
-    const LimitsRec& Limits() const override { return limits; }
-    const FieldOffsets& Offsets() const override { return offsets; }
-    double Resolution(int axis) const override { return resolution[axis]; }
-    bool FrontRef() const override { return frontRef; }
-    Rgb PlotColour() const override { return plotColour; }
-    bool StartEnabled() const override { return startEnabled; }
-    bool ZAxisPresent() const override { return true; }
-    void SendMachineLimits() override { sent.push_back("<limits>"); }
+    const LimitsRec& ManualLimits() const override { return limits; }
+    const FieldOffsets& ManualOffsets() const override { return offsets; }
+    double ManualResolution(int axis) const override { return resolution[axis]; }
+    bool ManualFrontRef() const override { return frontRef; }
+    Rgb ManualPlotColour() const override { return plotColour; }
+    bool ManualStartEnabled() const override { return startEnabled; }
+    bool ManualZAxisPresent() const override { return true; }
+    void ManualSendLimits() override { sent.push_back("<limits>"); }
 
     ControllerLink link;
     std::vector<std::string> sent;

@@ -435,7 +435,7 @@ void AxisPage::syncDisplay() {
             l->setPalette(p);
         }
     }
-    const bool z = control_.Host().ZAxisPresent();
+    const bool z = control_.Host().ManualZAxisPresent();
     man_[2]->setVisible(z);
     manZLetter_->setVisible(z);
     pos_->setChecked(!fe);

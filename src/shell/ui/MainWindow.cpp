@@ -31,9 +31,6 @@
 #include "widgets/GridView.h"
 #include "widgets/Latin1.h"
 #include "shell/ui/Logo.h"
-#include "manual/ManualControl.h"
-#include "manual/PositionPublisher.h"
-#include "manual/StationManualHost.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
@@ -57,10 +54,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       station_(station), setupHost_(std::make_unique<StationSetupHost>(station)),
-      setup_(std::make_unique<SetupPages>(*setupHost_)),
-      manualHost_(std::make_unique<StationManualHost>(station)),
-      publisher_(std::make_unique<NoPositionPublisher>()),
-      manualControl_(std::make_unique<ManualControl>(*manualHost_, *publisher_)) {
+      setup_(std::make_unique<SetupPages>(*setupHost_)) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(ToQ(station_.Title()));
     setFixedSize(kWidth, kHeight);
@@ -68,7 +62,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_ = new QTabWidget(this);
     mainTab_->setObjectName(QStringLiteral("MainTab"));
     automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
-    manual_ = new ManualPage(*manualControl_);
+    manual_ = new ManualPage(station_.Manual());
     parameters_ = new ParametersPage({setup_->ToolPars(), setup_->MacOfs(), setup_->XYCorr(),
                                       station_.MacLims(), setup_->ServoPars()});
     system_ = new SystemPage(setup_->PMTerm(), setup_->PMacCmds());
@@ -125,9 +119,6 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
     connect(&station_, &Station::changed, this, &MainWindow::syncControls);
     connect(&station_, &Station::messagesChanged, this, &MainWindow::syncMessages);
-    connect(&station_, &Station::jogStopRequested, manualControl_.get(), &ManualControl::JogStop);
-    connect(&station_, &Station::releaseFreeAxesRequested, manualControl_.get(),
-            &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
     connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
