@@ -10,6 +10,7 @@
 
 #include "manual/ManualControl.h"
 #include "manual/ui/AxisPage.h"
+#include "manual/ui/DigitalIoPanel.h"
 
 namespace kvn {
 namespace {
@@ -21,13 +22,17 @@ void Step(QTabWidget* tabs, int delta) {
 
 } // namespace
 
-ManualPage::ManualPage(ManualControl& control, QWidget* parent)
+ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWidget* parent)
     : QWidget(parent), control_(control) {
     manSub = new QTabWidget(this);
     manSub->setObjectName(QStringLiteral("ManSub"));
     axisPage = new AxisPage(control_);
     xyzTab = axisPage->xyzTab();
     ioPage = new QWidget;
+    ioPanel_ = new DigitalIoPanel(io, cmd, ioPage);
+    auto* il = new QVBoxLayout(ioPage);
+    il->setContentsMargins(4, 4, 4, 4);
+    il->addWidget(ioPanel_);
     manSub->addTab(axisPage, QStringLiteral("Axis (f9)"));
     manSub->addTab(ioPage, QStringLiteral("Digital I/O (f10)"));
     auto* lay = new QVBoxLayout(this);

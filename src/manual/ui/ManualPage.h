@@ -13,6 +13,9 @@ namespace kvn {
 
 class AxisPage;
 class ManualControl;
+class CommandLine;
+class DigIo;
+class DigitalIoPanel;
 
 class ManualPage : public QWidget {
     Q_OBJECT
@@ -20,7 +23,7 @@ class ManualPage : public QWidget {
     enum Page { Axis = 0, DigitalIO = 1 };
     enum XyzPage { XY = 0, Z = 1, DynamicXY = 2, OpenLoop = 3 };
 
-    explicit ManualPage(ManualControl& control, QWidget* parent = nullptr);
+    ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWidget* parent = nullptr);
 
     // The Manual tab's actions of a key (the keyboard map's result for it).
     void carryOut(const KeyResult& r, int key, Qt::KeyboardModifiers mods);
@@ -37,6 +40,7 @@ class ManualPage : public QWidget {
 
   private:
     ManualControl& control_;
+    DigitalIoPanel* ioPanel_;
 };
 
 } // namespace kvn

@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "manual/CommandLine.h"
+#include "manual/DigIo.h"
 #include "manual/ui/ManualPage.h"
 #include "manual/ui/UpDownControl.h"
 
@@ -21,12 +23,16 @@ class ManualPageTest : public ManualFixture {
         ManualFixture::SetUp();
         tabs = std::make_unique<QTabWidget>();
         tabs->addTab(new QWidget, QStringLiteral("Automatic"));
-        page = new ManualPage(*mc);
+        io = std::make_unique<DigIo>(host.link);
+        cmd = std::make_unique<CommandLine>(host.link);
+        page = new ManualPage(*mc, *io, *cmd);
         tabs->addTab(page, QStringLiteral("Manual"));
         tabs->resize(600, 420);
         tabs->show();
     }
     void TearDown() override { tabs.reset(); }
+    std::unique_ptr<DigIo> io;
+    std::unique_ptr<CommandLine> cmd;
     std::unique_ptr<QTabWidget> tabs;
     ManualPage* page = nullptr;
 };
