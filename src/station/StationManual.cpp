@@ -1,5 +1,5 @@
-// Manual control as a part of the station: the station hosts it and owns it; Start and Stop
-// stop its jogs and release its open-loop motors.
+// Manual control as a part of the station: the station hosts it and owns it. The window
+// connects Start's and Stop's requests (jogStopRequested, releaseFreeAxesRequested) to it.
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerLink.h"
 #include "manual/ManualControl.h"
@@ -11,8 +11,6 @@ namespace kvn {
 void Station::InitManual() {
     noPublisher_ = std::make_unique<NoPositionPublisher>();
     manual_ = std::make_unique<ManualControl>(static_cast<ManualHost&>(*this), *noPublisher_);
-    connect(this, &Station::jogStopRequested, manual_.get(), &ManualControl::JogStop);
-    connect(this, &Station::releaseFreeAxesRequested, manual_.get(), &ManualControl::ClearFree);
 }
 
 // The axis display asks every 50 ms: a controller that does not answer must not hold the

@@ -33,6 +33,7 @@
 #include "shell/ui/Logo.h"
 #include "manual/CommandLine.h"
 #include "manual/DigIo.h"
+#include "manual/ManualControl.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
@@ -125,6 +126,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
     connect(&station_, &Station::changed, this, &MainWindow::syncControls);
     connect(&station_, &Station::messagesChanged, this, &MainWindow::syncMessages);
+    connect(&station_, &Station::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
+    connect(&station_, &Station::releaseFreeAxesRequested, &station_.Manual(),
+            &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
     connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
