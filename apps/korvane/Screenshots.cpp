@@ -53,6 +53,12 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
     tabs->setCurrentIndex(1);
     w.manual()->manSub->setCurrentIndex(0);
     Save(&w, dir, QStringLiteral("02-manual-axis"));
+    const char* axisPages[] = {"02b-manual-axis-z", "02c-manual-dynamic-xy", "02d-manual-open-loop"};
+    for (int i = 1; i <= 3; ++i) {
+        w.manual()->xyzTab->setCurrentIndex(i);
+        Save(&w, dir, QString::fromLatin1(axisPages[i - 1]));
+    }
+    w.manual()->xyzTab->setCurrentIndex(0);
     w.manual()->manSub->setCurrentIndex(1);
     Save(&w, dir, QStringLiteral("03-manual-io"));
     w.manual()->manSub->setCurrentIndex(0);

@@ -426,6 +426,7 @@ void VirtualController::Run() {
             m.velocity = 0;
             m.homeComplete = false;
             m.homing = Var('I', n * 100) != 0;
+            m.homeFrom = m.pos;
         }
     } else if (program_ == 0) {
         if (!rotDefined_) return;

@@ -52,6 +52,7 @@ struct SimMotor {
     bool negLimit = false;
     bool released = false; // open loop through its PLC
     double savedGain = 0;
+    double homeFrom = 0; // where the set-point run started
 };
 
 class VirtualController {

@@ -21,6 +21,7 @@
 #include "machine/MachineLimits.h"
 #include "platform/Grid.h"
 #include "log/CompileStatusLog.h"
+#include "manual/ManualHost.h"
 #include "station/KeyMap.h"
 #include "station/StatusPoll.h"
 
@@ -63,10 +64,12 @@ struct StreamState {
     bool RotOpen = false;    // the controller took "close open rot" and no "close" since
 };
 
+class ManualControl;
+class PositionPublisher;
 class Station;
 std::unique_ptr<BarcodeStation> MakeStationBarcode(Station& station);
 
-class Station : public QObject, private StatusPollHost {
+class Station : public QObject, private StatusPollHost, private ManualHost {
     Q_OBJECT
   public:
     // The link and the prompts outlive the station.
@@ -190,6 +193,9 @@ class Station : public QObject, private StatusPollHost {
     // The message lamps, the status flags, the homing state and the poll's timers.
     StatusPoll& Poll() { return *poll_; }
     const StatusPoll& Poll() const { return *poll_; }
+    // Manual control of the Manual tab's Axis page; it publishes the axis positions through
+    // NoPositionPublisher until another publisher is set on it.
+    ManualControl& Manual() { return *manual_; }
     // The last alarm of the run or the link ("" none); it is also written to the compile log.
     const std::string& Alarm() const { return alarm_; }
 
@@ -240,6 +246,7 @@ class Station : public QObject, private StatusPollHost {
   private:
     friend class PollPause;
     void InitTimers();
+    void InitManual();
     // Link calls that must not hold the window: the status poll and streaming.
     std::string SendQuick(const std::string& command);
     bool LinkCallOk() const; // the last call was answered without error
@@ -268,6 +275,18 @@ class Station : public QObject, private StatusPollHost {
     void ControllerWasReset() override;
     void RestartRequested() override { stream_.ReStart = true; }
     std::string PollFunPath() const override { return funPath_; }
+
+    // What manual control asks of the station.
+    std::string ManualSend(const std::string& command) override { return Send(command); }
+    std::string ManualControlChar(int code) override;
+    const LimitsRec& ManualLimits() const override { return limits_; }
+    const FieldOffsets& ManualOffsets() const override;
+    double ManualResolution(int axis) const override { return resolution_[axis]; }
+    bool ManualFrontRef() const override { return origin_.FrontRef; }
+    Rgb ManualPlotColour() const override;
+    bool ManualStartEnabled() const override { return startEnabled_; }
+    bool ManualZAxisPresent() const override { return zAxisPresent_; }
+    void ManualSendLimits() override { SendMachineLimits(); }
 
     // The link, the prompts and the compiler, each reached through one place.
     std::string Send(const std::string& command);
@@ -353,6 +372,8 @@ class Station : public QObject, private StatusPollHost {
     StreamState stream_;
 
     std::unique_ptr<StatusPoll> poll_;
+    std::unique_ptr<PositionPublisher> noPublisher_;
+    std::unique_ptr<ManualControl> manual_;
 
     // machine data
     Grid macLims_;

@@ -4,6 +4,8 @@
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "controller/OperatorPrompts.h"
+#include "manual/ManualControl.h"
+#include "manual/PositionPublisher.h"
 #include "station/PollPause.h"
 #include "station/Station.h"
 #include "toolpath/CompileReport.h"
@@ -19,6 +21,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     compiler_->SetPumpHook([this] { PumpEvents(); });
     AttachCompileReport(*compiler_); // each compilation logs its cycle time and travel findings
     barcode_ = MakeStationBarcode(*this);
+    InitManual();
 }
 
 Station::~Station() = default;

@@ -1,22 +1,33 @@
 #include "manual/ui/ManualPage.h"
 
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include "manual/ManualControl.h"
+#include "manual/ui/AxisPage.h"
 #include "manual/ui/DigitalIoPanel.h"
 
 namespace kvn {
+namespace {
 
-ManualPage::ManualPage(DigIo& io, CommandLine& cmd, QWidget* parent) : QWidget(parent) {
+void Step(QTabWidget* tabs, int delta) {
+    const int i = tabs->currentIndex() + delta;
+    if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
+}
+
+} // namespace
+
+ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWidget* parent)
+    : QWidget(parent), control_(control) {
     manSub = new QTabWidget(this);
     manSub->setObjectName(QStringLiteral("ManSub"));
-    axisPage = new QWidget;
-    xyzTab = new QTabWidget(axisPage);
-    xyzTab->setObjectName(QStringLiteral("XYZTab"));
-    for (const char* caption : {"X Y", "Z ", "Dynamic XY", "Open Loop"})
-        xyzTab->addTab(new QWidget, QString::fromLatin1(caption));
-    auto* al = new QVBoxLayout(axisPage);
-    al->addWidget(xyzTab);
+    axisPage = new AxisPage(control_);
+    xyzTab = axisPage->xyzTab();
     ioPage = new QWidget;
     ioPanel_ = new DigitalIoPanel(io, cmd, ioPage);
     auto* il = new QVBoxLayout(ioPage);
@@ -27,6 +38,66 @@ ManualPage::ManualPage(DigIo& io, CommandLine& cmd, QWidget* parent) : QWidget(p
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     lay->addWidget(manSub);
+
+    connect(manSub, &QTabWidget::currentChanged, this, [this](int page) {
+        if (isVisible()) control_.ManSubPageChanged(page);
+        if (page == Axis && isVisible()) stopButton()->setFocus();
+    });
+    // A jog held by a button or key never sees its release once another window has the
+    // keyboard and the mouse.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        const QWidget* top = window();
+        if (!top->windowHandle() || w != top->windowHandle()) control_.WindowDeactivated();
+    });
+}
+
+QPushButton* ManualPage::stopButton() const {
+    return axisPage->stopButton();
+}
+
+void ManualPage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (e->spontaneous()) return; // the window came back, not the tab
+    control_.ManualShown(manSub->currentIndex());
+}
+
+void ManualPage::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (e->spontaneous()) return;
+    control_.ManualLeft();
+}
+
+void ManualPage::carryOut(const KeyResult& r, int key, Qt::KeyboardModifiers mods) {
+    for (KeyAction a : r.actions) {
+        switch (a) {
+        case KeyAction::ManualStop:
+            control_.JogStop();
+            break;
+        case KeyAction::SetPoint:
+            control_.SetPoint();
+            break;
+        case KeyAction::KeyboardJog:
+            control_.KeyboardJog(key, mods, xyzTab->currentIndex());
+            break;
+        case KeyAction::PrevManualPage:
+            Step(manSub, -1);
+            break;
+        case KeyAction::NextManualPage:
+            Step(manSub, +1);
+            break;
+        case KeyAction::PrevXyzPage:
+            Step(xyzTab, -1);
+            break;
+        case KeyAction::NextXyzPage:
+            Step(xyzTab, +1);
+            break;
+        case KeyAction::FocusManualStop:
+            stopButton()->setFocus();
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace kvn

@@ -1,30 +1,45 @@
 #pragma once
-// The "Manual" tab's page controls: "Axis (f9)" (holding XYZTab) and "Digital I/O (f10)".
-// The controls of each page are added by the manual-control widgets.
+// The "Manual" tab: ManSub with "Axis (f9)" (the axis page) and "Digital I/O (f10)". The page
+// follows its own showing and hiding (the Manual tab chosen or left) and the activation of
+// its window, and carries out the Manual tab's keys.
 #include <QWidget>
 
+#include "station/KeyMap.h"
+
 class QTabWidget;
+class QPushButton;
 
 namespace kvn {
 
+class AxisPage;
+class ManualControl;
 class CommandLine;
 class DigIo;
 class DigitalIoPanel;
 
 class ManualPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum Page { Axis = 0, DigitalIO = 1 };
     enum XyzPage { XY = 0, Z = 1, DynamicXY = 2, OpenLoop = 3 };
 
-    ManualPage(DigIo& io, CommandLine& cmd, QWidget* parent = nullptr);
+    ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWidget* parent = nullptr);
+
+    // The Manual tab's actions of a key (the keyboard map's result for it).
+    void carryOut(const KeyResult& r, int key, Qt::KeyboardModifiers mods);
+    QPushButton* stopButton() const;
 
     QTabWidget* manSub;
     QTabWidget* xyzTab;
-    QWidget* axisPage;
+    AxisPage* axisPage;
     QWidget* ioPage;
 
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
   private:
+    ManualControl& control_;
     DigitalIoPanel* ioPanel_;
 };
 

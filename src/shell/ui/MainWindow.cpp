@@ -32,6 +32,7 @@
 #include "shell/ui/Logo.h"
 #include "manual/CommandLine.h"
 #include "manual/DigIo.h"
+#include "manual/ManualControl.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
@@ -67,7 +68,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
     digIo_->SetFunctionDir([this] { return station_.FunPath(); });
     digIo_->SetPumpHook([this] { station_.PumpEvents(); });
-    manual_ = new ManualPage(*digIo_, *commandLine_);
+    manual_ = new ManualPage(station_.Manual(), *digIo_, *commandLine_);
     setup_->SetBeep([] { QApplication::beep(); });
     parameters_ = new ParametersPage(*setup_, station_);
     system_ = new SystemPage(*setup_, station_);
@@ -121,6 +122,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     connect(mainTab_, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
     connect(&station_, &Station::changed, this, &MainWindow::syncControls);
+    connect(&station_, &Station::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
+    connect(&station_, &Station::releaseFreeAxesRequested, &station_.Manual(),
+            &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
     connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
@@ -298,6 +302,7 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
     const bool wasInRunList = runListHasFocus();
     const KeyResult r = station_.KeyDown(k->key(), k->modifiers(), ctx);
     carryOut(r);
+    manual_->carryOut(r, k->key(), k->modifiers());
     syncControls();
     // Shift moves the focus to the run list; the capital typed with it belongs there too.
     if (r.Has(KeyAction::FocusRunList) && !wasInRunList && !r.consumed && !k->text().isEmpty() &&
@@ -337,23 +342,11 @@ void MainWindow::carryOut(const KeyResult& r) {
             runListDialog_->open(a == KeyAction::SaveRunListDialog);
             automatic_->runList->setFocus();
             break;
-        case KeyAction::PrevManualPage:
-            Step(manual_->manSub, -1);
-            break;
-        case KeyAction::NextManualPage:
-            Step(manual_->manSub, +1);
-            break;
         case KeyAction::OutputToggleMode:
             digIo_->SetMode(OutputMode::Toggle);
             break;
         case KeyAction::OutputMomentaryMode:
             digIo_->SetMode(OutputMode::Momentary);
-            break;
-        case KeyAction::PrevXyzPage:
-            Step(manual_->xyzTab, -1);
-            break;
-        case KeyAction::NextXyzPage:
-            Step(manual_->xyzTab, +1);
             break;
         case KeyAction::PrevParamPage:
             parameters_->stepPage(-1);

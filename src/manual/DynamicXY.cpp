@@ -1,0 +1,103 @@
+#include "manual/DynamicXY.h"
+
+#include "manual/ManualControl.h"
+#include "manual/ManualHost.h"
+#include "util/Numbers.h"
+
+namespace kvn {
+namespace {
+
+constexpr double kMargin = 20;
+constexpr double kMarkLength = 100;
+constexpr double kTargetRadius = 20;
+constexpr double kPlotRadius = 10;
+constexpr double kLetterWidth = 60; // picture units per letter of a mark's label
+
+} // namespace
+
+PictureScale DynamicXY::Scale() const {
+    const LimitsRec& lim = mc_.Host().ManualLimits();
+    return {lim.NegLim[0] - kMargin, lim.NegLim[1] - kMargin, lim.PosLim[0] + kMargin,
+            lim.PosLim[1] + kMargin};
+}
+
+double DynamicXY::PictureY(double machineY) const {
+    if (!mc_.Host().ManualFrontRef()) return machineY;
+    // Mirrored about the middle of the picture, so that the table maps onto itself and a
+    // position at either limit stays inside the picture.
+    const PictureScale s = Scale();
+    return s.top + s.bottom - machineY;
+}
+
+std::array<FieldMark, 4> DynamicXY::Marks() const {
+    const FieldOffsets& o = mc_.Host().ManualOffsets();
+    auto mark = [&](const char* label, int row, bool left) {
+        return FieldMark{label, o.X(1) + o.X(row), o.Y(1) + o.Y(row), left};
+    };
+    return {mark("N/S", 2, false), mark("A", 3, true), mark("T", 4, false), mark("M/R", 5, true)};
+}
+
+void DynamicXY::Clear() {
+    if (sink_) {
+        const LimitsRec& lim = mc_.Host().ManualLimits();
+        sink_->Clear(Scale());
+        const double x1 = lim.NegLim[0], y1 = lim.NegLim[1], x2 = lim.PosLim[0],
+                     y2 = lim.PosLim[1];
+        sink_->Line(x1, y1, x2, y1, kPictureFore);
+        sink_->Line(x2, y1, x2, y2, kPictureFore);
+        sink_->Line(x2, y2, x1, y2, kPictureFore);
+        sink_->Line(x1, y2, x1, y1, kPictureFore);
+        const bool front = mc_.Host().ManualFrontRef();
+        for (const FieldMark& m : Marks()) {
+            const double y = PictureY(m.y);
+            const double dx = m.opensLeft ? -kMarkLength : kMarkLength;
+            const double dy = front ? -kMarkLength : kMarkLength;
+            sink_->Line(m.x, y, m.x + dx, y, kPictureFore);
+            sink_->Line(m.x, y, m.x, y + dy, kPictureFore);
+            const double n = static_cast<double>(std::string(m.label).size());
+            const double tx = m.opensLeft ? m.x - 20 - kLetterWidth * n : m.x + 20;
+            sink_->Text(tx, front ? y - 100 : y + 20, m.label, m.opensLeft);
+        }
+    }
+    emit mc_.focusStopRequested();
+}
+
+void DynamicXY::Click(double x, double y, bool leftButton) {
+    if (!leftButton) {
+        Clear();
+        return;
+    }
+    if (sink_) {
+        sink_->Circle(targetX_, targetY_, kTargetRadius, kPictureBack);
+        sink_->Circle(x, y, kTargetRadius, kPictureFore);
+    }
+    const std::string nx = FormatCoord(x);
+    const std::string ny = FormatCoord(PictureY(y)); // the mirror is its own inverse
+    if (nx != dynX_) {
+        dynX_ = nx;
+        emit mc_.targetChanged();
+        mc_.JogStop();
+    }
+    if (ny != dynY_) {
+        dynY_ = ny;
+        emit mc_.targetChanged();
+        mc_.JogStop();
+    }
+    targetX_ = static_cast<float>(x);
+    targetY_ = static_cast<float>(y);
+}
+
+void DynamicXY::Move() {
+    ManualHost& h = mc_.Host();
+    h.ManualSend("I122=" + mc_.Jog().JogSpeedText(0));
+    h.ManualSend("I222=" + mc_.Jog().JogSpeedText(1));
+    h.ManualSend("&1%100#1J=" + NumText(LeadNum(dynX_) * h.ManualResolution(0)));
+    h.ManualSend("&1%100#2J=" + NumText(LeadNum(dynY_) * h.ManualResolution(1)));
+    emit mc_.focusStopRequested();
+}
+
+void DynamicXY::Plot(double machineX, double machineY, Rgb colour) {
+    if (sink_) sink_->Circle(machineX, PictureY(machineY), kPlotRadius, colour);
+}
+
+} // namespace kvn

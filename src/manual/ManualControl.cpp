@@ -1,0 +1,84 @@
+#include "manual/ManualControl.h"
+
+#include "manual/ManualHost.h"
+#include "manual/PositionPublisher.h"
+
+namespace kvn {
+
+namespace {
+constexpr int kTimerManAxisMs = 50;
+constexpr const char* kStopAll = "#1J/#2J/#3J/";
+} // namespace
+
+ManualControl::ManualControl(ManualHost& host, PositionPublisher& publisher, QObject* parent)
+    : QObject(parent), host_(host), jog_(*this), dynXY_(*this), openLoop_(*this),
+      display_(*this, publisher) {
+    timerManAxis_.setInterval(kTimerManAxisMs);
+    connect(&timerManAxis_, &QTimer::timeout, this, [this] { display_.Tick(); });
+}
+
+ManualControl::~ManualControl() = default;
+
+void ManualControl::JogStop() {
+    host_.ManualSend(kStopAll);
+    host_.ManualSend(kStopAll);
+    jog_.ClearJogHeld();
+}
+
+void ManualControl::SetPoint() {
+    ClearFree();
+    host_.ManualSendLimits();
+    host_.ManualControlChar(1); // abort all programs and moves
+    host_.ManualControlChar(4); // disable the PLC programs
+    host_.ManualSend("&1A");
+    host_.ManualSend("B900R");
+    host_.ManualSend("&1%100");
+    emit focusStopRequested();
+}
+
+void ManualControl::SetDisplayTimerEnabled(bool on) {
+    if (on && !timerManAxis_.isActive()) timerManAxis_.start();
+    if (!on) timerManAxis_.stop();
+}
+
+void ManualControl::EnterAxisPage() {
+    SetDisplayTimerEnabled(true);
+    jog_.EnterPage();
+}
+
+void ManualControl::ManualShown(int manSubPage) {
+    manSubPage_ = manSubPage;
+    if (manSubPage == AxisPage) EnterAxisPage();
+}
+
+void ManualControl::ManualLeft() {
+    SetDisplayTimerEnabled(false);
+    if (jog_.JogHeld()) JogStop();
+}
+
+void ManualControl::ManSubPageChanged(int page) {
+    if (page == manSubPage_) return;
+    manSubPage_ = page;
+    if (jog_.JogHeld()) JogStop();
+    if (page == AxisPage)
+        EnterAxisPage();
+    else
+        SetDisplayTimerEnabled(false);
+}
+
+void ManualControl::XyzPageChanged(int from, int to) {
+    if (to == OpenLoopPage) JogStop();
+    if (from == OpenLoopPage) ClearFree();
+    dynXY_.Clear();
+}
+
+void ManualControl::WindowDeactivated() {
+    if (jog_.JogHeld()) JogStop();
+}
+
+bool ManualControl::KeyboardJog(int key, Qt::KeyboardModifiers mods, int xyzPage) {
+    if (!host_.ManualStartEnabled()) return false;
+    return jog_.KeyboardJog(key, mods, xyzPage);
+}
+
+} // namespace kvn

@@ -1,0 +1,79 @@
+#include "manual/OpenLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "manual/ManualControl.h"
+#include "manual/ManualHost.h"
+#include "util/Numbers.h"
+
+namespace kvn {
+namespace {
+
+// Full output of the controller's 16-bit output register, per cent.
+constexpr double kPerCent = 327.67;
+
+std::string N(int n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+void OpenLoop::SetFree(int i, bool on) {
+    FreeAxisState& a = axes_[static_cast<size_t>(i)];
+    if (a.free == on) return;
+    a.free = on;
+    emit mc_.freeChanged(i);
+    if (on) {
+        mc_.Host().ManualSend("Ena PLC" + NumText(static_cast<double>(15 + i)));
+        return;
+    }
+    SetValue(i, "0");
+    a.move = 0;
+    emit mc_.freeChanged(i);
+    mc_.Host().ManualSend("P" + N(100 + 10 * i) + "=1");
+}
+
+void OpenLoop::SetValue(int i, const std::string& text) {
+    FreeAxisState& a = axes_[static_cast<size_t>(i)];
+    if (a.value == text) return;
+    a.value = text;
+    emit mc_.freeChanged(i);
+    ValueChanged(i);
+}
+
+void OpenLoop::Step(int i, int delta) {
+    FreeAxisState& a = axes_[static_cast<size_t>(i)];
+    if (!a.free) return;
+    a.move += delta;
+    const double v = std::clamp(LeadNum(a.value) + delta, -100.0, 100.0);
+    SetValue(i, NumTextTrim(v));
+}
+
+void OpenLoop::ValueChanged(int i) {
+    const double value = LeadNum(Axis(i).value);
+    if (std::fabs(value) > 100) {
+        SetValue(i, NumText(value < 0 ? -100.0 : 100.0)); // writes the limited value
+        return;
+    }
+    ManualHost& h = mc_.Host();
+    std::string target;
+    if (h.ManualSend("I" + N(100 + 100 * i)) == "0") {
+        target = "M" + N(100 * i + 102); // an inactive motor: its output register
+    } else {
+        // An active motor is driven through its output bias, and only while its PLC holds
+        // the gain at 0; under position control nothing is written.
+        if (h.ManualSend("I" + N(100 * i + 130)) != "0") return;
+        target = "I" + N(100 * i + 129);
+    }
+    h.ManualSend(target + "=" + NumText(value * kPerCent));
+}
+
+void OpenLoop::ClearFree() {
+    for (int i = 0; i < 4; ++i) {
+        SetFree(i, false);
+        mc_.Host().ManualSend("P" + N(100 + 10 * i) + "=1");
+    }
+}
+
+} // namespace kvn
