@@ -21,6 +21,7 @@
 #include "machine/MachineLimits.h"
 #include "platform/Grid.h"
 #include "log/CompileStatusLog.h"
+#include "station/JobTracker.h"
 #include "station/KeyMap.h"
 #include "station/MessageDefs.h"
 
@@ -197,6 +198,12 @@ class Station : public QObject {
     BarcodeStation& Barcode() { return *barcode_; }
 
     const StreamState& Stream() const { return stream_; }
+    // The running entry: compiled line, per cent done, elapsed and remaining time.
+    ProgressFigures Progress() const { return jobs_.Progress(); }
+    // Tests run the job clocks at their own pace.
+    void SetJobClocks(JobTracker::SteadyClock steady, JobTracker::WallClock wall) {
+        jobs_.SetClocks(std::move(steady), std::move(wall));
+    }
     void SetSingleField(bool on) { stream_.SingleField = on; }
 
     // ---- Status poll ---------------------------------------------------------------------------
@@ -273,7 +280,11 @@ class Station : public QObject {
     void CloseRot();
     void HoldForLink(const std::string& during);
     bool ResumeAfterLinkLoss();
-    void InterruptRun(const std::string& why);
+    void InterruptRun(const std::string& why, JobEnd how = JobEnd::Interrupted);
+    // Jobs: the signals and the history file.
+    void InitJobs();
+    void RecordJob(const JobRecord& job);
+    std::vector<double> EntryEstimate() const; // cumulative seconds per compiled line
     std::string RunPosition() const; // "entry R (PROG), line N"
     bool ShowLampsUnknown(); // true when a lamp changed
     // The poll runs when no pause holds it and the tab rules let it.
@@ -356,6 +367,9 @@ class Station : public QObject {
     bool dialogOpen_ = false;
 
     StreamState stream_;
+    JobTracker jobs_;
+    JobEnd stopAs_ = JobEnd::Stopped; // how the next Stop ends the open job
+    std::string stopDetail_;
 
     // poll
     Grid msgSys_, msgs_;

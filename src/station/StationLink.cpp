@@ -14,6 +14,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     InitTimers();
     compiler_->SetPumpHook([this] { PumpEvents(); });
     barcode_ = MakeStationBarcode(*this);
+    InitJobs();
 }
 
 Station::~Station() = default;
