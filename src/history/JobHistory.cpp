@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -19,10 +20,52 @@ namespace {
 
 constexpr int kColumns = 11;
 
+// localtime and mktime consult the time zone on every call; a year of history would take
+// a second to read. Every zone's offset is a multiple of a quarter of an hour and changes
+// only at such a boundary, so within one quarter local time moves with the epoch.
+constexpr std::int64_t kQuarter = 900;
+
 std::tm LocalTm(std::int64_t epochSec) {
-    const std::time_t t = static_cast<std::time_t>(epochSec);
-    const std::tm* tm = std::localtime(&t);
-    return tm ? *tm : std::tm{};
+    thread_local std::int64_t cachedQuarter = INT64_MIN;
+    thread_local std::tm cached{};
+    std::int64_t quarter = epochSec / kQuarter;
+    if (epochSec < 0 && epochSec % kQuarter != 0) --quarter;
+    if (quarter != cachedQuarter) {
+        const std::time_t t = static_cast<std::time_t>(quarter * kQuarter);
+        const std::tm* tm = std::localtime(&t);
+        cached = tm ? *tm : std::tm{};
+        cachedQuarter = quarter;
+    }
+    std::tm tm = cached;
+    const int into = static_cast<int>(epochSec - quarter * kQuarter);
+    tm.tm_min += into / 60;
+    tm.tm_sec += into % 60;
+    if (tm.tm_sec >= 60) {
+        tm.tm_sec -= 60;
+        ++tm.tm_min;
+    }
+    return tm; // a quarter starts on a local quarter, so minutes stay within the hour
+}
+
+// The epoch of a local date and hour, the hour's first second.
+std::optional<std::int64_t> LocalHourStart(int year, int month, int day, int hour) {
+    thread_local int key[4] = {-1, -1, -1, -1};
+    thread_local std::int64_t cached = 0;
+    if (key[0] == year && key[1] == month && key[2] == day && key[3] == hour) return cached;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    key[0] = year;
+    key[1] = month;
+    key[2] = day;
+    key[3] = hour;
+    cached = static_cast<std::int64_t>(t);
+    return cached;
 }
 
 std::string Number(double v) {
@@ -58,17 +101,9 @@ std::optional<std::int64_t> ParseLocal(const std::string& day, const std::string
     if (!y || !mo || !d || !h || !mi || !s) return std::nullopt;
     if (*mo < 1 || *mo > 12 || *d < 1 || *d > 31 || *h > 23 || *mi > 59 || *s > 60)
         return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = *y - 1900;
-    tm.tm_mon = *mo - 1;
-    tm.tm_mday = *d;
-    tm.tm_hour = *h;
-    tm.tm_min = *mi;
-    tm.tm_sec = *s;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-    return static_cast<std::int64_t>(t);
+    const auto hourStart = LocalHourStart(*y, *mo, *d, *h);
+    if (!hourStart) return std::nullopt;
+    return *hourStart + *mi * 60 + std::min(*s, 59);
 }
 
 std::optional<JobEnd> ParseEnd(const std::string& text) {
@@ -130,10 +165,19 @@ std::optional<JobRecord> ParseRecord(const std::vector<std::string>& cells) {
 } // namespace
 
 std::string LocalDay(std::int64_t epochSec) {
+    // Counting and choosing a period ask for the day of every record. Going back by the
+    // time of day lands within the same day, and every day is at least 23 hours long, so
+    // the day holds for that stretch whatever the clock changes do.
+    thread_local std::int64_t from = 1, to = 0;
+    thread_local std::string day;
+    if (epochSec >= from && epochSec < to) return day;
     const std::tm tm = LocalTm(epochSec);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    return buf;
+    day = buf;
+    from = epochSec - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+    to = from + 23 * 3600;
+    return day;
 }
 
 std::string LocalTime(std::int64_t epochSec) {

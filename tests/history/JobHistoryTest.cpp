@@ -1,6 +1,7 @@
 // The job history file: durable appends, torn lines from a crash, counts and export.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 
@@ -172,6 +173,37 @@ TEST(JobHistoryExport, PeriodIncludesBothEndDaysAndQuotesProgramNames) {
                   "2026-01-07,23:59:59,00:02:00,LAST,FS,600,400.5,18,finished,,\n");
     // What a spreadsheet exports can be read back.
     EXPECT_EQ(ParseJobHistory(csv).jobs.size(), 3u);
+}
+
+// Local dates and times are worked out with shortcuts around the time zone; across the days
+// the clocks change they must still agree with the C library, and records read back.
+TEST(JobHistoryLocalTime, AgreesWithTheCLibraryAcrossClockChanges) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const char* zone : {"Europe/Berlin", "Australia/Lord_Howe", "Asia/Kathmandu"}) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        // Both changes of 2026 in the northern and the southern zones, minute by minute.
+        for (std::int64_t day : {At(2026, 3, 28, 12, 0), At(2026, 10, 24, 12, 0), At(2026, 4, 4, 12, 0)}) {
+            for (std::int64_t t = day; t < day + 2 * 86400; t += 7 * 60 + 13) {
+                const std::time_t tt = static_cast<std::time_t>(t);
+                char want[32];
+                std::strftime(want, sizeof want, "%Y-%m-%d %H:%M:%S", std::localtime(&tt));
+                ASSERT_EQ(LocalDay(t) + " " + LocalTime(t), want) << t;
+            }
+        }
+        const JobRecord job = Job("P", At(2026, 3, 29, 1, 59), At(2026, 3, 29, 3, 1));
+        const JobHistoryRead read = ParseJobHistory(JobHistoryLine(job) + "\n");
+        ASSERT_EQ(read.jobs.size(), 1u);
+        EXPECT_EQ(read.jobs[0].startSec, job.startSec);
+        EXPECT_EQ(read.jobs[0].endSec, job.endSec);
+    }
+    if (before)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -96,6 +97,13 @@ HistoryPage::HistoryPage(const JobHistory& history, QWidget* parent)
 
 void HistoryPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A period that ended today goes on ending today after midnight.
+    const QDate today = QDate::currentDate();
+    if (to_->date() == shownOn_ && shownOn_ != today) {
+        const QSignalBlocker block(to_);
+        to_->setDate(today);
+    }
+    shownOn_ = today;
     Reload();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The "History" page of the System tab: the entries run in a chosen period (newest first),
 // the finished panels per program and day, and "Export..." of the period as CSV.
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -46,6 +47,7 @@ class HistoryPage : public QWidget {
     QTableWidget* counts_;
     QPushButton* export_;
     QLabel* status_;
+    QDate shownOn_ = QDate::currentDate();
 };
 
 } // namespace kvn
