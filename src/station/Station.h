@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/Settings.h"
+#include "history/JobHistory.h"
 #include "history/JobRecord.h"
 #include "machine/MachineData.h"
 #include "machine/MachineLimits.h"
@@ -200,6 +201,8 @@ class Station : public QObject {
     const StreamState& Stream() const { return stream_; }
     // The running entry: compiled line, per cent done, elapsed and remaining time.
     ProgressFigures Progress() const { return jobs_.Progress(); }
+    // "JobHistory.csv" in the home directory: every entry run.
+    JobHistory History() const;
     // Tests run the job clocks at their own pace.
     void SetJobClocks(JobTracker::SteadyClock steady, JobTracker::WallClock wall) {
         jobs_.SetClocks(std::move(steady), std::move(wall));

@@ -13,10 +13,15 @@ void Station::InitJobs() {
     connect(this, &Station::jobEnded, this, &Station::RecordJob);
 }
 
+JobHistory Station::History() const {
+    return JobHistory(AppDir() + kJobHistoryFile);
+}
+
 void Station::RecordJob(const JobRecord& job) {
     if (AppDir().empty()) return;
-    const std::string path = AppDir() + kJobHistoryFile;
-    if (!JobHistory(path).Append(job)) log_.CmpMsg("WAR The job history " + path + " could not be written.");
+    const JobHistory history = History();
+    if (!history.Append(job))
+        log_.CmpMsg("WAR The job history " + history.Path() + " could not be written.");
 }
 
 // Remaining time needs the cycle-time estimate of the loaded compiled file; without one the

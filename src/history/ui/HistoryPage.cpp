@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "machine/Fields.h"
 #include "platform/AtomicFile.h"
 #include "widgets/Controls.h"
@@ -49,8 +51,8 @@ std::string Size(double v) {
 
 } // namespace
 
-HistoryPage::HistoryPage(const JobHistory& history, QWidget* parent)
-    : QWidget(parent), history_(history) {
+HistoryPage::HistoryPage(JobHistory history, QWidget* parent)
+    : QWidget(parent), history_(std::move(history)) {
     setObjectName(QStringLiteral("HistoryPage"));
     auto* period = new QGroupBox(QStringLiteral("Period"), this);
     from_ = new QDateEdit(QDate::currentDate().addDays(-30), period);

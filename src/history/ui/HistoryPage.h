@@ -19,8 +19,7 @@ namespace kvn {
 class HistoryPage : public QWidget {
     Q_OBJECT
   public:
-    // The history outlives the page.
-    explicit HistoryPage(const JobHistory& history, QWidget* parent = nullptr);
+    explicit HistoryPage(JobHistory history, QWidget* parent = nullptr);
 
     // Reads the file again (the page does so whenever it shows).
     void Reload();
@@ -38,7 +37,7 @@ class HistoryPage : public QWidget {
     void Export();
     std::vector<JobRecord> PeriodJobs() const;
 
-    const JobHistory& history_;
+    JobHistory history_;
     std::vector<JobRecord> jobs_;
     std::function<QString(const QString&)> chooser_;
     QDateEdit* from_;
