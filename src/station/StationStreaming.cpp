@@ -189,7 +189,7 @@ void Station::ToPmacTick() {
     } else if (jobs_.JobOpen() && !s.LoadRequest) {
         // The last lines run from the buffer after the tail went out: the progress still
         // follows them.
-        const std::optional<int> pending = PendingLines(SendQuick("pr"));
+        const std::optional<int> pending = PendingLines(SendQuick(Cmd::PendingLinesQuery));
         if (!link_.IsConnected()) {
             HoldForLink("asking how many lines are pending");
             return;

@@ -19,7 +19,9 @@
 #include "browser/ui/ProgramSelectionWindow.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "controller/ui/MessagePanels.h"
+#include "history/ui/HistoryPage.h"
 #include "runlist/ui/AutomaticPage.h"
+#include "runlist/ui/ProgressStrip.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "setup/SetupPages.h"
 #include "station/StationSetupHost.h"
@@ -70,6 +72,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_->addTab(manual_, QStringLiteral("Manual"));
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
     mainTab_->addTab(system_, QStringLiteral("System"));
+    system_->system->addTab(new HistoryPage(station_.History(), system_->system),
+                            QStringLiteral("History"));
 
     sysPanel_ = new SystemMessagesPanel(station_.Poll().MsgSys(), this);
     machPanel_ = new MachineMessagesPanel(station_.Poll().Msgs(), this);
@@ -237,6 +241,7 @@ void MainWindow::syncControls() {
     a->runOnce->setChecked(station_.RunOnce());
     a->lstName->setText(ToQ(station_.LstName()));
     a->runList->sync();
+    a->progress->Show(station_.Progress());
 }
 
 void MainWindow::syncMessages() {
