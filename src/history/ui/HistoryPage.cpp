@@ -76,21 +76,23 @@ HistoryPage::HistoryPage(JobHistory history, QWidget* parent)
 
     list_ = Table("HistoryList",
                   {QStringLiteral("Date"), QStringLiteral("Start"), QStringLiteral("End"),
-                   QStringLiteral("Program"), QStringLiteral("Field"), QStringLiteral("Length (X)"),
-                   QStringLiteral("Width (Y)"), QStringLiteral("Thick (Z)"),
-                   QStringLiteral("Result"), QStringLiteral("Line"), QStringLiteral("Detail")},
+                   QStringLiteral("Program"), QStringLiteral("Field"), QStringLiteral("Result"),
+                   QStringLiteral("Line"), QStringLiteral("Length (X)"), QStringLiteral("Width (Y)"),
+                   QStringLiteral("Thick (Z)"), QStringLiteral("Detail")},
                   this);
     counts_ = Table("HistoryCounts",
                     {QStringLiteral("Date"), QStringLiteral("Program"), QStringLiteral("Finished")},
                     this);
-    counts_->setMinimumWidth(240);
+    auto* countsFrame = new QGroupBox(QStringLiteral("Finished panels per program and day"), this);
+    counts_->setParent(countsFrame);
+    auto* cl = new QVBoxLayout(countsFrame);
+    cl->setContentsMargins(2, 2, 2, 2);
+    cl->addWidget(counts_);
 
-    auto* tables = new QHBoxLayout;
-    tables->addWidget(list_, 3);
-    tables->addWidget(counts_, 1);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(period);
-    lay->addLayout(tables, 1);
+    lay->addWidget(list_, 3);
+    lay->addWidget(countsFrame, 2);
 
     connect(from_, &QDateEdit::dateChanged, this, [this] { ShowPeriod(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { ShowPeriod(); });
@@ -125,15 +127,16 @@ void HistoryPage::ShowPeriod() {
         const JobRecord& j = jobs[jobs.size() - 1 - i]; // newest first
         SetRow(list_, int(i),
                {LocalDay(j.startSec), LocalTime(j.startSec), LocalTime(j.endSec), j.program,
-                ValidField(j.field) ? FieldInfoOf(j.field).code : "", Size(j.panelX),
-                Size(j.panelY), Size(j.panelZ), JobEndText(j.end),
-                j.line > 0 ? std::to_string(j.line) : "", j.detail});
+                ValidField(j.field) ? FieldInfoOf(j.field).code : "", JobEndText(j.end),
+                j.line > 0 ? std::to_string(j.line) : "", Size(j.panelX), Size(j.panelY),
+                Size(j.panelZ), j.detail});
     }
     const std::vector<FinishedCount> counts = CountFinished(jobs);
     counts_->setRowCount(int(counts.size()));
     for (size_t i = 0; i < counts.size(); ++i)
         SetRow(counts_, int(i), {counts[i].day, counts[i].program, std::to_string(counts[i].count)});
     list_->resizeColumnsToContents();
+    counts_->resizeColumnsToContents();
 }
 
 void HistoryPage::Export() {

@@ -70,8 +70,8 @@ TEST_F(HistoryPageTest, ListsThePeriodNewestFirstWithFinishedCounts) {
     ASSERT_EQ(list->rowCount(), 4);
     EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("SHELF"));
     EXPECT_EQ(Cell(list, 1, 3), QStringLiteral("DOOR, LEFT"));
-    EXPECT_EQ(Cell(list, 1, 8), QStringLiteral("stopped"));
-    EXPECT_EQ(Cell(list, 1, 9), QStringLiteral("42"));
+    EXPECT_EQ(Cell(list, 1, 5), QStringLiteral("stopped"));
+    EXPECT_EQ(Cell(list, 1, 6), QStringLiteral("42"));
     EXPECT_EQ(Cell(list, 1, 4), QStringLiteral("S"));
     ASSERT_EQ(counts->rowCount(), 2);
     EXPECT_EQ(Cell(counts, 0, 0), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
