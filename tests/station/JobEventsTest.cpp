@@ -104,6 +104,33 @@ TEST_F(JobEvents, StopMidEntryAppendsStoppedWithTheLineReached) {
     EXPECT_FALSE(station_->Progress().active);
 }
 
+// A run the controller lost ends its entry as interrupted, with the alarm, not as stopped.
+TEST_F(JobEvents, AResetControllerEndsTheEntryAsInterruptedWithTheAlarm) {
+    WriteLongProgram("LONG", 120);
+    Entries({{"LONG", "S"}});
+    Tick(2);
+    Engine().PowerOn();
+    for (int i = 0; i < 6; ++i) station_->Poll().MsgTick();
+    ASSERT_FALSE(station_->ToPmacTimerActive());
+    ASSERT_EQ(ended_.size(), 1u);
+    EXPECT_EQ(ended_[0].end, JobEnd::Interrupted);
+    EXPECT_NE(ended_[0].detail.find("The controller was reset"), std::string::npos) << ended_[0].detail;
+    EXPECT_GT(ended_[0].line, 0);
+    const JobHistoryRead history = History();
+    ASSERT_EQ(history.jobs.size(), 1u);
+    EXPECT_EQ(history.jobs[0].end, JobEnd::Interrupted);
+    EXPECT_EQ(history.jobs[0].detail, ended_[0].detail);
+
+    // The next Stop is the operator's again.
+    ASSERT_TRUE(station_->StartEnabled());
+    station_->Start();
+    Tick(2);
+    station_->Stop();
+    ASSERT_EQ(ended_.size(), 2u);
+    EXPECT_EQ(ended_[1].end, JobEnd::Stopped);
+    EXPECT_EQ(ended_[1].detail, "");
+}
+
 // Once the tail is out the buffer still holds up to fifty lines: the line shown keeps
 // following them until the program is done.
 TEST_F(JobEvents, ProgressFollowsTheLastLinesAfterTheTailWentOut) {
