@@ -15,13 +15,11 @@ namespace kvn {
 class AutomaticPage;
 class CommandLine;
 class DigIo;
-class CommSetupDialog;
 class GridView;
 class LogoLabel;
 class MachineMessagesPanel;
 class ManualPage;
 class ParametersPage;
-class PathBrowseDialog;
 class ProgramSelectionWindow;
 class RunListFileDialog;
 class SetupPages;
@@ -49,13 +47,10 @@ class MainWindow : public QWidget {
     ManualPage* manual() const { return manual_; }
     ParametersPage* parameters() const { return parameters_; }
     SystemPage* system() const { return system_; }
-    SystemMessagesPanel* systemMessages() const { return sysPanel_; }
     MachineMessagesPanel* machineMessages() const { return machPanel_; }
     RunListFileDialog* runListDialog() const { return runListDialog_; }
     LogoLabel* logo() const { return logo_; }
-    PathBrowseDialog* pathDialog() const { return pathDialog_; }
     ProgramSelectionWindow* programWindow() const { return programWindow_; }
-    CommSetupDialog* commDialog() const { return commDialog_; }
     // The logic of the Parameters and System tabs' set-up pages.
     SetupPages& setupPages() { return *setup_; }
 
@@ -65,16 +60,11 @@ class MainWindow : public QWidget {
 
   private:
     void bindAutomatic();
-    void bindParameters();
-    void bindSystem();
     void syncControls();
     void syncMessages();
     void syncVisibleGrids();
-    void syncSetup();
     void tabChanged(int index);
     void carryOut(const KeyResult& r);
-    void refreshFunctionList();
-    void browse(class QLineEdit* field);
     void saveOnClose();
     bool runListHasFocus() const;
     void focusRunList();
@@ -94,11 +84,8 @@ class MainWindow : public QWidget {
     LogoLabel* logo_;
     QLabel* virtualLabel_;
     RunListFileDialog* runListDialog_;
-    PathBrowseDialog* pathDialog_;
     ProgramSelectionWindow* programWindow_;
-    CommSetupDialog* commDialog_;
     QTimer viewSync_;                    // catches grid changes the station did not announce
-    QMetaObject::Connection parmsFocus_; // the focus leaving the parameter pages
     bool closing_ = false;
 };
 
