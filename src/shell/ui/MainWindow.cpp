@@ -77,8 +77,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_->addTab(manual_, QStringLiteral("Manual"));
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
     mainTab_->addTab(system_, QStringLiteral("System"));
-    system_->system->addTab(new HistoryPage(station_.History(), system_->system),
-                            QStringLiteral("History"));
+    system_->addPage(new HistoryPage(station_.History()), QStringLiteral("History"));
 
     sysPanel_ = new SystemMessagesPanel(station_.Poll(), this);
     machPanel_ = new MachineMessagesPanel(station_.Poll(), this);
