@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "config/Settings.h"
+#include "history/JobHistory.h"
 #include "history/JobRecord.h"
 #include "machine/MachineData.h"
 #include "machine/MachineLimits.h"
 #include "platform/Grid.h"
 #include "log/CompileStatusLog.h"
 #include "manual/ManualHost.h"
+#include "station/JobTracker.h"
 #include "station/KeyMap.h"
 #include "station/StatusPoll.h"
 
@@ -187,6 +189,14 @@ class Station : public QObject, private StatusPollHost, private ManualHost {
     BarcodeStation& Barcode() { return *barcode_; }
 
     const StreamState& Stream() const { return stream_; }
+    // The running entry: compiled line, per cent done, elapsed and remaining time.
+    ProgressFigures Progress() const { return jobs_.Progress(); }
+    // "JobHistory.csv" in the home directory: every entry run.
+    JobHistory History() const;
+    // Tests run the job clocks at their own pace.
+    void SetJobClocks(JobTracker::SteadyClock steady, JobTracker::WallClock wall) {
+        jobs_.SetClocks(std::move(steady), std::move(wall));
+    }
     void SetSingleField(bool on) { stream_.SingleField = on; }
 
     // ---- Status poll ---------------------------------------------------------------------------
@@ -258,7 +268,11 @@ class Station : public QObject, private StatusPollHost, private ManualHost {
     void CloseRot();
     void HoldForLink(const std::string& during);
     bool ResumeAfterLinkLoss();
-    void InterruptRun(const std::string& why);
+    void InterruptRun(const std::string& why, JobEnd how = JobEnd::Interrupted);
+    // Jobs: the signals and the history file.
+    void InitJobs();
+    void RecordJob(const JobRecord& job);
+    std::vector<double> EntryEstimate() const; // cumulative seconds per compiled line
     std::string RunPosition() const; // "entry R (PROG), line N"
     // The poll runs when no pause holds it and the tab rules let it.
     void ApplyPollRules();
@@ -370,6 +384,9 @@ class Station : public QObject, private StatusPollHost, private ManualHost {
     bool dialogOpen_ = false;
 
     StreamState stream_;
+    JobTracker jobs_;
+    JobEnd stopAs_ = JobEnd::Stopped; // how the next Stop ends the open job
+    std::string stopDetail_;
 
     std::unique_ptr<StatusPoll> poll_;
     std::unique_ptr<PositionPublisher> noPublisher_;

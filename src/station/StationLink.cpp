@@ -22,6 +22,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     AttachCompileReport(*compiler_); // each compilation logs its cycle time and travel findings
     barcode_ = MakeStationBarcode(*this);
     InitManual();
+    InitJobs();
 }
 
 Station::~Station() = default;

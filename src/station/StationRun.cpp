@@ -158,6 +158,9 @@ void Station::Stop() {
     stream_.WaitingForCompiled = false;
     stream_.LinkHeld = false;
     stream_.RotPending.clear();
+    jobs_.EndJob(stopAs_, stopDetail_);
+    stopAs_ = JobEnd::Stopped;
+    stopDetail_.clear();
     if (CheckList(false)) SetStartEnabled(true);
     SetStopEnabled(false);
     SetLoadClearEnabled(true);

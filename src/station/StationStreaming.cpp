@@ -57,7 +57,8 @@ bool Station::FlushRot() {
         const CallResult& r = link_.LastCall();
         if (r.failure == LinkFailure::None && r.errorNumber != 0) {
             InterruptRun("The controller refused a program line (error" +
-                         NumText(double(r.errorNumber)) + ")");
+                             NumText(double(r.errorNumber)) + ")",
+                         JobEnd::Error);
             return false;
         }
         if (r.failure != LinkFailure::None) {
@@ -71,6 +72,7 @@ bool Station::FlushRot() {
             HoldForLink("sending");
             return false;
         }
+        jobs_.Taken(s.RotPending.front().line);
         s.RotPending.pop_front();
     }
     return true;
@@ -83,8 +85,10 @@ void Station::HoldForLink(const std::string& during) {
                " not sent yet; the run goes on when the controller is back");
 }
 
-void Station::InterruptRun(const std::string& why) {
+void Station::InterruptRun(const std::string& why, JobEnd how) {
     const std::string text = why + ". Interrupted: " + RunPosition() + ". The run is stopped.";
+    stopAs_ = how;
+    stopDetail_ = text;
     stream_.Streaming = false;
     stream_.LoadRequest = false;
     stream_.ResetM953 = false;
@@ -165,6 +169,7 @@ void Station::ToPmacTick() {
                     return;
                 }
             }
+            if (restart) jobs_.EndJob(JobEnd::Stopped, "Restarted from the machine");
             s.ReStart = false;
         }
         if (s.StartRow > 0) {
@@ -181,6 +186,15 @@ void Station::ToPmacTick() {
     if (s.Streaming) {
         StreamStep();
         if (s.LinkHeld || !toPmacTimer_.isActive()) return;
+    } else if (jobs_.JobOpen() && !s.LoadRequest) {
+        // The last lines run from the buffer after the tail went out: the progress still
+        // follows them.
+        const std::optional<int> pending = PendingLines(SendQuick(Cmd::PendingLinesQuery));
+        if (!link_.IsConnected()) {
+            HoldForLink("asking how many lines are pending");
+            return;
+        }
+        if (pending) jobs_.Pending(*pending);
     }
     if (!s.ResetM953) {
         const std::string m953 = SendQuick(Cmd::ProgramEndQuery);
@@ -189,6 +203,7 @@ void Station::ToPmacTick() {
             return;
         }
         if (LinkCallOk() && LeadNum(m953) == 1) {
+            jobs_.ProgramDone();
             s.LoadRequest = true;
             s.ResetM953 = true;
         }
@@ -251,6 +266,10 @@ Station::LoadOutcome Station::LoadStep() {
         }
         s.NextRow = r;
         s.NxtFld = next.field;
+        std::string program = Trim(runList_.Text(s.LoadedRow, ColProgram));
+        if (program.empty()) program = NameOf(loadingSource_);
+        jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, loadingField_, s.CompiledLines,
+                          EntryEstimate());
         std::string side = "0";
         if (s.NxtFld >= 7) {
             s.NxtFld -= 6;
@@ -283,6 +302,7 @@ void Station::StreamStep() {
         HoldForLink("asking how many lines are pending");
         return;
     }
+    if (pending) jobs_.Pending(*pending);
     // Without a count the buffer may be full: nothing goes out until one is read.
     if (pending && *pending < kPendingLimit) {
         for (int k = 0; k < kBatch; ++k) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "runlist/ui/ProgressStrip.h"
 #include "shell/ui/CompileStatusFrame.h"
 #include "widgets/Controls.h"
 #include "widgets/GridView.h"
@@ -80,7 +81,9 @@ AutomaticPage::AutomaticPage(Grid& grid, CompileStatusLog& log, QWidget* parent)
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
+    progress = new ProgressStrip(this);
     lay->addWidget(runList, 1);
+    lay->addWidget(progress);
     lay->addLayout(bottom);
 
     // Not in the layout: it takes the run-list frame's place when a message arrives.

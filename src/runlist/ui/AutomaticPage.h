@@ -14,6 +14,7 @@ class CompileStatusFrame;
 class CompileStatusLog;
 class Grid;
 class GridView;
+class ProgressStrip;
 
 class AutomaticPage : public QWidget {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     QLabel* lstName;
     QGroupBox* runListFrame;
     CompileStatusFrame* compileFrame;
+    ProgressStrip* progress; // under the run list, above the controls
 };
 
 } // namespace kvn

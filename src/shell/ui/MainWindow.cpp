@@ -19,7 +19,9 @@
 #include "browser/ui/ProgramSelectionWindow.h"
 #include "controller/ControllerLink.h"
 #include "controller/ui/MessagePanels.h"
+#include "history/ui/HistoryPage.h"
 #include "runlist/ui/AutomaticPage.h"
+#include "runlist/ui/ProgressStrip.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "setup/SetupPages.h"
 #include "station/StationSetupHost.h"
@@ -76,6 +78,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_->addTab(manual_, QStringLiteral("Manual"));
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
     mainTab_->addTab(system_, QStringLiteral("System"));
+    system_->addPage(new HistoryPage(station_.History()), QStringLiteral("History"));
 
     sysPanel_ = new SystemMessagesPanel(station_.Poll(), this);
     machPanel_ = new MachineMessagesPanel(station_.Poll(), this);
@@ -236,6 +239,7 @@ void MainWindow::syncControls() {
     a->runOnce->setChecked(station_.RunOnce());
     a->lstName->setText(ToQ(station_.LstName()));
     a->runList->sync();
+    a->progress->Show(station_.Progress());
 }
 
 void MainWindow::syncMessages() {

@@ -1,0 +1,28 @@
+#pragma once
+// A slim strip on the Automatic tab: the running entry's program and field, the compiled
+// line executing, per cent done, elapsed and remaining time. It keeps its height when no
+// run is active, so the controls around it never move.
+#include <QFrame>
+
+class QLabel;
+class QProgressBar;
+
+namespace kvn {
+
+struct ProgressFigures;
+
+class ProgressStrip : public QFrame {
+    Q_OBJECT
+  public:
+    explicit ProgressStrip(QWidget* parent = nullptr);
+    void Show(const ProgressFigures& figures);
+
+  private:
+    QLabel* program_;
+    QLabel* line_;
+    QProgressBar* bar_;
+    QLabel* elapsed_;
+    QLabel* remaining_;
+};
+
+} // namespace kvn

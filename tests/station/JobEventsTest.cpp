@@ -1,0 +1,162 @@
+// Entries as jobs: announced when they start and end, appended to the job history, and the
+// progress of the running one, on a run against the virtual controller.
+#include "StationFixture.h"
+
+#include "history/JobHistory.h"
+
+namespace kvn::test {
+
+namespace {
+
+class JobEvents : public StationFixture {
+  protected:
+    void SetUp() override {
+        StationFixture::SetUp();
+        QObject::connect(station_.get(), &Station::jobStarted,
+                         [this](const JobRecord& j) { started_.push_back(j); });
+        QObject::connect(station_.get(), &Station::jobEnded,
+                         [this](const JobRecord& j) { ended_.push_back(j); });
+    }
+
+    void Entries(const std::vector<std::pair<std::string, std::string>>& rows) {
+        LoadStation();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int r = static_cast<int>(i) + 1;
+            SetRow(r, rows[i].first, rows[i].second);
+            station_->RunList().SetActive(r, ColProgram);
+            station_->CellLeft();
+        }
+        station_->RunList().SetActive(1, ColProgram);
+        ASSERT_TRUE(station_->StartEnabled());
+        station_->Start();
+        ASSERT_TRUE(station_->ToPmacTimerActive());
+    }
+
+    // A program of many drill strokes, so that a run of it lasts several ticks.
+    void WriteLongProgram(const std::string& name, int holes) {
+        std::string text = "G71 X600 Y400 Z18\n(LONG)\n";
+        for (int i = 0; i < holes; ++i)
+            text += "G81 X" + std::to_string(20 + i * 4) + " Y" + std::to_string(50 + (i % 7) * 40) +
+                    " Z5 T1\n";
+        WriteProgram(name, text);
+    }
+
+    JobHistoryRead History() const { return JobHistory(home_.string() + "/" + kJobHistoryFile).Read(); }
+
+    std::vector<JobRecord> started_, ended_;
+};
+
+} // namespace
+
+TEST_F(JobEvents, TwoEntriesRunOnceAppendTwoFinishedLines) {
+    WriteProgram("B.NC", "G70 X24 Y16.5 Z0.75\n(PANEL B)\n");
+    Entries({{"A.NC", "S"}, {"B.NC", "FA"}});
+    station_->SetRunOnce(true);
+    for (int i = 0; i < 60 && station_->ToPmacTimerActive(); ++i) Tick();
+    ASSERT_FALSE(station_->ToPmacTimerActive()) << "the run ends when nothing is left";
+
+    ASSERT_EQ(started_.size(), 2u);
+    EXPECT_EQ(started_[0].row, 1);
+    EXPECT_EQ(started_[0].program, "A.NC");
+    EXPECT_EQ(started_[0].field, 3);
+    EXPECT_EQ(started_[0].end, JobEnd::Running);
+    EXPECT_DOUBLE_EQ(started_[0].panelX, 600);
+    EXPECT_DOUBLE_EQ(started_[0].panelZ, 18);
+    EXPECT_EQ(started_[1].field, 10);
+    EXPECT_DOUBLE_EQ(started_[1].panelY, 16.5);
+
+    ASSERT_EQ(ended_.size(), 2u);
+    const JobHistoryRead history = History();
+    EXPECT_EQ(history.skipped, 0);
+    ASSERT_EQ(history.jobs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ended_[i].end, JobEnd::Finished);
+        EXPECT_EQ(history.jobs[i].program, started_[i].program);
+        EXPECT_EQ(history.jobs[i].end, JobEnd::Finished);
+        EXPECT_GE(history.jobs[i].endSec, history.jobs[i].startSec);
+    }
+    EXPECT_FALSE(station_->Progress().active);
+}
+
+TEST_F(JobEvents, StopMidEntryAppendsStoppedWithTheLineReached) {
+    WriteLongProgram("LONG", 120);
+    Entries({{"LONG", "S"}});
+    Tick(3);
+    const ProgressFigures running = station_->Progress();
+    ASSERT_TRUE(running.active);
+    EXPECT_EQ(running.program, "LONG");
+    EXPECT_GT(running.lines, 100);
+    EXPECT_GT(running.line, 0);
+    EXPECT_LT(running.line, running.lines);
+    EXPECT_GT(running.percent, 0);
+    EXPECT_LT(running.percent, 100);
+
+    station_->Stop();
+    ASSERT_EQ(ended_.size(), 1u);
+    EXPECT_EQ(ended_[0].end, JobEnd::Stopped);
+    EXPECT_GE(ended_[0].line, running.line);
+    EXPECT_LT(ended_[0].line, running.lines);
+    const JobHistoryRead history = History();
+    ASSERT_EQ(history.jobs.size(), 1u);
+    EXPECT_EQ(history.jobs[0].end, JobEnd::Stopped);
+    EXPECT_EQ(history.jobs[0].line, ended_[0].line);
+    EXPECT_FALSE(station_->Progress().active);
+}
+
+// A run the controller lost ends its entry as interrupted, with the alarm, not as stopped.
+TEST_F(JobEvents, AResetControllerEndsTheEntryAsInterruptedWithTheAlarm) {
+    WriteLongProgram("LONG", 120);
+    Entries({{"LONG", "S"}});
+    Tick(2);
+    Engine().PowerOn();
+    for (int i = 0; i < 6; ++i) station_->Poll().MsgTick();
+    ASSERT_FALSE(station_->ToPmacTimerActive());
+    ASSERT_EQ(ended_.size(), 1u);
+    EXPECT_EQ(ended_[0].end, JobEnd::Interrupted);
+    EXPECT_NE(ended_[0].detail.find("The controller was reset"), std::string::npos) << ended_[0].detail;
+    EXPECT_GT(ended_[0].line, 0);
+    const JobHistoryRead history = History();
+    ASSERT_EQ(history.jobs.size(), 1u);
+    EXPECT_EQ(history.jobs[0].end, JobEnd::Interrupted);
+    EXPECT_EQ(history.jobs[0].detail, ended_[0].detail);
+
+    // The next Stop is the operator's again.
+    ASSERT_TRUE(station_->StartEnabled());
+    station_->Start();
+    Tick(2);
+    station_->Stop();
+    ASSERT_EQ(ended_.size(), 2u);
+    EXPECT_EQ(ended_[1].end, JobEnd::Stopped);
+    EXPECT_EQ(ended_[1].detail, "");
+}
+
+// Once the tail is out the buffer still holds up to fifty lines: the line shown keeps
+// following them until the program is done.
+TEST_F(JobEvents, ProgressFollowsTheLastLinesAfterTheTailWentOut) {
+    // Sixty routed strokes of 100 mm at 6 m/min: about a second each.
+    std::string text = "G71 X600 Y400 Z18\n(ROUTE)\nG88 X50 Y50 Z6 P5 T28 F6000 S18000\n";
+    for (int i = 1; i <= 60; ++i)
+        text += "G1 X" + std::to_string(i % 2 ? 150 : 50) + " Y" + std::to_string(50 + i) + "\n";
+    WriteProgram("ROUTE", text + "G40\n");
+    Entries({{"ROUTE", "S"}});
+    Tick();
+    for (int i = 0; station_->Stream().Streaming || station_->Stream().LoadRequest; ++i) {
+        ASSERT_LT(i, 100);
+        Tick();
+    }
+    const int atTail = station_->Progress().line;
+    const int lines = station_->Progress().lines;
+    ASSERT_LT(atTail, lines - 5);
+    bool seenBetween = false;
+    for (int i = 0; i < 200 && ended_.empty(); ++i) {
+        Tick();
+        const int line = station_->Progress().line;
+        seenBetween = seenBetween || (line > atTail && line < lines);
+    }
+    EXPECT_TRUE(seenBetween);
+    ASSERT_EQ(ended_.size(), 1u);
+    EXPECT_EQ(ended_[0].end, JobEnd::Finished);
+}
+
+} // namespace kvn::test

@@ -1,0 +1,103 @@
+// Progress arithmetic: which compiled line runs, per cent done, elapsed and remaining time.
+#include <gtest/gtest.h>
+
+#include "station/RunProgress.h"
+
+namespace kvn {
+namespace {
+
+// An entry of four compiled lines; line 3 holds two controller commands. The parameters go
+// ahead of line 1 (as line 0) and the three-command tail after line 4 (as line 5).
+void TakeWholeEntry(RunProgress& p) {
+    for (int line : {0, 1, 2, 3, 3, 4, 5, 5, 5}) p.Taken(line);
+}
+
+TEST(RunProgress, BufferCountGivesTheExecutingLineAndPercentByLines) {
+    struct Case {
+        int pending;
+        int line;
+        double percent;
+    };
+    // Nine buffer lines taken; the count includes the one executing.
+    const Case cases[] = {
+        {9, 0, 0},    // the parameters run
+        {8, 1, 0},    // line 1 runs, nothing done
+        {6, 3, 50},   // first command of line 3
+        {5, 3, 50},   // its second command: still line 3
+        {4, 4, 75},
+        {3, 4, 100},  // the tail runs: every program line is done
+        {0, 4, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pending);
+        RunProgress p;
+        p.BeginEntry(7, "SHELF.NC", 9, 4, {}, 100.0);
+        TakeWholeEntry(p);
+        p.Pending(c.pending, 110.0);
+        const ProgressFigures f = p.Figures(112.5);
+        EXPECT_TRUE(f.active);
+        EXPECT_EQ(f.row, 7);
+        EXPECT_EQ(f.lines, 4);
+        EXPECT_EQ(f.line, c.line);
+        EXPECT_DOUBLE_EQ(f.percent, c.percent);
+        EXPECT_DOUBLE_EQ(f.elapsedSec, 12.5);
+        EXPECT_FALSE(f.remainingSec.has_value());
+    }
+}
+
+TEST(RunProgress, RemainingTimeFollowsTheEstimateAndTheClockWithinALine) {
+    RunProgress p;
+    // Cumulative seconds at the end of lines 1..4.
+    p.BeginEntry(1, "DOOR", 3, 4, {0, 10, 20, 60, 100}, 1000.0);
+    TakeWholeEntry(p);
+    p.Pending(6, 1030.0); // line 3 starts at 1030
+    struct Case {
+        double now, percent, remaining;
+    };
+    const Case cases[] = {
+        {1030, 20, 80},
+        {1050, 40, 60},  // 20 s into line 3
+        {1200, 60, 40},  // line 3 takes longer than estimated: time stands at its end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        const ProgressFigures f = p.Figures(c.now);
+        EXPECT_EQ(f.line, 3);
+        EXPECT_DOUBLE_EQ(f.percent, c.percent);
+        ASSERT_TRUE(f.remainingSec.has_value());
+        EXPECT_DOUBLE_EQ(*f.remainingSec, c.remaining);
+    }
+    p.Pending(4, 1201.0);
+    EXPECT_DOUBLE_EQ(*p.Figures(1201.0).remainingSec, 40);
+    EXPECT_DOUBLE_EQ(*p.Figures(1211.0).remainingSec, 30);
+}
+
+TEST(RunProgress, NeverMovesBackAndStopsTheClockWhenDone) {
+    RunProgress p;
+    p.BeginEntry(2, "P", 1, 4, {0, 10, 20, 60, 100}, 0.0);
+    for (int line : {0, 1, 2}) p.Taken(line);
+    p.Pending(1, 5.0); // line 2
+    for (int line : {3, 3, 4}) p.Taken(line);
+    p.Pending(6, 6.0); // a count read before the batch went out would point at line 0
+    EXPECT_EQ(p.Figures(6.0).line, 2);
+
+    p.Finished(80.0);
+    const ProgressFigures f = p.Figures(500.0);
+    EXPECT_DOUBLE_EQ(f.percent, 100);
+    EXPECT_DOUBLE_EQ(f.elapsedSec, 80);
+    EXPECT_DOUBLE_EQ(*f.remainingSec, 0);
+
+    p.End();
+    EXPECT_FALSE(p.Figures(500.0).active);
+}
+
+TEST(RunProgress, DurationText) {
+    EXPECT_EQ(DurationText(0), "0:00");
+    EXPECT_EQ(DurationText(59.6), "1:00");
+    EXPECT_EQ(DurationText(3599), "59:59");
+    EXPECT_EQ(DurationText(3600 * 2 + 61), "2:01:01");
+    EXPECT_EQ(DurationText(-5), "0:00");
+}
+
+} // namespace
+} // namespace kvn
