@@ -1,0 +1,374 @@
+#include "toolpath/Toolpath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "compiler/CompiledFile.h"
+#include "language/ProgramHeader.h"
+#include "machine/Fields.h"
+#include "util/Numbers.h"
+#include "util/Paths.h"
+
+namespace kvn {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// The words of one compiled line: a letter, optional blanks, a plain decimal number. The
+// numbers are read by hand because a mask word after an F ("F3000D4") is no exponent.
+struct Words {
+    double value[26] = {};
+    bool has[26] = {};
+
+    explicit Words(const std::string& s) {
+        size_t i = 0;
+        while (i < s.size()) {
+            const char c = s[i];
+            if (c < 'A' || c > 'Z') {
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < s.size() && s[j] == ' ')
+                ++j;
+            const size_t start = j;
+            if (j < s.size() && (s[j] == '-' || s[j] == '+'))
+                ++j;
+            bool digits = false;
+            while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.')) {
+                digits = digits || s[j] != '.';
+                ++j;
+            }
+            // The first occurrence of a letter counts, as the compiler reads its own words.
+            if (digits && !has[c - 'A']) {
+                has[c - 'A'] = true;
+                value[c - 'A'] = std::strtod(s.c_str() + start, nullptr);
+            }
+            i = digits ? j : i + 1;
+        }
+    }
+    bool Has(char c) const { return has[c - 'A']; }
+    double operator[](char c) const { return value[c - 'A']; }
+};
+
+double Box(const std::string& text) { return LeadNum(text); }
+
+const ToolRec& ToolOf(const MachineSetup& m, int n) {
+    static const ToolRec none;
+    return n > 0 && static_cast<size_t>(n) < m.tools.size() ? m.tools[static_cast<size_t>(n)]
+                                                              : none;
+}
+
+class Reader {
+  public:
+    Reader(const MachineSetup& machine, Toolpath& path) : m_(machine), path_(path) {}
+
+    void Line(int number, const std::string& text) {
+        line_ = number;
+        if (text.empty() || text == "-END-")
+            return;
+        if (text.rfind("P31=", 0) == 0) {
+            path_.horizontalDrillVelocity = LeadNum(std::string_view(text).substr(4));
+            return;
+        }
+        if (text[0] != 'G')
+            return;
+        const Words w(text);
+        const double g = w['G'];
+        const int code = static_cast<int>(std::floor(g + 1e-9));
+        if (w.Has('F') && w['F'] > 0)
+            feed_ = w['F'];
+        switch (code) {
+        case 1:
+            Straight(w);
+            break;
+        case 2:
+        case 3:
+            ArcTo(w, code == 2);
+            break;
+        case 81:
+            Drill(w, text);
+            break;
+        case 85:
+        case 86:
+            Saw(w, text, code == 85);
+            break;
+        case 88:
+            RouteStart(w, text);
+            break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            HorizontalStroke(w, text, code);
+            break;
+        default:
+            break;
+        }
+    }
+
+  private:
+    ToolpathMove Base(MoveKind kind) const {
+        ToolpathMove mv;
+        mv.kind = kind;
+        mv.from = pos_;
+        mv.to = pos_;
+        mv.tool = tool_;
+        mv.spindles = spindles_;
+        mv.face = face_;
+        mv.line = line_;
+        return mv;
+    }
+    void Push(ToolpathMove mv) {
+        pos_ = mv.to;
+        path_.moves.push_back(std::move(mv));
+    }
+    Point3 Target(const Words& w) const {
+        Point3 p = pos_;
+        if (w.Has('X')) p.x = w['X'];
+        if (w.Has('Y')) p.y = w['Y'];
+        if (w.Has('Z')) p.z = w['Z'];
+        return p;
+    }
+
+    // A line that selects spindles: a tool change when the selection differs.
+    void Select(const std::string& text, int face) {
+        std::vector<int> s = SpindlesOfMask(text);
+        face_ = face;
+        if (s.empty() || s == spindles_)
+            return;
+        spindles_ = std::move(s);
+        tool_ = spindles_.front();
+        ToolpathMove mv = Base(MoveKind::ToolChange);
+        Push(std::move(mv));
+    }
+
+    void RapidTo(Point3 p) {
+        if (p.x == pos_.x && p.y == pos_.y && p.z == pos_.z)
+            return;
+        ToolpathMove mv = Base(MoveKind::Rapid);
+        mv.to = p;
+        Push(std::move(mv));
+    }
+    // Up to the clearance plane, then across in X and Y.
+    void Approach(const Words& w, double x, double y) {
+        if (w.Has('U')) {
+            clearance_ = w['U'];
+            RapidTo({pos_.x, pos_.y, clearance_});
+        }
+        RapidTo({x, y, pos_.z});
+    }
+
+    void Straight(const Words& w) {
+        ToolpathMove mv = Base(MoveKind::Feed);
+        mv.to = Target(w);
+        mv.feed = feed_;
+        Push(std::move(mv));
+    }
+
+    void ArcTo(const Words& w, bool g2) {
+        ToolpathMove mv = Base(MoveKind::Arc);
+        mv.to = Target(w);
+        mv.feed = feed_;
+        mv.clockwise = g2;
+        const double sx = pos_.x, sy = pos_.y, ex = mv.to.x, ey = mv.to.y;
+        // G02 sweeps with increasing polar angle, G03 with decreasing.
+        const double sense = g2 ? 1 : -1;
+        if (w.Has('R') && !(w.Has('I') || w.Has('J'))) {
+            const double r = w['R'];
+            const double dx = ex - sx, dy = ey - sy;
+            const double chord = std::hypot(dx, dy);
+            const double half = chord / 2;
+            const double d = std::sqrt(std::max(0.0, r * r - half * half));
+            double nx = 0, ny = 0;
+            if (chord > 0) {
+                nx = -dy / chord;
+                ny = dx / chord;
+            }
+            // The centre of the shorter arc lies on the side the arc turns to; a negative
+            // radius asks for the longer one.
+            const double side = sense * (r >= 0 ? 1 : -1);
+            mv.cx = (sx + ex) / 2 + side * nx * d;
+            mv.cy = (sy + ey) / 2 + side * ny * d;
+        } else {
+            mv.cx = sx + (w.Has('I') ? w['I'] : 0);
+            mv.cy = sy + (w.Has('J') ? w['J'] : 0);
+        }
+        mv.radius = std::hypot(sx - mv.cx, sy - mv.cy);
+        const double a0 = std::atan2(sy - mv.cy, sx - mv.cx);
+        const double a1 = std::atan2(ey - mv.cy, ex - mv.cx);
+        double sweep = (a1 - a0) * sense;
+        while (sweep <= 1e-9)
+            sweep += kTwoPi;
+        while (sweep > kTwoPi + 1e-9)
+            sweep -= kTwoPi;
+        mv.sweep = sweep * sense;
+        Push(std::move(mv));
+    }
+
+    void Drill(const Words& w, const std::string& text) {
+        Select(text, 5);
+        Approach(w, w.Has('X') ? w['X'] : pos_.x, w.Has('Y') ? w['Y'] : pos_.y);
+        ToolpathMove mv = Base(MoveKind::DrillStroke);
+        mv.to = Target(w);
+        mv.feed = w.Has('F') ? w['F'] : feed_;
+        mv.clearance = clearance_;
+        for (int s : spindles_) {
+            const ToolRec& t = ToolOf(m_, s);
+            mv.holes.push_back({s, mv.to.x + t.XOffset, mv.to.y + t.YOffset,
+                                mv.to.z + t.ZOffset, t.Diameter});
+        }
+        path_.moves.push_back(mv);
+        // The head comes back up to its clearance plane.
+        pos_ = {mv.to.x, mv.to.y, w.Has('U') ? clearance_ : mv.from.z};
+    }
+
+    void Saw(const Words& w, const std::string& text, bool alongX) {
+        Select(text, 5);
+        const Point3 start = Target(w);
+        Approach(w, start.x, start.y);
+        ToolpathMove plunge = Base(MoveKind::Feed);
+        plunge.to = start;
+        plunge.feed = feed_;
+        if (plunge.to.z != pos_.z)
+            Push(plunge);
+        ToolpathMove cut = Base(MoveKind::SawCut);
+        cut.to = start;
+        if (w.Has('Q')) (alongX ? cut.to.x : cut.to.y) = w['Q'];
+        cut.feed = feed_;
+        cut.axis = alongX ? 0 : 1;
+        cut.clearance = clearance_;
+        Push(std::move(cut));
+        if (w.Has('U'))
+            RapidTo({pos_.x, pos_.y, clearance_});
+    }
+
+    void RouteStart(const Words& w, const std::string& text) {
+        // G88.1 to G88.4 rout the edges 1 to 4 with a horizontal router.
+        const double g = w['G'];
+        const int face = g > 88.05 ? static_cast<int>(std::lround((g - 88) * 10)) : 5;
+        Select(text, face);
+        const Point3 start = Target(w);
+        Approach(w, start.x, start.y);
+        ToolpathMove plunge = Base(MoveKind::Feed);
+        plunge.to = start;
+        plunge.feed = feed_;
+        plunge.clearance = clearance_;
+        if (plunge.to.z != pos_.z)
+            Push(std::move(plunge));
+    }
+
+    void HorizontalStroke(const Words& w, const std::string& text, int code) {
+        const int face = code == 6 ? 3 : code == 7 ? 4 : code == 8 ? 1 : 2;
+        Select(text, face);
+        const Point3 at = Target(w);
+        Approach(w, at.x, at.y);
+        RapidTo(at);
+        ToolpathMove mv = Base(MoveKind::HorizontalStroke);
+        mv.axis = code <= 7 ? 0 : 1;
+        mv.direction = code == 6 || code == 8 ? 1 : -1;
+        mv.depth = w['H'];
+        mv.clearance = clearance_;
+        mv.feed = path_.horizontalDrillVelocity * 60; // its velocity is in mm/s
+        const double clearance = Box(m_.horizontal.headClearance);
+        const double head = Box(m_.horizontal.headSize) + clearance;
+        mv.to = at;
+        double& along = mv.axis == 0 ? mv.to.x : mv.to.y;
+        along += mv.direction * (clearance + mv.depth);
+        for (int s : spindles_) {
+            const ToolRec& t = ToolOf(m_, s);
+            const double reach = head + (mv.axis == 0 ? t.LenPlusX() : t.LenPlusY());
+            Hole h{s, at.x + t.XOffset, at.y + t.YOffset, at.z + t.ZOffset, t.Diameter};
+            (mv.axis == 0 ? h.x : h.y) += mv.direction * reach;
+            mv.holes.push_back(h);
+        }
+        path_.moves.push_back(mv);
+        pos_ = at; // back out to where the stroke began
+    }
+
+    const MachineSetup& m_;
+    Toolpath& path_;
+    Point3 pos_;
+    double feed_ = 0;
+    double clearance_ = 0;
+    int tool_ = 0;
+    std::vector<int> spindles_;
+    int face_ = 5;
+    int line_ = 0;
+};
+
+} // namespace
+
+std::vector<int> SpindlesOfMask(const std::string& line) {
+    // The masks follow the last coordinate word; the tail after the first "G" word's
+    // operands is read for A, B, C, D (a "B1" of a blended move is no mask: moves carry none).
+    const Words w(line);
+    std::vector<int> out;
+    const char letters[4] = {'A', 'B', 'C', 'D'};
+    for (int g = 0; g < 4; ++g) {
+        if (!w.Has(letters[g]))
+            continue;
+        // The values are sums of powers of two (a spindle listed twice adds twice, which
+        // then shows as its neighbour, as the controller would read it).
+        double v = std::floor(w[letters[g]] + 0.5);
+        for (int bit = 0; bit < 24 && v > 0; ++bit) {
+            const double b = std::ldexp(1.0, bit);
+            if (std::fmod(std::floor(v / b), 2.0) >= 1)
+                out.push_back(g * 24 + bit + 1);
+        }
+    }
+    return out;
+}
+
+Toolpath ReadToolpath(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
+                      int field) {
+    Toolpath path;
+    path.field = field;
+    path.lines = compiledLines;
+    if (path.lines.empty())
+        path.lines.emplace_back();
+    Reader reader(machine, path);
+    for (size_t i = 1; i < path.lines.size(); ++i)
+        reader.Line(static_cast<int>(i), path.lines[i]);
+    return path;
+}
+
+PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, double width) {
+    const int row = FieldInfoOf(field).offsetRow;
+    const bool mirrored = FieldMirrored(field);
+    double xa = offsets.X(row) + offsets.X(1);
+    double xb = mirrored ? xa - length : xa + length;
+    const double ya = offsets.Y(row) + offsets.Y(1);
+    const double yb = ya + width;
+    return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
+}
+
+std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
+                                     const MachineSetup& machine) {
+    const auto lines = ReadCompiledLines(CompiledFileName(program, field));
+    if (!lines)
+        return std::nullopt;
+    Toolpath path = ReadToolpath(*lines, machine, field);
+    const ProgramHeader header = ReadProgramHeader(HostPath(program));
+    if (header.ok && ValidField(field)) {
+        double l = LeadNum(header.length), w = LeadNum(header.width);
+        double t = LeadNum(header.thickness);
+        // Panels below 150 by 100 are written in inches.
+        if (l < 150 && w < 100) {
+            l *= 25.4;
+            w *= 25.4;
+            t *= 25.4;
+        }
+        const PanelRect r = PanelOnField(machine.offsets, field, l, w);
+        path.hasPanel = true;
+        path.panelX0 = r.x0;
+        path.panelY0 = r.y0;
+        path.panelX1 = r.x1;
+        path.panelY1 = r.y1;
+        path.panelThickness = t;
+    }
+    return path;
+}
+
+} // namespace kvn
