@@ -13,7 +13,7 @@ bool WritePreviewPicture(const MachineSetup& machine, const std::string& program
                          const std::vector<std::string>& compiledLines, const std::string& file,
                          std::string& message) {
     // The legend needs fonts, hence an application; the offscreen platform needs no display.
-    static std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -21,7 +21,7 @@ bool WritePreviewPicture(const MachineSetup& machine, const std::string& program
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    return WritePicture(BuildScene(machine, program, field, compiledLines), file, message);
+    return WritePicture(BuildProgramScene(machine, program, field, compiledLines), file, message);
 }
 
 } // namespace kvn

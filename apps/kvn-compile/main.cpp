@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::cout << kvn::CompiledText(*lines);
-            previewLines = *lines;
+            previewLines = std::vector<std::string>(1); // entry 0 unused, as read back
+            previewLines->insert(previewLines->end(), lines->begin(), lines->end());
         } else if (!session.CompileProgram(path, *field)) {
             failed = true;
             continue;

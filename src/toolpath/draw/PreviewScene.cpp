@@ -43,25 +43,29 @@ std::string Mm(double v) {
 SceneRect PreviewScene::Bounds() const {
     SceneRect r;
     bool any = false;
-    for (const SceneRect& box : {table, panel})
-        if (!box.Empty()) {
-            Grow(r, any, box.left, box.top);
-            Grow(r, any, box.right, box.bottom);
-        }
+    if (!panel.Empty()) {
+        Grow(r, any, panel.left, panel.top);
+        Grow(r, any, panel.right, panel.bottom);
+    }
     for (const auto& h : holes) {
         Grow(r, any, h.centre.x - h.diameter / 2, h.centre.y - h.diameter / 2);
         Grow(r, any, h.centre.x + h.diameter / 2, h.centre.y + h.diameter / 2);
     }
     for (const auto& p : paths)
-        for (const auto& pt : p.points)
-            Grow(r, any, pt.x, pt.y);
+        if (p.kind != PathKind::Rapid) // rapids cross the table to reach the panel
+            for (const auto& pt : p.points)
+                Grow(r, any, pt.x, pt.y);
     for (const auto& e : edges) {
         Grow(r, any, e.at.x, e.at.y);
         Grow(r, any, e.at.x + e.into.x * e.depth, e.at.y + e.into.y * e.depth);
     }
     if (head)
         Grow(r, any, head->x, head->y);
-    return r;
+    if (!any)
+        return table;
+    // A margin of the panel's size around it, so that the table shows where it lies.
+    const double m = std::max(20.0, 0.06 * std::max(r.Width(), r.Height()));
+    return {r.left - m, r.top - m, r.right + m, r.bottom + m};
 }
 
 std::optional<SceneHit> HitTest(const PreviewScene& scene, ScenePoint at, double tolerance) {
@@ -86,17 +90,14 @@ std::optional<SceneHit> HitTest(const PreviewScene& scene, ScenePoint at, double
         offer(d, {e.line, e.sourceLine, e.tool, "edge stroke " + Mm(e.depth) + " mm deep"});
     }
     for (const auto& p : scene.paths) {
-        if (p.kind == PathKind::Rapid)
+        // The contour as programmed is named by the tool path over it.
+        if (p.kind == PathKind::Rapid || p.programmed)
             continue;
         for (size_t i = 1; i < p.points.size(); ++i) {
             const double d = SegmentDistance(at, p.points[i - 1], p.points[i]);
             const int line = i < p.lines.size() ? p.lines[i] : 0;
             const int source = i < p.sourceLines.size() ? p.sourceLines[i] : 0;
-            std::string what = p.kind == PathKind::Saw ? "saw cut"
-                               : p.programmed        ? "contour as programmed"
-                                                     : "routing";
-            // Prefer the tool path over the programmed contour it lies on.
-            offer(p.programmed ? d + tolerance * 1e-3 : d, {line, source, p.tool, what});
+            offer(d, {line, source, p.tool, p.kind == PathKind::Saw ? "saw cut" : "routing"});
         }
     }
     return best;

@@ -60,6 +60,7 @@ struct SceneEdgeStroke {
 struct SceneTool {
     std::string kind; // "Drill", "Router", ...
     double diameter = 0;
+    double xOffset = 0, yOffset = 0; // from the head's reference point to the tool's axis
 };
 
 struct PreviewScene {
@@ -81,7 +82,8 @@ struct PreviewScene {
     int doneLine = 0;
     std::optional<ScenePoint> head;
 
-    // The table, the panel and everything drawn: what "fit" shows.
+    // What "fit" shows: the panel and everything done to it (the head included), or the
+    // table when there is neither; the whole table is in the overview in the corner.
     SceneRect Bounds() const;
 };
 

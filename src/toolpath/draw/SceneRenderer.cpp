@@ -23,7 +23,7 @@ const QColor kTableFill(232, 232, 232);
 const QColor kTableEdge(150, 150, 150);
 const QColor kPanelFill(244, 230, 196);
 const QColor kPanelEdge(120, 90, 40);
-const QColor kRapid(150, 150, 150);
+const QColor kRapid(150, 150, 150, 150);
 
 QColor WithAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
@@ -206,6 +206,40 @@ void Legend(QPainter& p, const PreviewScene& s, const QRectF& device) {
     }
 }
 
+// The whole table in the bottom left corner: where the panel lies on it and which part of
+// it the view shows.
+void Overview(QPainter& p, const PreviewScene& s, const ViewTransform& view, const QRectF& device) {
+    const SceneRect& t = s.table;
+    if (t.Empty())
+        return;
+    const double w = std::min(220.0, device.width() / 4);
+    const double scale = w / t.Width();
+    const double h = t.Height() * scale;
+    const QRectF box(device.left() + 8, device.bottom() - h - 8, w, h);
+    auto at = [&](double x, double y) { return QPointF(box.left() + (x - t.left) * scale, box.top() + (y - t.top) * scale); };
+    p.setPen(QPen(kTableEdge, 1));
+    p.setBrush(QColor(kTableFill.red(), kTableFill.green(), kTableFill.blue(), 235));
+    p.drawRect(box);
+    if (!s.panel.Empty()) {
+        p.setPen(QPen(kPanelEdge, 1));
+        p.setBrush(kPanelFill.darker(115));
+        p.drawRect(QRectF(at(s.panel.left, s.panel.top), at(s.panel.right, s.panel.bottom)));
+    }
+    const QPointF a = view.ToWorld(device.topLeft()), b = view.ToWorld(device.bottomRight());
+    QRectF shown(at(a.x(), a.y()), at(b.x(), b.y()));
+    shown = shown.intersected(box);
+    if (!shown.isEmpty() && shown != box) {
+        p.setPen(QPen(HeadColour(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(shown);
+    }
+    if (s.head) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(HeadColour());
+        p.drawEllipse(at(s.head->x, s.head->y), 2.5, 2.5);
+    }
+}
+
 } // namespace
 
 QColor ToolColour(const PreviewScene& scene, int tool) {
@@ -243,8 +277,10 @@ void RenderScene(QPainter& painter, const PreviewScene& scene, const ViewTransfo
         p.Hole(h);
     if (scene.head)
         p.Head(*scene.head);
-    if (legend)
+    if (legend) {
         Legend(painter, scene, device);
+        Overview(painter, scene, view, device);
+    }
     painter.restore();
 }
 

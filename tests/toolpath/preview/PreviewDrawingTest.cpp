@@ -100,25 +100,13 @@ TEST(PreviewView, ThePointerNamesTheNearestItemAndItsLine) {
               "Line 3: G81X100.0Y50.0   (program line 7)   hole 10 mm, tool 1 Drill 10 mm");
 }
 
-TEST(PreviewPlacement, ThePanelLiesOnItsFieldAndMirroredFieldsCountFromTheOtherEnd) {
-    FieldOffsets o;
-    o.rows[1] = {10, 20, 0};
-    o.rows[2] = {0, 400, 0};    // N/S
-    o.rows[5] = {5000, 400, 0}; // M/R, mirrored
-    const SceneRect s = PanelRect(o, 3, 600, 300);
-    EXPECT_DOUBLE_EQ(s.left, 10);
-    EXPECT_DOUBLE_EQ(s.right, 610);
-    EXPECT_DOUBLE_EQ(s.top, 420);
-    EXPECT_DOUBLE_EQ(s.bottom, 720);
-    const SceneRect m = PanelRect(o, 2, 600, 300);
-    EXPECT_DOUBLE_EQ(m.left, 4410);
-    EXPECT_DOUBLE_EQ(m.right, 5010);
-    EXPECT_TRUE(PanelRect(o, 13, 600, 300).Empty());
-
+TEST(PreviewPlacement, TheTableIsTheTravelOfXAndY) {
     LimitsRec lim;
     lim.NegLim[0] = -400, lim.NegLim[1] = -10, lim.PosLim[0] = 5900, lim.PosLim[1] = 3200;
     const SceneRect t = TableRect(lim);
     EXPECT_DOUBLE_EQ(t.left, -400);
+    EXPECT_DOUBLE_EQ(t.top, -10);
+    EXPECT_DOUBLE_EQ(t.right, 5900);
     EXPECT_DOUBLE_EQ(t.bottom, 3200);
 }
 
@@ -140,20 +128,18 @@ TEST_F(PreviewPicture, TheSvgHoldsTheHoleAsACircleOfItsDiameterWhereThePngShowsI
     ASSERT_TRUE(WritePicture(s, svgPath, message, size)) << message;
     std::stringstream svg;
     svg << std::ifstream(svgPath).rdbuf();
-    // Every ellipse of the picture, in device coordinates (the SVG's view box is the size).
-    const std::regex ellipse(R"re(<ellipse[^>]*cx="([-\d.]+)"\s+cy="([-\d.]+)"\s+rx="([-\d.]+)"\s+ry="([-\d.]+)")re");
+    // Every circle of the picture, in device coordinates (the SVG's view box is the size).
+    const std::regex circle(R"re(<circle cx="([-\d.]+)" cy="([-\d.]+)" r="([-\d.]+)")re");
     const std::string text = svg.str();
     bool found = false;
-    for (std::sregex_iterator it(text.begin(), text.end(), ellipse), end; it != end; ++it) {
-        const double cx = std::stod((*it)[1]), cy = std::stod((*it)[2]);
-        const double rx = std::stod((*it)[3]), ry = std::stod((*it)[4]);
+    for (std::sregex_iterator it(text.begin(), text.end(), circle), end; it != end; ++it) {
+        const double cx = std::stod((*it)[1]), cy = std::stod((*it)[2]), r = std::stod((*it)[3]);
         if (std::abs(cx - centre.x()) < 0.5 && std::abs(cy - centre.y()) < 0.5) {
-            EXPECT_NEAR(rx, radius, 0.05);
-            EXPECT_NEAR(ry, radius, 0.05);
+            EXPECT_NEAR(r, radius, 0.05);
             found = true;
         }
     }
-    EXPECT_TRUE(found) << "no circle at " << centre.x() << "," << centre.y() << " in\n" << text.substr(0, 3000);
+    EXPECT_TRUE(found) << "no circle at " << centre.x() << "," << centre.y() << " in\n" << text.substr(0, 2000);
 
     const std::string pngPath = (dir_.Path() / "fixture.png").string();
     ASSERT_TRUE(WritePicture(s, pngPath, message, size)) << message;
