@@ -76,3 +76,10 @@ void PreviewWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 } // namespace kvn
+
+namespace kvn {
+
+void PreviewWindow::showEvent(QShowEvent*) { emit visibilityChanged(true); }
+void PreviewWindow::hideEvent(QHideEvent*) { emit visibilityChanged(false); }
+
+} // namespace kvn

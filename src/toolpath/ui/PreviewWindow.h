@@ -22,8 +22,13 @@ class PreviewWindow : public QWidget {
     void SetRunState(int doneLine, std::optional<ScenePoint> head);
     PreviewCanvas* Canvas() const { return canvas_; }
 
+  signals:
+    void visibilityChanged(bool shown);
+
   protected:
     void keyPressEvent(QKeyEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
   private:
     PreviewCanvas* canvas_;
