@@ -63,32 +63,48 @@ class Painter {
     void Path(const ScenePath& path) {
         if (path.points.size() < 2)
             return;
-        const bool saw = path.kind == PathKind::Saw;
-        for (size_t i = 1; i < path.points.size(); ++i) {
-            const int line = i < path.lines.size() ? path.lines[i] : 0;
-            const QPointF a = D(path.points[i - 1]), b = D(path.points[i]);
-            if (path.kind == PathKind::Rapid) {
-                p_.setPen(QPen(kRapid, 0.8, Qt::DashLine));
-                p_.drawLine(a, b);
-                continue;
-            }
-            const QColor c = Colour(path.tool, line);
-            if (path.programmed) {
-                p_.setPen(QPen(c.darker(130), 1, Qt::DashLine));
-                p_.drawLine(a, b);
-                continue;
-            }
-            if (path.width > 0) {
-                // The cut itself: the cutter's width (a saw's kerf), at least visible.
-                const double w = std::max(Px(path.width), saw ? 3.0 : 2.0);
-                p_.setPen(QPen(WithAlpha(c, saw ? 110 : 55), w, Qt::SolidLine,
-                               saw ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin));
-                p_.drawLine(a, b);
-            }
-            p_.setPen(QPen(c, saw ? 1.0 : 1.4));
-            p_.drawLine(a, b);
-            Arrow(a, b, c);
+        auto lineOf = [&](size_t i) { return i < path.lines.size() ? path.lines[i] : 0; };
+        // Runs of pieces alike (done or not) are drawn as one polyline each, so that the
+        // see-through band of the cut does not darken where pieces meet.
+        size_t first = 1;
+        while (first < path.points.size()) {
+            const bool done = Done(lineOf(first));
+            size_t last = first;
+            while (last + 1 < path.points.size() && Done(lineOf(last + 1)) == done)
+                ++last;
+            Run(path, first, last, Colour(path.tool, lineOf(first)));
+            first = last + 1;
         }
+    }
+
+    // Pieces first..last, piece i running from points[i - 1] to points[i].
+    void Run(const ScenePath& path, size_t first, size_t last, const QColor& c) {
+        QPolygonF line;
+        for (size_t i = first - 1; i <= last; ++i)
+            line << D(path.points[i]);
+        p_.setBrush(Qt::NoBrush);
+        if (path.kind == PathKind::Rapid) {
+            p_.setPen(QPen(kRapid, 0.8, Qt::DashLine));
+            p_.drawPolyline(line);
+            return;
+        }
+        if (path.programmed) {
+            p_.setPen(QPen(c.darker(130), 1, Qt::DashLine));
+            p_.drawPolyline(line);
+            return;
+        }
+        const bool saw = path.kind == PathKind::Saw;
+        if (path.width > 0) {
+            // The cut itself: the cutter's width (a saw's kerf), at least visible.
+            const double w = std::max(Px(path.width), saw ? 3.0 : 2.0);
+            p_.setPen(QPen(WithAlpha(c, saw ? 110 : 55), w, Qt::SolidLine,
+                           saw ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin));
+            p_.drawPolyline(line);
+        }
+        p_.setPen(QPen(c, saw ? 1.0 : 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p_.drawPolyline(line);
+        for (int i = 1; i < line.size(); ++i)
+            Arrow(line[i - 1], line[i], c);
     }
 
     void Hole(const SceneHole& h) {
