@@ -29,6 +29,19 @@ check radius 'G71 X600 Y400 Z18|G88 X100 Y100 Z6 F1000|G2 X110 Y100 U4' 1 'Error
 check huge 'G71 X600 Y400 Z18|G81 X1E308 Y10 Z5 T1' 1 'WARNING: Number beyond 1000000 mm in: G81 X1E308 Y10 Z5 T1'
 check large 'G71 X600 Y400 Z18|G81 X999999 Y10 Z5 T1' 0 ''
 
+# --check: a program beyond the X travel (5900 in the demo limits) is named with its line.
+check inside 'G71 X600 Y400 Z18|G81 X10 Y10 Z5 T1' 0 ''
+tr '|' '\n' <<<'G71 X6000 Y400 Z18|G85 X0 Y100 Z4 Q6000 T27' | sed 's/$/\r/' >"$work/rail.NC"
+"$exe" --home "$work/home" --field 3 --check "$work/rail.NC" >"$work/rail.out" 2>/dev/null
+got=$?
+[[ $got == 1 ]] || fail "rail: --check exit status $got, expected 1"
+grep -qF 'rail.NC line 3 leaves the travel of X: 6310.0 beyond 5900.0' "$work/rail.out" ||
+  fail "rail: finding missing: $(cat "$work/rail.out")"
+"$exe" --home "$work/home" --field 3 --check --stdout "$work/inside.NC" >/dev/null 2>&1 ||
+  fail "inside: --check found something"
+"$exe" --home "$work/home" --field 3 --stats "$work/inside.NC" 2>/dev/null | grep -q 'Estimated cycle time: ' ||
+  fail "inside: --stats lacks the estimate"
+
 # The warning leaves the compiled text as it was: the number written out in full.
 grep -qE 'X1[0-9]{300}' "$work/huge.out" || fail "huge: compiled text changed: $(cat "$work/huge.out")"
 

@@ -14,6 +14,9 @@
 #include "machine/Fields.h"
 #include "platform/AtomicFile.h"
 #include "log/CompileStatusLog.h"
+#include "toolpath/CycleTime.h"
+#include "toolpath/Toolpath.h"
+#include "toolpath/TravelCheck.h"
 #include "util/Paths.h"
 #ifdef KVN_PREVIEW
 #include "Preview.h"
@@ -23,8 +26,8 @@ namespace {
 
 const char* kUsage =
     R"(Usage: kvn-compile [--home DIR] --field F [--if-needed] [--stdout] [--stats]
-                   [--sequencing exact|shortest] [--preview FILE.svg|FILE.png]
-                   PROGRAM...
+                   [--check] [--sequencing exact|shortest]
+                   [--preview FILE.svg|FILE.png] PROGRAM...
 
 Compiles part programs for one work field into their compiled files ("CMP" folder beside
 each program, named after the program with ".CP" and the field number).
@@ -41,7 +44,12 @@ each program, named after the program with ".CP" and the field number).
   --stats       after each program, print the number of holes, gang strokes and head
                 strokes, the head travel, and the travel of the head's reference point
                 in the exact and in the shortest stroke order, in millimetres (to
-                standard output, or to standard error with --stdout)
+                standard output, or to standard error with --stdout), and the
+                estimated cycle time in seconds
+  --check       check every head position of the compiled programs against the
+                machine's travel limits; print each finding (program, compiled line,
+                axis) to standard output (standard error with --stdout) and exit
+                with 1 when there is one
   --sequencing exact|shortest
                 the order of the drilling head's strokes for this run, in place of
                 "Sequencing" of section "Optimizer" in KVN.INI; --if-needed does not
@@ -60,7 +68,7 @@ standard error.
 Exit status: 0 when every program compiled without a warning or an error; 1 when a
 warning ("WAR" in a log line, a number beyond 1000000 mm among them), the arc radius
 error ("Error: Distance between starting point ...") or "Linebore Pitch was Zero" was
-logged; 2 for a usage error, or when a program file does not exist or cannot be read
+logged, or when --check found a position beyond the travel; 2 for a usage error, or when a program file does not exist or cannot be read
 (the other programs are still compiled), or when the --preview picture cannot be
 written.
 
@@ -88,7 +96,7 @@ int main(int argc, char** argv) {
     kvn::SetAppDir(kvn::ResolveAppDir(argc, argv));
 
     std::optional<int> field;
-    bool ifNeeded = false, toStdout = false, stats = false;
+    bool ifNeeded = false, toStdout = false, stats = false, check = false;
     std::optional<kvn::Sequencing> sequencing;
     std::vector<std::string> programs;
     std::string preview;
@@ -110,6 +118,8 @@ int main(int argc, char** argv) {
             toStdout = true;
         } else if (arg == "--stats") {
             stats = true;
+        } else if (arg == "--check") {
+            check = true;
         } else if (arg == "--sequencing" || arg.rfind("--sequencing=", 0) == 0) {
             if (arg == "--sequencing" && i + 1 >= argc)
                 return Usage("--sequencing needs exact or shortest");
@@ -165,7 +175,22 @@ int main(int argc, char** argv) {
         std::cerr << message << '\n';
     });
 
-    bool failed = false;
+    std::optional<std::vector<std::string>> compiledNow;
+    session.SetCompiledHook([&compiledNow](const std::string&, int,
+                                           const std::vector<std::string>& lines) {
+        compiledNow = lines;
+    });
+    // The toolpath of what was compiled just now, or of the current compiled file.
+    auto toolpathOf = [&](const std::string& path) -> std::optional<kvn::Toolpath> {
+        if (compiledNow) {
+            std::vector<std::string> lines{""};
+            lines.insert(lines.end(), compiledNow->begin(), compiledNow->end());
+            return kvn::ReadToolpath(lines, session.Machine(), *field);
+        }
+        return kvn::LoadToolpath(path, *field, session.Machine());
+    };
+
+    bool failed = false, outOfTravel = false;
     std::ostream& statsOut = toStdout ? std::cerr : std::cout;
     std::optional<std::vector<std::string>> previewLines; // what --stdout wrote, for --preview
     for (const auto& program : programs) {
@@ -175,6 +200,7 @@ int main(int argc, char** argv) {
             failed = true;
             continue;
         }
+        compiledNow.reset();
         if (ifNeeded && session.IsCompiledCurrent(path, *field)) {
             if (toStdout) {
                 const auto lines = session.LoadCompiled(path, *field);
@@ -182,9 +208,7 @@ int main(int argc, char** argv) {
                     for (size_t i = 1; i < lines->size(); ++i)
                         std::cout << (*lines)[i] << "\r\n";
             }
-            continue;
-        }
-        if (toStdout) {
+        } else if (toStdout) {
             const auto lines = session.CompileLines(path, *field);
             if (!lines) {
                 failed = true;
@@ -197,7 +221,24 @@ int main(int argc, char** argv) {
             failed = true;
             continue;
         }
-        if (stats) {
+        std::optional<kvn::Toolpath> toolpath;
+        if (stats || check)
+            toolpath = toolpathOf(path);
+        if (check && toolpath) {
+            for (const auto& f : kvn::CheckTravel(*toolpath, session.Machine().limits)) {
+                statsOut << kvn::TravelFindingText(kvn::NameOf(path), f).substr(3) << '\n';
+                outOfTravel = true;
+            }
+        }
+        if (stats && toolpath) {
+            const double seconds =
+                kvn::EstimateCycleTime(*toolpath, kvn::ReadMotionSettings(session.Machine()))
+                    .total;
+            char exact[32];
+            std::snprintf(exact, sizeof exact, " (%.1f s)", seconds);
+            statsOut << program << ": " << kvn::CycleTimeText(seconds) << exact << '\n';
+        }
+        if (stats && compiledNow) {
             const auto& s = session.LastStats();
             statsOut << program << ": holes " << s.holes << ", gang strokes " << s.gangStrokes
                      << ", head strokes " << s.headStrokes << ", head travel " << s.headTravel
@@ -224,5 +265,5 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (failed)
         return 2;
-    return warned ? 1 : 0;
+    return warned || outOfTravel ? 1 : 0;
 }

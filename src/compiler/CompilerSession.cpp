@@ -62,6 +62,8 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     std::vector<std::string> output = compiler.Compile(statements);
     if (machine_.compensation)
         compensator_.CompensateProgram(output, log_, radiusMessage_);
+    if (compiledHook_)
+        compiledHook_(path, field, output);
     return output;
 }
 

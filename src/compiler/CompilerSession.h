@@ -37,6 +37,11 @@ public:
     }
     // Also measures the shortest stroke order when the exact one is used (for statistics).
     void SetCompareOrders(bool on) { compareOrders_ = on; }
+    // Sees the lines of every compilation that produced them (the report of the cycle time and
+    // the travel check hangs here), before they are written.
+    using CompiledHook = std::function<void(const std::string& program, int field,
+                                            const std::vector<std::string>& lines)>;
+    void SetCompiledHook(CompiledHook hook) { compiledHook_ = std::move(hook); }
     // The drilling optimizer; OptimizeDrilling unless replaced (tests use a fake).
     void SetOptimizer(DrillingOptimizer optimizer) { optimizer_ = std::move(optimizer); }
 
@@ -68,6 +73,7 @@ private:
     DrillingOptimizer optimizer_;
     std::function<void()> pump_;
     CutterCompensator::RadiusMessage radiusMessage_;
+    CompiledHook compiledHook_;
     int routerFace_ = 0; // face of the last G88, also from an earlier compilation
     bool compiling_ = false;
     bool compareOrders_ = false;

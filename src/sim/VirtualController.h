@@ -65,6 +65,8 @@ class VirtualController {
     const SimMotor& Motor(int n) const { return motors_.at(static_cast<std::size_t>(n - 1)); }
 
     void SetHomeDelayMs(double ms) { homeDelayMs_ = ms; }
+    // Time the program takes to select another set of spindles or another router.
+    void SetToolChangeMs(double ms) { toolChangeMs_ = ms; }
     double HomeDelayMs() const { return homeDelayMs_; }
     // Counts per mm of axes X, Y, Z (1..3) for compiled lines; 10 by default.
     void SetCountsPerMm(int axis, double counts);
@@ -84,18 +86,31 @@ class VirtualController {
   private:
     // One step of a buffered program line.
     struct Action {
-        enum class Kind { Assign, Dwell, MCode, Move };
+        enum class Kind { Assign, Dwell, MCode, Move, Select, Stroke };
         Kind kind = Kind::Assign;
         std::string text; // Assign: "P1=expr"
         double value = 0; // Dwell ms, MCode number
         std::array<double, 3> to{};
         std::array<bool, 3> has{};
         double feed = -1; // counts per ms along the path; -1 positioning, 0 the modal feed
+        // Move: an arc on its circle (+1 G02, sweeping to increasing angles; -1 G03), with
+        // the centre relative to the start (I, J) or a radius (negative: the longer arc).
+        int arc = 0;
+        bool arcCentre = false;
+        double arcI = 0, arcJ = 0, arcR = 0;
+        // Select: the spindle mask words (text); Stroke: the axis (0 X, 1 Y), the direction
+        // and the depth H (value) of a horizontal drilling stroke.
+        int axis = 0, dir = 1;
     };
     struct Segment {
         std::array<double, 3> from{}, to{};
         double duration = 0, elapsed = 0;
         bool active = false;
+        // The path: a line, or an arc about (cx, cy) from angle a0 by sweep (counts, radians);
+        // travelled on a trapezoidal profile of its length with speed and accel (per ms).
+        int arc = 0;
+        double cx = 0, cy = 0, radius = 0, a0 = 0, sweep = 0;
+        double length = 0, speed = 0, accel = 0, rate = 1;
     };
 
     // online commands (SimCommandLine.cpp)
@@ -114,6 +129,9 @@ class VirtualController {
     void ServicePlcs();
     void StartSegment(const Action& move);
     double AxisSpeed(int axis) const;
+    double AxisAccel(int axis) const;
+    void StartStroke(const Action& stroke);
+    void PlaceSegment();
 
     double now_ = 0;
     std::array<std::vector<double>, 4> vars_; // I, P, M, Q
@@ -141,6 +159,8 @@ class VirtualController {
     double modalFeed_ = 0;
     double homingLeftMs_ = 0;
     double homeDelayMs_ = 2000;
+    std::string lastMask_; // spindles selected last by a program line
+    double toolChangeMs_ = 1500;
 
     // download helpers
     bool definingBuffer_ = false; // inside "OPEN PROG n" / "OPEN PLC n" until "CLOSE"

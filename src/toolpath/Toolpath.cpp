@@ -62,14 +62,15 @@ const ToolRec& ToolOf(const MachineSetup& m, int n) {
 
 class Reader {
   public:
-    Reader(const MachineSetup& machine, Toolpath& path) : m_(machine), path_(path) {}
+    Reader(const MachineSetup& machine, const MoveSink& sink) : m_(machine), sink_(sink) {}
+    double HorizontalDrillVelocity() const { return p31_; }
 
     void Line(int number, const std::string& text) {
         line_ = number;
         if (text.empty() || text == "-END-")
             return;
         if (text.rfind("P31=", 0) == 0) {
-            path_.horizontalDrillVelocity = LeadNum(std::string_view(text).substr(4));
+            p31_ = LeadNum(std::string_view(text).substr(4));
             return;
         }
         if (text[0] != 'G')
@@ -115,14 +116,17 @@ class Reader {
         mv.from = pos_;
         mv.to = pos_;
         mv.tool = tool_;
-        mv.spindles = spindles_;
+        // The whole selection only where it matters: a large file has millions of moves.
+        if (kind == MoveKind::ToolChange || kind == MoveKind::DrillStroke ||
+            kind == MoveKind::HorizontalStroke || kind == MoveKind::SawCut)
+            mv.spindles = spindles_;
         mv.face = face_;
         mv.line = line_;
         return mv;
     }
     void Push(ToolpathMove mv) {
         pos_ = mv.to;
-        path_.moves.push_back(std::move(mv));
+        sink_(mv);
     }
     Point3 Target(const Words& w) const {
         Point3 p = pos_;
@@ -219,7 +223,7 @@ class Reader {
             mv.holes.push_back({s, mv.to.x + t.XOffset, mv.to.y + t.YOffset,
                                 mv.to.z + t.ZOffset, t.Diameter});
         }
-        path_.moves.push_back(mv);
+        sink_(mv);
         // The head comes back up to its clearance plane.
         pos_ = {mv.to.x, mv.to.y, w.Has('U') ? clearance_ : mv.from.z};
     }
@@ -270,7 +274,7 @@ class Reader {
         mv.direction = code == 6 || code == 8 ? 1 : -1;
         mv.depth = w['H'];
         mv.clearance = clearance_;
-        mv.feed = path_.horizontalDrillVelocity * 60; // its velocity is in mm/s
+        mv.feed = p31_ * 60; // its velocity is in mm/s
         const double clearance = Box(m_.horizontal.headClearance);
         const double head = Box(m_.horizontal.headSize) + clearance;
         mv.to = at;
@@ -283,12 +287,13 @@ class Reader {
             (mv.axis == 0 ? h.x : h.y) += mv.direction * reach;
             mv.holes.push_back(h);
         }
-        path_.moves.push_back(mv);
+        sink_(mv);
         pos_ = at; // back out to where the stroke began
     }
 
     const MachineSetup& m_;
-    Toolpath& path_;
+    const MoveSink& sink_;
+    double p31_ = 0;
     Point3 pos_;
     double feed_ = 0;
     double clearance_ = 0;
@@ -323,15 +328,28 @@ std::vector<int> SpindlesOfMask(const std::string& line) {
 
 Toolpath ReadToolpath(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                       int field) {
+    return ReadToolpath(std::vector<std::string>(compiledLines), machine, field);
+}
+
+Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSetup& machine,
+                      int field) {
     Toolpath path;
     path.field = field;
-    path.lines = compiledLines;
+    path.lines = std::move(compiledLines);
+    path.moves.reserve(path.lines.size() * 2);
     if (path.lines.empty())
         path.lines.emplace_back();
-    Reader reader(machine, path);
-    for (size_t i = 1; i < path.lines.size(); ++i)
-        reader.Line(static_cast<int>(i), path.lines[i]);
+    path.horizontalDrillVelocity =
+        ForEachMove(path.lines, machine, [&path](const ToolpathMove& m) { path.moves.push_back(m); });
     return path;
+}
+
+double ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
+                   const MoveSink& sink) {
+    Reader reader(machine, sink);
+    for (size_t i = 1; i < compiledLines.size(); ++i)
+        reader.Line(static_cast<int>(i), compiledLines[i]);
+    return reader.HorizontalDrillVelocity();
 }
 
 PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, double width) {
@@ -349,7 +367,7 @@ std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
     const auto lines = ReadCompiledLines(CompiledFileName(program, field));
     if (!lines)
         return std::nullopt;
-    Toolpath path = ReadToolpath(*lines, machine, field);
+    Toolpath path = ReadToolpath(std::move(*lines), machine, field);
     const ProgramHeader header = ReadProgramHeader(HostPath(program));
     if (header.ok && ValidField(field)) {
         double l = LeadNum(header.length), w = LeadNum(header.width);

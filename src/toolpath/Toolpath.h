@@ -7,6 +7,7 @@
 // carry them (tool offsets already taken off); Z grows downwards (depth). Arcs: G02 sweeps
 // with increasing polar angle in machine X/Y, G03 with decreasing (the machine's Y axis
 // points towards the operator).
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct ToolpathMove {
     double sweep = 0;      // arcs: signed sweep in radians (positive = increasing angle)
     double feed = 0;       // mm/min; 0 for positioning
     int tool = 0;          // lowest spindle of the selection (0 when none was selected)
-    std::vector<int> spindles;
+    std::vector<int> spindles; // the selection; on tool changes, strokes and saw cuts only
     int face = 5;          // 5 top; 1, 2 edges along Y; 3, 4 edges along X
     double clearance = 0;  // machine Z of the clearance plane (U word), strokes and starts
     // Horizontal strokes: the axis (0 X, 1 Y), the direction (+1, -1) and the depth H.
@@ -71,6 +72,13 @@ struct Toolpath {
 // Reads compiled lines (entry 0 an empty placeholder, as ReadCompiledLines gives them).
 Toolpath ReadToolpath(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                       int field);
+Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSetup& machine,
+                      int field);
+// Hands the moves of compiled lines to sink one by one, in order, without keeping them (for
+// very large files); returns the horizontal drilling velocity ("P31=") read last.
+using MoveSink = std::function<void(const ToolpathMove&)>;
+double ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
+                   const MoveSink& sink);
 // Reads the compiled file of a program for a field, with the panel's outline from the
 // program's header; nullopt when the compiled file cannot be read.
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,

@@ -7,6 +7,8 @@
 #include "language/ProgramHeader.h"
 #include "log/CompileStatusLog.h"
 #include "machine/Fields.h"
+#include "toolpath/CycleTime.h"
+#include "toolpath/TravelCheck.h"
 #include "toolpath/draw/ScenePlacement.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
@@ -247,6 +249,18 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
         }
     }
     Builder(machine, path, scene).Run(false);
+
+    scene.notes.push_back(CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
+    const auto findings = CheckTravel(path, machine.limits);
+    if (!findings.empty()) {
+        std::string note = "Leaves the travel:";
+        for (size_t i = 0; i < findings.size() && i < 3; ++i)
+            note += std::string(i ? "," : "") + " line " + std::to_string(findings[i].line) + " " +
+                    findings[i].axis;
+        if (findings.size() > 3)
+            note += " and " + std::to_string(findings.size() - 3) + " more";
+        scene.notes.push_back(note);
+    }
     return scene;
 }
 

@@ -53,8 +53,8 @@ class PreviewSession : public QObject {
     QTimer timer_;
 };
 
-// The executing line of a streamed entry: the last line the controller took, less what its
-// rotary buffer still holds (`pending`, from "pr"); never below 0.
+// The last line a streamed entry has done: the last line the controller took, less what its
+// rotary buffer still holds (`pending`, from "pr", counts the line in progress); never below 0.
 int ExecutingLine(int lastTaken, int pending);
 // The X and Y of a position report (counts of motors 1 and 2, separated by blanks) in
 // millimetres; nullopt for a reply without two numbers or a resolution of 0.

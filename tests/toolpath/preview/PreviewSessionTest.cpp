@@ -79,9 +79,11 @@ TEST_F(PreviewSessionTest, TheRunningEntryShowsItsLineAndTheHead) {
 
     station_->Start();
     ASSERT_TRUE(station_->ToPmacTimerActive());
-    Tick(3);
+    for (int i = 0; i < 60 && session.DoneLine() == 0; ++i) {
+        Tick();
+        session.RunTick();
+    }
     ASSERT_EQ(station_->Stream().LoadedRow, 1);
-    session.RunTick();
     EXPECT_GT(session.DoneLine(), 0);
     EXPECT_LE(session.DoneLine(), station_->Stream().LineIndex);
     ASSERT_TRUE(session.Head());

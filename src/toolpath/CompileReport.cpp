@@ -1,0 +1,38 @@
+#include "toolpath/CompileReport.h"
+
+#include "compiler/CompilerSession.h"
+#include "log/CompileStatusLog.h"
+#include "toolpath/CycleTime.h"
+#include "toolpath/Toolpath.h"
+#include "util/Paths.h"
+
+namespace kvn {
+
+void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
+                       const std::string& program, int field,
+                       const std::vector<std::string>& lines) {
+    std::vector<std::string> compiled{""};
+    compiled.insert(compiled.end(), lines.begin(), lines.end());
+    const Toolpath path = ReadToolpath(compiled, machine, field);
+    log.CmpMsg("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
+    const std::string name = NameOf(HostPath(program));
+    for (const TravelFinding& f : CheckTravel(path, machine.limits))
+        log.CmpMsg(TravelFindingText(name, f));
+}
+
+void AttachCompileReport(CompilerSession& session) {
+    session.SetCompiledHook([&session](const std::string& program, int field,
+                                       const std::vector<std::string>& lines) {
+        ReportCompilation(session.Log(), session.Machine(), program, field, lines);
+    });
+}
+
+std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int field,
+                                               const MachineSetup& machine) {
+    const auto path = LoadToolpath(program, field, machine);
+    if (!path)
+        return {};
+    return CheckTravel(*path, machine.limits);
+}
+
+} // namespace kvn

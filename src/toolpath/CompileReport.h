@@ -1,0 +1,29 @@
+#pragma once
+// What the compilation status log shows after each compilation besides the compiler's own
+// messages: the estimated cycle time (a plain line) and the travel check's findings
+// (warning lines).
+#include <string>
+#include <vector>
+
+#include "machine/MachineSetup.h"
+#include "toolpath/TravelCheck.h"
+
+namespace kvn {
+
+class CompileStatusLog;
+class CompilerSession;
+
+// lines: as the compiler produced them (the compiled file's lines from its first).
+void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
+                       const std::string& program, int field,
+                       const std::vector<std::string>& lines);
+
+// Makes the session report each compilation to its log.
+void AttachCompileReport(CompilerSession& session);
+
+// The travel findings of a program's current compiled file for the field (none when it
+// cannot be read).
+std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int field,
+                                               const MachineSetup& machine);
+
+} // namespace kvn

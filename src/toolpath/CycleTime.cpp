@@ -1,0 +1,150 @@
+#include "toolpath/CycleTime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "config/Settings.h"
+#include "util/Numbers.h"
+
+namespace kvn {
+namespace {
+
+// Seconds to travel a length from rest to rest at most at speed with accel.
+double ProfileSeconds(double length, double speed, double accel) {
+    if (length <= 0) return 0;
+    if (speed <= 0) speed = 1;
+    if (accel <= 0) return length / speed;
+    if (length <= speed * speed / accel) return 2 * std::sqrt(length / accel);
+    return length / speed + speed / accel;
+}
+
+// A feed word in mm/s: values below 100 are metres per minute.
+double FeedSpeed(double f) {
+    return (f < 100 ? f * 1000 : f) / 60.0;
+}
+
+double RapidSeconds(const Point3& a, const Point3& b, const MotionSettings& s) {
+    const double d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    double t = 0;
+    for (int i = 0; i < 3; ++i)
+        t = std::max(t, ProfileSeconds(std::fabs(d[i]), s.positioning[i],
+                                       s.acceleration[i]));
+    return t;
+}
+
+double LineSeconds(const Point3& a, const Point3& b, double feed, const MotionSettings& s) {
+    if (feed <= 0) return RapidSeconds(a, b, s);
+    const double d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    double speed = FeedSpeed(feed);
+    double accel = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (len <= 0 || d[i] == 0) continue;
+        const double u = std::fabs(d[i]) / len;
+        speed = std::min(speed, s.positioning[i] / u);
+        accel = std::min(accel, s.acceleration[i] / u);
+    }
+    if (std::isinf(accel)) accel = s.acceleration[0];
+    return ProfileSeconds(len, speed, accel);
+}
+
+double ArcSeconds(const ToolpathMove& m, const MotionSettings& s) {
+    const double len = std::hypot(m.radius * std::fabs(m.sweep), m.to.z - m.from.z);
+    const double accel = std::min(s.acceleration[0], s.acceleration[1]);
+    const double vmax = std::min(s.positioning[0], s.positioning[1]);
+    double speed = m.feed > 0 ? FeedSpeed(m.feed) : vmax;
+    speed = std::min({speed, vmax, std::sqrt(accel * m.radius)});
+    return ProfileSeconds(len, speed, accel);
+}
+
+} // namespace
+
+MotionSettings ReadMotionSettings(const MachineSetup& machine) {
+    MotionSettings s;
+    const char* axes[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        if (machine.limits.PosVel[i] > 0)
+            s.positioning[i] = machine.limits.PosVel[i] * 0.016666667 * 1000;
+        s.acceleration[i] =
+            std::fabs(ReadIniNumber("MachineData", std::string("Acceleration") + axes[i], 2000));
+    }
+    s.toolChangeSeconds = std::fabs(ReadIniNumber("MachineData", "ToolChangeTime", 1.5));
+    s.horizontalClearance = std::fabs(LeadNum(machine.horizontal.headClearance));
+    return s;
+}
+
+double MoveSeconds(const ToolpathMove& m, const Toolpath&, const MotionSettings& s) {
+    switch (m.kind) {
+    case MoveKind::Rapid:
+        return RapidSeconds(m.from, m.to, s);
+    case MoveKind::Feed:
+    case MoveKind::SawCut:
+        return LineSeconds(m.from, m.to, m.feed, s);
+    case MoveKind::Arc:
+        return ArcSeconds(m, s);
+    case MoveKind::DrillStroke:
+        return LineSeconds(m.from, m.to, m.feed, s) + RapidSeconds(m.to, m.from, s);
+    case MoveKind::HorizontalStroke: {
+        const int a = m.axis == 0 ? 0 : 1;
+        const double length = s.horizontalClearance + m.depth;
+        const double v = std::fabs(m.feed) / 60; // the stroke's velocity, from "P31=" in mm/s
+        const double out = v > 0 ? ProfileSeconds(length, v, s.acceleration[a])
+                                  : ProfileSeconds(length, s.positioning[a],
+                                                   s.acceleration[a]);
+        return out + ProfileSeconds(length, s.positioning[a], s.acceleration[a]);
+    }
+    case MoveKind::ToolChange:
+        return s.toolChangeSeconds;
+    }
+    return 0;
+}
+
+CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& settings) {
+    CycleEstimate e;
+    const size_t n = std::max<size_t>(path.lines.size(), 1);
+    std::vector<double> perLine(n, 0.0);
+    for (const auto& m : path.moves)
+        if (m.line > 0 && static_cast<size_t>(m.line) < n)
+            perLine[static_cast<size_t>(m.line)] += MoveSeconds(m, path, settings);
+    e.lineSeconds.assign(n, 0.0);
+    for (size_t i = 1; i < n; ++i)
+        e.lineSeconds[i] = e.lineSeconds[i - 1] + perLine[i];
+    e.total = e.lineSeconds.back();
+    return e;
+}
+
+CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
+                                const MachineSetup& machine, const MotionSettings& settings) {
+    CycleEstimate e;
+    const size_t n = std::max<size_t>(compiledLines.size(), 1);
+    e.lineSeconds.assign(n, 0.0);
+    const Toolpath none;
+    ForEachMove(compiledLines, machine, [&](const ToolpathMove& m) {
+        if (m.line > 0 && static_cast<size_t>(m.line) < n)
+            e.lineSeconds[static_cast<size_t>(m.line)] += MoveSeconds(m, none, settings);
+    });
+    for (size_t i = 1; i < n; ++i)
+        e.lineSeconds[i] += e.lineSeconds[i - 1];
+    e.total = e.lineSeconds.back();
+    return e;
+}
+
+std::vector<double> CumulativeLineSeconds(const std::vector<std::string>& compiledLines,
+                                          const MachineSetup& machine, int) {
+    return EstimateCycleTime(compiledLines, machine, ReadMotionSettings(machine)).lineSeconds;
+}
+
+std::string CycleTimeText(double seconds) {
+    const long total = std::lround(std::max(0.0, seconds));
+    char buf[64];
+    if (total >= 3600)
+        std::snprintf(buf, sizeof buf, "%ld h %02ld min %02ld s", total / 3600, total / 60 % 60,
+                      total % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%ld min %02ld s", total / 60, total % 60);
+    return std::string("Estimated cycle time: ") + buf;
+}
+
+} // namespace kvn

@@ -1,0 +1,50 @@
+#pragma once
+// The cycle-time estimate of a compiled file: every move of its toolpath timed the way the
+// controller runs it. Each move starts and ends at rest on a trapezoidal profile;
+// positioning runs each axis at its positioning velocity, feed moves at the program's feed
+// with no axis beyond its velocity and acceleration, arcs also no faster than their radius
+// allows; drilling strokes go down at the feed and up at positioning speed; horizontal
+// strokes run the head clearance plus their depth at the horizontal drilling velocity;
+// selecting other spindles takes the tool change time.
+#include <string>
+#include <vector>
+
+#include "machine/MachineSetup.h"
+#include "toolpath/Toolpath.h"
+
+namespace kvn {
+
+struct MotionSettings {
+    // mm/s: the limits' positioning velocity as the controller gets it (value x resolution
+    // x 1/60 counts per ms, so the grid's value is in metres per minute).
+    double positioning[3] = {1000, 1000, 1000};
+    double acceleration[3] = {2000, 2000, 2000};    // mm/s², "MachineData"/"AccelerationX" ...
+    double toolChangeSeconds = 1.5;                  // "MachineData"/"ToolChangeTime"
+    double horizontalClearance = 0;                  // mm, the horizontal head clearance
+};
+
+// From the limits and boxes of the machine data and the keys of section "MachineData".
+MotionSettings ReadMotionSettings(const MachineSetup& machine);
+
+// Seconds one move takes.
+double MoveSeconds(const ToolpathMove& move, const Toolpath& path, const MotionSettings& s);
+
+struct CycleEstimate {
+    // Cumulative seconds at the end of each compiled line: index = line number, entry 0 = 0.
+    std::vector<double> lineSeconds;
+    double total = 0;
+};
+CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& settings);
+// The same from compiled lines (entry 0 a placeholder), without keeping their moves.
+CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
+                                const MachineSetup& machine, const MotionSettings& settings);
+
+// The cumulative seconds per compiled line of compiled lines (entry 0 a placeholder, as
+// ReadCompiledLines gives them) with the motion settings read from the configuration file.
+std::vector<double> CumulativeLineSeconds(const std::vector<std::string>& compiledLines,
+                                          const MachineSetup& machine, int field);
+
+// "Estimated cycle time: 4 min 05 s" (one plain line for the compilation status log).
+std::string CycleTimeText(double seconds);
+
+} // namespace kvn
