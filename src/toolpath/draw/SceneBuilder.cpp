@@ -280,6 +280,10 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
     MachineSetup plain = machine;
     plain.compensation = false;
     session.SetMachine(std::move(plain));
+    // Only the contours are wanted: the holes need not be grouped into strokes again.
+    session.SetOptimizer([](OptimizerInput, CompileStatusLog&, const std::function<void()>&) {
+        return OptimizerResult{};
+    });
     const auto lines = session.CompileLines(HostPath(program), field);
     if (!lines)
         return std::nullopt;
