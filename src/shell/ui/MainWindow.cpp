@@ -33,6 +33,7 @@
 #include "shell/ui/Logo.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
+#include "toolpath/ui/PreviewOpener.h"
 
 namespace kvn {
 
@@ -111,6 +112,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     pathDialog_ = new PathBrowseDialog([this](bool open) { station_.SetDialogOpen(open); }, this);
     commDialog_ = new CommSetupDialog(station_.Link(), this);
     programWindow_ = new ProgramSelectionWindow(station_, this);
+    preview_ = new PreviewOpener(station_, this);
 
     bindAutomatic();
     bindParameters();
@@ -205,6 +207,7 @@ void MainWindow::bindAutomatic() {
     connect(a->btnStop, &QPushButton::clicked, this, [this] { station_.Stop(); });
     connect(a->btnHold, &QPushButton::clicked, this, [this] { station_.Hold(); });
     connect(a->btnCompile, &QPushButton::clicked, this, [this] { station_.CompileButton(); });
+    connect(a->btnPreview, &QPushButton::clicked, preview_, &PreviewOpener::Open);
     connect(a->btnClear, &QPushButton::clicked, this, [this] { station_.ClearButton(); });
     connect(a->btnLoad, &QPushButton::clicked, this, [this] {
         runListDialog_->open(false);
@@ -346,6 +349,9 @@ void MainWindow::carryOut(const KeyResult& r) {
         case KeyAction::SaveRunListDialog:
             runListDialog_->open(a == KeyAction::SaveRunListDialog);
             automatic_->runList->setFocus();
+            break;
+        case KeyAction::Preview:
+            preview_->Open();
             break;
         case KeyAction::PrevManualPage:
             Step(manual_->manSub, -1);

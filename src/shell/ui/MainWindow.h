@@ -20,6 +20,7 @@ class MachineMessagesPanel;
 class ManualPage;
 class ParametersPage;
 class PathBrowseDialog;
+class PreviewOpener;
 class ProgramSelectionWindow;
 class RunListFileDialog;
 class SetupPages;
@@ -93,6 +94,7 @@ class MainWindow : public QWidget {
     PathBrowseDialog* pathDialog_;
     ProgramSelectionWindow* programWindow_;
     CommSetupDialog* commDialog_;
+    PreviewOpener* preview_;
     QTimer viewSync_;                    // catches grid changes the station did not announce
     QMetaObject::Connection parmsFocus_; // the focus leaving the parameter pages
     bool closing_ = false;

@@ -14,6 +14,8 @@ PreviewOpener::PreviewOpener(Station& station, QWidget* owner)
     });
 }
 
+PreviewWindow* PreviewOpener::Window() const { return window_; }
+
 void PreviewOpener::Open() {
     if (!session_.OpenActiveEntry())
         return;

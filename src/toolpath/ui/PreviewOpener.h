@@ -20,7 +20,7 @@ class PreviewOpener : public QObject {
     PreviewOpener(Station& station, QWidget* owner);
 
     void Open();
-    PreviewWindow* Window() const { return window_; }
+    PreviewWindow* Window() const;
     PreviewSession& Session() { return session_; }
 
   private:
