@@ -14,7 +14,6 @@
 #include "controller/ui/MessagePanels.h"
 #include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
-#include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
 #include "shell/ui/AboutBox.h"
@@ -38,6 +37,11 @@ void Save(QWidget* w, const QString& dir, const QString& name) {
     else std::printf("%s\n", qPrintable(path));
 }
 
+template <class T>
+T* Child(QWidget* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 void TakeScreenshots(MainWindow& w, const QString& dir) {
@@ -54,38 +58,44 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
     w.manual()->manSub->setCurrentIndex(0);
 
     tabs->setCurrentIndex(2);
-    ParametersPage* p = w.parameters();
+    auto* parms = Child<QTabWidget>(&w, "Parms");
+    auto* drillPanel = Child<QGroupBox>(&w, "FrameHorDrill");
+    auto* routePanel = Child<QGroupBox>(&w, "FrameHorRout");
+    auto* mofs = Child<QTabWidget>(&w, "MOfs");
+    auto* xIntFrame = Child<QGroupBox>(&w, "XintFrame");
+    auto* yIntFrame = Child<QGroupBox>(&w, "YintFrame");
     const char* params[] = {"04-param-tools", "05-param-field-offsets", "07-param-limits",
                             "08-param-servos"};
     for (int i = 0; i < 4; ++i) {
-        p->parms->setCurrentIndex(i);
-        if (i == 0) p->drillPanel->show();
+        parms->setCurrentIndex(i);
+        if (i == 0) drillPanel->show();
         Save(&w, dir, QString::fromLatin1(params[i]));
         if (i == 0) {
-            p->drillPanel->hide();
-            p->routePanel->show();
+            drillPanel->hide();
+            routePanel->show();
             Save(&w, dir, QStringLiteral("04b-param-tools-routing"));
-            p->routePanel->hide();
+            routePanel->hide();
         }
         if (i == 1) {
-            p->mofs->setCurrentIndex(1);
-            p->xIntFrame->show();
-            p->yIntFrame->show();
+            mofs->setCurrentIndex(1);
+            xIntFrame->show();
+            yIntFrame->show();
             Save(&w, dir, QStringLiteral("06-param-axis-correctors"));
-            p->xIntFrame->hide();
-            p->yIntFrame->hide();
-            p->mofs->setCurrentIndex(0);
+            xIntFrame->hide();
+            yIntFrame->hide();
+            mofs->setCurrentIndex(0);
         }
     }
-    p->parms->setCurrentIndex(0);
+    parms->setCurrentIndex(0);
 
     tabs->setCurrentIndex(3);
     const char* sys[] = {"09-system-terminal", "10-system-function-editor", "11-system-computer"};
+    auto* system = Child<QTabWidget>(&w, "System");
     for (int i = 0; i < 3; ++i) {
-        w.system()->system->setCurrentIndex(i);
+        system->setCurrentIndex(i);
         Save(&w, dir, QString::fromLatin1(sys[i]));
     }
-    w.system()->system->setCurrentIndex(0);
+    system->setCurrentIndex(0);
 
     tabs->setCurrentIndex(0);
     const bool offline = w.machineMessages()->offline();
@@ -110,13 +120,13 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
     Save(rl, dir, QStringLiteral("15-dialog-runlist-save"));
     rl->hide();
 
-    PathBrowseDialog* pb = w.pathDialog();
+    auto* pb = Child<PathBrowseDialog>(&w, "PathBrowse");
     pb->setDirectory(QDir::currentPath());
     pb->show();
     Save(pb, dir, QStringLiteral("16-dialog-file-path"));
     pb->hide();
 
-    CommSetupDialog* comm = w.commDialog();
+    auto* comm = Child<CommSetupDialog>(&w, "CommSetup");
     comm->load();
     comm->show();
     Save(comm, dir, QStringLiteral("17-dialog-communications"));

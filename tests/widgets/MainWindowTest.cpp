@@ -63,7 +63,14 @@ class MainWindowTest : public ::testing::Test {
     }
 
     GridView* runList() { return window_->automatic()->runList; }
-    GridView* toolPars() { return window_->parameters()->toolPars; }
+    GridView* toolPars() { return Child<GridView>("ToolPars"); }
+    // A control of the window by its object name; a missing one fails the test.
+    template <class T>
+    T* Child(const char* name) {
+        T* w = window_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
     // Keys go where the operator's keys go: to the widget that has the focus.
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
@@ -171,17 +178,17 @@ TEST_F(MainWindowTest, ToolHeadingsFollowTheKindOfTheRowEntered) {
     QAbstractItemModel* m = toolPars()->model();
     EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "Len -X");
     EXPECT_EQ(m->headerData(8, Qt::Horizontal).toString(), "Len +Y");
-    EXPECT_TRUE(window_->parameters()->drillPanel->isVisible());
-    EXPECT_FALSE(window_->parameters()->routePanel->isVisible());
+    EXPECT_TRUE(Child<QGroupBox>("FrameHorDrill")->isVisible());
+    EXPECT_FALSE(Child<QGroupBox>("FrameHorRout")->isVisible());
 
     Key(Qt::Key_Down);
     EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "Bits in X");
     EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), "Pitch");
-    EXPECT_FALSE(window_->parameters()->drillPanel->isVisible());
+    EXPECT_FALSE(Child<QGroupBox>("FrameHorDrill")->isVisible());
 }
 
 TEST_F(MainWindowTest, ChangeStampOnlyAfterTheParametersTabOpened) {
-    GridView* offsets = window_->parameters()->macOfs;
+    GridView* offsets = Child<GridView>("MacOfs");
     QAbstractItemModel* m = offsets->model();
     m->setData(m->index(1, 0), "12.5", Qt::EditRole);
     EXPECT_EQ(ReadIni("System", "DateChange"), "");
@@ -196,9 +203,9 @@ TEST_F(MainWindowTest, ChangeStampOnlyAfterTheParametersTabOpened) {
 
 TEST_F(MainWindowTest, TerminalEnterSendsTheLineAndShowsTheReplyBelow) {
     window_->mainTab()->setCurrentIndex(int(MainTab::System));
-    window_->system()->system->setCurrentIndex(SystemPage::Terminal);
+    Child<QTabWidget>("System")->setCurrentIndex(SystemPage::Terminal);
     QApplication::processEvents();
-    GridView* term = window_->system()->pmTerm;
+    GridView* term = Child<GridView>("PMTerm");
     ASSERT_TRUE(term->hasFocus());
     term->setActiveCell(1, 1);
     // The first key opens the cell's editor, which takes the rest.
@@ -214,16 +221,15 @@ TEST_F(MainWindowTest, TerminalEnterSendsTheLineAndShowsTheReplyBelow) {
 
 TEST_F(MainWindowTest, ServoApplySendsTheEditedCellAndLeavingThePagesWritesTheFile) {
     window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
-    ParametersPage* p = window_->parameters();
-    p->parms->setCurrentIndex(ParametersPage::MachineServos);
+    Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::MachineServos);
     QApplication::processEvents();
-    QTest::mouseClick(p->btnFmPMAC, Qt::LeftButton);
-    QAbstractItemModel* m = p->servoPars->model();
+    QTest::mouseClick(Child<QPushButton>("BtnFmPMAC"), Qt::LeftButton);
+    QAbstractItemModel* m = Child<GridView>("ServoPars")->model();
     m->setData(m->index(2, 1), "61000", Qt::EditRole); // I230
-    QTest::mouseClick(p->btnSvoApply, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("BtnSvoApply"), Qt::LeftButton);
     EXPECT_EQ(link_->VirtualEngine()->Var('I', 230), 61000);
 
-    p->servoPars->setFocus();
+    Child<GridView>("ServoPars")->setFocus();
     QApplication::processEvents();
     Key(Qt::Key_F11); // to the Manual tab: the focus leaves the parameter pages
     const auto file = ReadWholeFile(window_->station().FunPath() + "Servo_Parameters");
@@ -233,22 +239,21 @@ TEST_F(MainWindowTest, ServoApplySendsTheEditedCellAndLeavingThePagesWritesTheFi
 
 TEST_F(MainWindowTest, ShiftPressOnTheOffsetsPageControlShowsTheIntervalHelpers) {
     window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
-    ParametersPage* p = window_->parameters();
-    p->parms->setCurrentIndex(ParametersPage::MachineOffsets);
+    Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::MachineOffsets);
     QApplication::processEvents();
-    QTabBar* bar = p->mofs->tabBar();
+    QTabBar* bar = Child<QTabWidget>("MOfs")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::ShiftModifier, bar->tabRect(1).center());
     QApplication::processEvents();
-    EXPECT_TRUE(p->xIntFrame->isVisible());
-    EXPECT_TRUE(p->yIntFrame->isVisible());
-    p->xint->setText("25");
-    QTest::mouseClick(p->xintApply, Qt::LeftButton);
-    EXPECT_EQ(p->xyCorr->model()->index(2, 0).data().toString(), " 75");
+    EXPECT_TRUE(Child<QGroupBox>("XintFrame")->isVisible());
+    EXPECT_TRUE(Child<QGroupBox>("YintFrame")->isVisible());
+    Child<QLineEdit>("Xint")->setText("25");
+    QTest::mouseClick(Child<QPushButton>("XintApply"), Qt::LeftButton);
+    EXPECT_EQ(Child<GridView>("XYCorr")->model()->index(2, 0).data().toString(), " 75");
 
-    p->parms->setCurrentIndex(ParametersPage::MachineLimits);
-    p->parms->setCurrentIndex(ParametersPage::MachineOffsets);
+    Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::MachineLimits);
+    Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::MachineOffsets);
     QApplication::processEvents();
-    EXPECT_FALSE(p->xIntFrame->isVisible());
+    EXPECT_FALSE(Child<QGroupBox>("XintFrame")->isVisible());
 }
 
 } // namespace

@@ -61,7 +61,8 @@ class LampWindow : public ::testing::Test {
 };
 
 TEST_F(LampWindow, EveryMachineMessageRowIsInView) {
-    GridView* msgs = window_->machineMessages()->msgs;
+    auto* msgs = window_->findChild<GridView*>(QStringLiteral("Msgs"));
+    ASSERT_NE(msgs, nullptr);
     for (int r = 0; r < msgs->model()->rowCount(); ++r) {
         const QRect cell = msgs->visualRect(msgs->model()->index(r, 0));
         EXPECT_GE(cell.top(), 0) << r;
@@ -82,13 +83,14 @@ TEST_F(LampWindow, CommunicationsOkConnectsTheNewLinkAndTheNoticeFollowsIt) {
     window_->findChild<QTabWidget*>(QStringLiteral("MainTab"))->setCurrentIndex(3);
     EXPECT_FALSE(station_->Poll().TimerMsgActive()) << "no poll on the System tab";
     QTimer::singleShot(0, [&] {
-        CommSetupDialog* d = window_->commDialog();
-        d->linkKind->setCurrentIndex(d->linkKind->findData(QStringLiteral("ethernet")));
-        d->host->setText(QStringLiteral("127.0.0.1"));
-        d->port->setValue(server.Port());
+        auto* d = window_->findChild<CommSetupDialog*>(QStringLiteral("CommSetup"));
+        auto* kind = d->findChild<QComboBox*>(QStringLiteral("LinkKind"));
+        kind->setCurrentIndex(kind->findData(QStringLiteral("ethernet")));
+        d->findChild<QLineEdit*>(QStringLiteral("Host"))->setText(QStringLiteral("127.0.0.1"));
+        d->findChild<QSpinBox*>(QStringLiteral("Port"))->setValue(server.Port());
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    window_->system()->btnComm->click();
+    window_->findChild<QPushButton*>(QStringLiteral("BtnComm"))->click();
     EXPECT_TRUE(link_->IsConnected()) << "connected at once, not by the next poll";
     EXPECT_EQ(link_->GetResponse("P1=5 P1"), "5");
     EXPECT_FALSE(notice->isVisible());

@@ -66,11 +66,17 @@ class OperatorInputWidgetTest : public ::testing::Test {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
-    ParametersPage* params() { return window_->parameters(); }
+    // A control of the window by its object name; a missing one fails the test.
+    template <class T>
+    T* Child(const char* name) {
+        T* w = window_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
     void ShowToolGrid() {
         window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
-        params()->parms->setCurrentIndex(ParametersPage::ToolOffsets);
-        params()->toolPars->setFocus();
+        Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::ToolOffsets);
+        Child<GridView>("ToolPars")->setFocus();
         QApplication::processEvents();
     }
 
@@ -116,7 +122,7 @@ TEST_F(OperatorInputWidgetTest, ShiftAndLettersTypeCapitalsIntoTheRunList) {
 
 TEST_F(OperatorInputWidgetTest, ATypingMistakeInANumberCellIsRefusedAndTold) {
     ShowToolGrid();
-    GridView* tools = params()->toolPars;
+    GridView* tools = Child<GridView>("ToolPars");
     tools->setActiveCell(1, 5);
     const std::string before = tools->grid().Text(1, 5);
     Type("25O0");
@@ -136,13 +142,13 @@ TEST_F(OperatorInputWidgetTest, ATypingMistakeInANumberCellIsRefusedAndTold) {
 
 TEST_F(OperatorInputWidgetTest, ClosingTheWindowSavesWhatWasTypedButNotLeft) {
     ShowToolGrid();
-    GridView* tools = params()->toolPars;
+    GridView* tools = Child<GridView>("ToolPars");
     tools->setActiveCell(1, 5);
     Type("9.5");
     Enter(); // confirmed, the focus stays in the grid
     tools->setActiveCell(1, 4);
     Type("3.25"); // the cell editor still open
-    QTest::keyClicks(params()->toolClearance, "7"); // typed, never left
+    QTest::keyClicks(Child<QLineEdit>("ToolClearance"), "7"); // typed, never left
     QApplication::processEvents();
     ASSERT_TRUE(tools->isAncestorOf(QApplication::focusWidget()));
 
@@ -157,14 +163,14 @@ TEST_F(OperatorInputWidgetTest, ClosingTheWindowSavesCorrectorsFilledByAnInterva
     // The corrector grid never had the focus: only the close itself can save what the
     // interval helper wrote into it.
     window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
-    params()->parms->setCurrentIndex(ParametersPage::MachineOffsets);
-    params()->mofs->setCurrentIndex(ParametersPage::AxisCorrectors);
+    Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::MachineOffsets);
+    Child<QTabWidget>("MOfs")->setCurrentIndex(ParametersPage::AxisCorrectors);
     window_->setupPages().OffsetsShiftPressed();
     QApplication::processEvents();
-    params()->yint->setFocus();
-    params()->yint->setText("40");
-    QTest::mouseClick(params()->yintApply, Qt::LeftButton);
-    ASSERT_EQ(params()->xyCorr->grid().Text(2, 3), " 80");
+    Child<QLineEdit>("Yint")->setFocus();
+    Child<QLineEdit>("Yint")->setText("40");
+    QTest::mouseClick(Child<QPushButton>("YintApply"), Qt::LeftButton);
+    ASSERT_EQ(Child<GridView>("XYCorr")->grid().Text(2, 3), " 80");
 
     window_->close();
     const std::string saved = ReadWholeFile(home_ + "XYCorrectors").value_or("");
@@ -173,17 +179,17 @@ TEST_F(OperatorInputWidgetTest, ClosingTheWindowSavesCorrectorsFilledByAnInterva
 
 TEST_F(OperatorInputWidgetTest, IntervalBoxTakesDecimalsAndStepsByOne) {
     window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
-    params()->parms->setCurrentIndex(ParametersPage::MachineOffsets);
-    params()->mofs->setCurrentIndex(ParametersPage::AxisCorrectors);
+    Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::MachineOffsets);
+    Child<QTabWidget>("MOfs")->setCurrentIndex(ParametersPage::AxisCorrectors);
     window_->setupPages().OffsetsShiftPressed();
     QApplication::processEvents();
-    ASSERT_TRUE(params()->xIntFrame->isVisible());
-    params()->xint->setText("12.5");
-    QTest::mouseClick(params()->xintUp, Qt::LeftButton);
-    EXPECT_EQ(params()->xint->text(), "13.5");
-    QTest::mouseClick(params()->xintDown, Qt::LeftButton);
-    QTest::mouseClick(params()->xintApply, Qt::LeftButton);
-    const Grid& corr = params()->xyCorr->grid();
+    ASSERT_TRUE(Child<QGroupBox>("XintFrame")->isVisible());
+    Child<QLineEdit>("Xint")->setText("12.5");
+    QTest::mouseClick(Child<QToolButton>("XintUp"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>("Xint")->text(), "13.5");
+    QTest::mouseClick(Child<QToolButton>("XintDown"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("XintApply"), Qt::LeftButton);
+    const Grid& corr = Child<GridView>("XYCorr")->grid();
     EXPECT_EQ(corr.Text(1, 1), " 12.5");
     EXPECT_EQ(corr.Text(2, 1), " 25");
 }

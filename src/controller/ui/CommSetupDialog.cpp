@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "controller/ControllerLink.h"
 #include "widgets/Latin1.h"
 
@@ -17,38 +19,43 @@ CommSetupDialog::CommSetupDialog(ControllerLink& link, QWidget* parent)
     : QDialog(parent), link_(link) {
     setObjectName(QStringLiteral("CommSetup"));
     setWindowTitle(QStringLiteral("Communications"));
-    linkKind = new QComboBox(this);
-    linkKind->addItem(QStringLiteral("Virtual controller"), QStringLiteral("virtual"));
-    linkKind->addItem(QStringLiteral("Ethernet"), QStringLiteral("ethernet"));
-    linkKind->addItem(QStringLiteral("Serial"), QStringLiteral("serial"));
-    host = new QLineEdit(this);
-    port = new QSpinBox(this);
-    port->setRange(1, 65535);
-    device = new QLineEdit(this);
-    device->setPlaceholderText(QStringLiteral("from the port number"));
-    comm = new QSpinBox(this);
-    comm->setRange(1, 64);
-    baud = new QComboBox(this);
-    for (int b : {9600, 19200, 38400, 57600, 115200}) baud->addItem(QString::number(b));
-    timeout = new QSpinBox(this);
-    timeout->setRange(100, 600000);
-    timeout->setSuffix(QStringLiteral(" ms"));
-    timeout->setSingleStep(500);
+    linkKind_ = new QComboBox(this);
+    linkKind_->addItem(QStringLiteral("Virtual controller"), QStringLiteral("virtual"));
+    linkKind_->addItem(QStringLiteral("Ethernet"), QStringLiteral("ethernet"));
+    linkKind_->addItem(QStringLiteral("Serial"), QStringLiteral("serial"));
+    host_ = new QLineEdit(this);
+    port_ = new QSpinBox(this);
+    port_->setRange(1, 65535);
+    device_ = new QLineEdit(this);
+    device_->setPlaceholderText(QStringLiteral("from the port number"));
+    comm_ = new QSpinBox(this);
+    comm_->setRange(1, 64);
+    baud_ = new QComboBox(this);
+    for (int b : {9600, 19200, 38400, 57600, 115200}) baud_->addItem(QString::number(b));
+    timeout_ = new QSpinBox(this);
+    timeout_->setRange(100, 600000);
+    timeout_->setSuffix(QStringLiteral(" ms"));
+    timeout_->setSingleStep(500);
+    const std::pair<QWidget*, const char*> named[] = {
+        {linkKind_, "LinkKind"}, {host_, "Host"},   {port_, "Port"},      {device_, "Device"},
+        {comm_, "CommPort"},     {baud_, "BaudRate"}, {timeout_, "Timeout"}};
+    for (const auto& [w, name] : named)
+        w->setObjectName(QString::fromLatin1(name));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Link:"), linkKind);
-    form->addRow(QStringLiteral("Host:"), host);
-    form->addRow(QStringLiteral("Port:"), port);
-    form->addRow(QStringLiteral("Serial device:"), device);
-    form->addRow(QStringLiteral("Comm port:"), comm);
-    form->addRow(QStringLiteral("Baud rate:"), baud);
-    form->addRow(QStringLiteral("Time-out:"), timeout);
+    form->addRow(QStringLiteral("Link:"), linkKind_);
+    form->addRow(QStringLiteral("Host:"), host_);
+    form->addRow(QStringLiteral("Port:"), port_);
+    form->addRow(QStringLiteral("Serial device:"), device_);
+    form->addRow(QStringLiteral("Comm port:"), comm_);
+    form->addRow(QStringLiteral("Baud rate:"), baud_);
+    form->addRow(QStringLiteral("Time-out:"), timeout_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         store();
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(linkKind, &QComboBox::currentIndexChanged, this, &CommSetupDialog::linkChanged);
+    connect(linkKind_, &QComboBox::currentIndexChanged, this, &CommSetupDialog::linkChanged);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addWidget(buttons);
@@ -57,34 +64,34 @@ CommSetupDialog::CommSetupDialog(ControllerLink& link, QWidget* parent)
 
 void CommSetupDialog::load() {
     const LinkSettings ls = link_.Settings();
-    const int i = linkKind->findData(ToQ(LinkKindName(ls.kind)));
-    linkKind->setCurrentIndex(i >= 0 ? i : 0);
-    host->setText(ToQ(ls.host));
-    port->setValue(ls.port);
-    device->setText(ToQ(ls.device));
-    comm->setValue(ls.commPort);
-    baud->setCurrentText(QString::number(ls.baudRate));
-    timeout->setValue(ls.timeoutMs);
+    const int i = linkKind_->findData(ToQ(LinkKindName(ls.kind)));
+    linkKind_->setCurrentIndex(i >= 0 ? i : 0);
+    host_->setText(ToQ(ls.host));
+    port_->setValue(ls.port);
+    device_->setText(ToQ(ls.device));
+    comm_->setValue(ls.commPort);
+    baud_->setCurrentText(QString::number(ls.baudRate));
+    timeout_->setValue(ls.timeoutMs);
     linkChanged();
 }
 
 void CommSetupDialog::store() {
     LinkSettings ls = link_.Settings();
-    ls.kind = ParseLinkKind(FromQ(linkKind->currentData().toString())).value_or(LinkKind::Virtual);
-    ls.host = FromQ(host->text().trimmed());
-    ls.port = port->value();
-    ls.device = FromQ(device->text().trimmed());
-    ls.commPort = comm->value();
-    ls.baudRate = baud->currentText().toInt();
-    ls.timeoutMs = timeout->value();
+    ls.kind = ParseLinkKind(FromQ(linkKind_->currentData().toString())).value_or(LinkKind::Virtual);
+    ls.host = FromQ(host_->text().trimmed());
+    ls.port = port_->value();
+    ls.device = FromQ(device_->text().trimmed());
+    ls.commPort = comm_->value();
+    ls.baudRate = baud_->currentText().toInt();
+    ls.timeoutMs = timeout_->value();
     link_.ApplyCommSetup(ls);
 }
 
 void CommSetupDialog::linkChanged() {
-    const QString mode = linkKind->currentData().toString();
-    host->setEnabled(mode == QLatin1String("ethernet"));
-    port->setEnabled(mode == QLatin1String("ethernet"));
-    for (QWidget* w : std::initializer_list<QWidget*>{device, comm, baud})
+    const QString mode = linkKind_->currentData().toString();
+    host_->setEnabled(mode == QLatin1String("ethernet"));
+    port_->setEnabled(mode == QLatin1String("ethernet"));
+    for (QWidget* w : std::initializer_list<QWidget*>{device_, comm_, baud_})
         w->setEnabled(mode == QLatin1String("serial"));
 }
 

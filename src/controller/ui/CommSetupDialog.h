@@ -19,17 +19,16 @@ public:
     void load();  // from the link's settings
     void store(); // to the configuration file and the link
 
-    QComboBox* linkKind;
-    QLineEdit* host;
-    QSpinBox* port;
-    QLineEdit* device;
-    QSpinBox* comm;
-    QComboBox* baud;
-    QSpinBox* timeout;
-
 private:
     void linkChanged();
     ControllerLink& link_;
+    QComboBox* linkKind_;
+    QLineEdit* host_;
+    QSpinBox* port_;
+    QLineEdit* device_;
+    QSpinBox* comm_;
+    QComboBox* baud_;
+    QSpinBox* timeout_;
 };
 
 } // namespace kvn

@@ -5,6 +5,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "station/StatusPoll.h"
 #include "widgets/GridView.h"
 
 namespace kvn {
@@ -29,51 +30,64 @@ void MakeLampView(GridView* view) {
     view->clearSelection();
 }
 
-SystemMessagesPanel::SystemMessagesPanel(Grid& grid, QWidget* parent)
+SystemMessagesPanel::SystemMessagesPanel(StatusPoll& poll, QWidget* parent)
     : QGroupBox(QStringLiteral("System Messages"), parent) {
+    Grid& grid = poll.MsgSys();
     setObjectName(QStringLiteral("FrameSys"));
-    msgSys = new GridView(grid, this);
-    msgSys->setObjectName(QStringLiteral("MsgSys"));
-    MakeLampView(msgSys);
-    QFont f = msgSys->font();
+    msgSys_ = new GridView(grid, this);
+    msgSys_->setObjectName(QStringLiteral("MsgSys"));
+    MakeLampView(msgSys_);
+    QFont f = msgSys_->font();
     f.setBold(true);
-    msgSys->setFont(f);
+    msgSys_->setFont(f);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 2, 4, 4);
-    lay->addWidget(msgSys);
+    lay->addWidget(msgSys_);
+    connect(&poll, &StatusPoll::messagesChanged, this, &SystemMessagesPanel::sync);
 }
 
-MachineMessagesPanel::MachineMessagesPanel(Grid& grid, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Machine Messages "), parent) {
+void SystemMessagesPanel::sync() {
+    msgSys_->sync();
+}
+
+MachineMessagesPanel::MachineMessagesPanel(StatusPoll& poll, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Machine Messages "), parent), poll_(poll) {
+    Grid& grid = poll.Msgs();
     setObjectName(QStringLiteral("FrameMsgs"));
-    msgs = new GridView(grid, this);
-    msgs->setObjectName(QStringLiteral("Msgs"));
-    MakeLampView(msgs);
-    msgLabel = new QLabel(QStringLiteral("Machine Controller Off Line"), this);
-    msgLabel->setObjectName(QStringLiteral("MsgLabel"));
-    msgLabel->setAlignment(Qt::AlignCenter);
-    msgLabel->setAutoFillBackground(true);
-    QPalette p = msgLabel->palette();
+    msgs_ = new GridView(grid, this);
+    msgs_->setObjectName(QStringLiteral("Msgs"));
+    MakeLampView(msgs_);
+    msgLabel_ = new QLabel(QStringLiteral("Machine Controller Off Line"), this);
+    msgLabel_->setObjectName(QStringLiteral("MsgLabel"));
+    msgLabel_->setAlignment(Qt::AlignCenter);
+    msgLabel_->setAutoFillBackground(true);
+    QPalette p = msgLabel_->palette();
     p.setColor(QPalette::Window, QColor(255, 255, 192));
     p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    msgLabel->setPalette(p);
-    QFont f = msgLabel->font();
+    msgLabel_->setPalette(p);
+    QFont f = msgLabel_->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 2);
-    msgLabel->setFont(f);
+    msgLabel_->setFont(f);
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
-    stack_->addWidget(msgs);
-    stack_->addWidget(msgLabel);
+    stack_->addWidget(msgs_);
+    stack_->addWidget(msgLabel_);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 2, 4, 4);
     lay->addWidget(holder);
+    connect(&poll, &StatusPoll::messagesChanged, this, &MachineMessagesPanel::sync);
+}
+
+void MachineMessagesPanel::sync() {
+    msgs_->sync();
+    setOffline(!poll_.MsgsVisible());
 }
 
 void MachineMessagesPanel::setOffline(bool offline) {
-    stack_->setCurrentWidget(offline ? static_cast<QWidget*>(msgLabel) : msgs);
+    stack_->setCurrentWidget(offline ? static_cast<QWidget*>(msgLabel_) : msgs_);
 }
 
-bool MachineMessagesPanel::offline() const { return stack_->currentWidget() == msgLabel; }
+bool MachineMessagesPanel::offline() const { return stack_->currentWidget() == msgLabel_; }
 
 } // namespace kvn

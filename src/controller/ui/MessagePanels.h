@@ -8,8 +8,8 @@ class QStackedLayout;
 
 namespace kvn {
 
-class Grid;
 class GridView;
+class StatusPoll;
 
 // Lamp grids show text only: no headings, no cursor, no editing.
 void MakeLampView(GridView* view);
@@ -17,22 +17,28 @@ void MakeLampView(GridView* view);
 class SystemMessagesPanel : public QGroupBox {
     Q_OBJECT
 public:
-    SystemMessagesPanel(Grid& msgSys, QWidget* parent = nullptr);
-    GridView* msgSys;
+    // The poll outlives the panel; the panel follows its changes.
+    SystemMessagesPanel(StatusPoll& poll, QWidget* parent = nullptr);
+    void sync();
+
+private:
+    GridView* msgSys_;
 };
 
 class MachineMessagesPanel : public QGroupBox {
     Q_OBJECT
 public:
-    MachineMessagesPanel(Grid& msgs, QWidget* parent = nullptr);
+    MachineMessagesPanel(StatusPoll& poll, QWidget* parent = nullptr);
+    // The lamps, and the notice whenever the poll hides them.
+    void sync();
     // The notice lies under the lamps and is seen whenever they are hidden.
     void setOffline(bool offline);
     bool offline() const;
 
-    GridView* msgs;
-    QLabel* msgLabel;
-
 private:
+    StatusPoll& poll_;
+    GridView* msgs_;
+    QLabel* msgLabel_;
     QStackedLayout* stack_;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 // The "Parameters" tab: tool offsets with the horizontal machine data, machine (field)
-// offsets and axis correctors, machine limits, machine servos. Layout only.
+// offsets and axis correctors, machine limits, machine servos. The page binds its own
+// controls to the set-up pages' logic; the window only shows it, steps its pages and asks it
+// to leave its boxes on close.
+#include <QMetaObject>
 #include <QWidget>
 
 #include <vector>
@@ -17,14 +20,8 @@ namespace kvn {
 
 class Grid;
 class GridView;
-
-struct ParameterGrids {
-    Grid& toolPars;
-    Grid& macOfs;
-    Grid& xyCorr;
-    Grid& macLims;
-    Grid& servoPars;
-};
+class SetupPages;
+class Station;
 
 class ParametersPage : public QWidget {
     Q_OBJECT
@@ -32,64 +29,87 @@ public:
     enum Page { ToolOffsets = 0, MachineOffsets = 1, MachineLimits = 2, MachineServos = 3 };
     enum MofsPage { FieldOffsets = 0, AxisCorrectors = 1 };
 
-    ParametersPage(const ParameterGrids& grids, QWidget* parent = nullptr);
+    // The set-up pages and the station outlive the page.
+    ParametersPage(SetupPages& setup, Station& station, QWidget* parent = nullptr);
+    ~ParametersPage() override;
 
-    QTabWidget* parms;
-
-    // Tool Offsets
-    GridView* toolPars;
-    QMenu* toolMenu; // the six copy commands, in their order
-    QGroupBox* drillPanel;
-    QGroupBox* routePanel;
-    QLineEdit* hHeadSize;       // HorizontalHeadSize
-    QLineEdit* hHeadClearance;  // HorizontalHeadClearance
-    QLineEdit* hDrillVelocity;  // HorizontalDrillVelocity
-    QLineEdit* hDrillVelSize;   // HorizontalDrillVelocitySize
-    QLineEdit* hDrillVelSmall;  // HorizontalDrillVelocitySmall
-    QLineEdit* hRouterSize;     // HorizontalRouterSize
-    QLineEdit* hRouterClearance;
-    QLineEdit* hRouterVelocity;
-    QLineEdit* toolClearance;   // ToolClearance
-    QCheckBox* shortestTravel;  // "Optimizer"/"Sequencing" Shortest
-
-    // Machine Offsets
-    QTabWidget* mofs;
-    GridView* macOfs;
-    GridView* xyCorr;
-    QCheckBox* enaCorr;
-    QPushButton* btnApplyCorr;
-    QGroupBox* xIntFrame;
-    QGroupBox* yIntFrame;
-    QLineEdit* xint; // interval text, with an up-down beside it
-    QLineEdit* yint;
-    QToolButton* xintUp;
-    QToolButton* xintDown;
-    QToolButton* yintUp;
-    QToolButton* yintDown;
-    QPushButton* xintApply;
-    QPushButton* yintApply;
-
-    // Machine Limits
-    GridView* macLims;
-
-    // Machine Servos
-    GridView* servoPars;
-    QPushButton* btnFmPMAC;
-    QPushButton* btnFmDsk;
-    QPushButton* btnSvoApply;
-
-    // Every machine-data box, with its configuration key.
-    struct DataBox {
-        QLineEdit* box;
-        const char* key;
-    };
-    std::vector<DataBox> dataBoxes() const;
+    void tabShown();
+    Page page() const;
+    void stepPage(int delta);        // the parameter pages
+    void stepOffsetsPage(int delta); // Field Offsets / Axis Correctors
+    // As if the operator had left every box typed in (closing the window).
+    void leaveBoxes();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 signals:
     void mofsShiftPressed(); // mouse press on the MOfs page control with Shift held
+
+private:
+    struct ParameterGrids {
+        Grid& toolPars;
+        Grid& macOfs;
+        Grid& xyCorr;
+        Grid& macLims;
+        Grid& servoPars;
+    };
+    // Every machine-data box, with its configuration key.
+    struct DataBox {
+        QLineEdit* box;
+        const char* key;
+    };
+    std::vector<DataBox> dataBoxes() const;
+    void bind();
+    void sync();
+
+    SetupPages& setup_;
+    Station& station_;
+    QMetaObject::Connection focusWatch_;
+
+    QTabWidget* parms_;
+
+    // Tool Offsets
+    GridView* toolPars_;
+    QMenu* toolMenu_; // the six copy commands, in their order
+    QGroupBox* drillPanel_;
+    QGroupBox* routePanel_;
+    QLineEdit* hHeadSize_;       // HorizontalHeadSize
+    QLineEdit* hHeadClearance_;  // HorizontalHeadClearance
+    QLineEdit* hDrillVelocity_;  // HorizontalDrillVelocity
+    QLineEdit* hDrillVelSize_;   // HorizontalDrillVelocitySize
+    QLineEdit* hDrillVelSmall_;  // HorizontalDrillVelocitySmall
+    QLineEdit* hRouterSize_;     // HorizontalRouterSize
+    QLineEdit* hRouterClearance_;
+    QLineEdit* hRouterVelocity_;
+    QLineEdit* toolClearance_;   // ToolClearance
+    QCheckBox* shortestTravel_;  // "Optimizer"/"Sequencing" Shortest
+
+    // Machine Offsets
+    QTabWidget* mofs_;
+    GridView* macOfs_;
+    GridView* xyCorr_;
+    QCheckBox* enaCorr_;
+    QPushButton* btnApplyCorr_;
+    QGroupBox* xIntFrame_;
+    QGroupBox* yIntFrame_;
+    QLineEdit* xint_; // interval text, with an up-down beside it
+    QLineEdit* yint_;
+    QToolButton* xintUp_;
+    QToolButton* xintDown_;
+    QToolButton* yintUp_;
+    QToolButton* yintDown_;
+    QPushButton* xintApply_;
+    QPushButton* yintApply_;
+
+    // Machine Limits
+    GridView* macLims_;
+
+    // Machine Servos
+    GridView* servoPars_;
+    QPushButton* btnFmPMAC_;
+    QPushButton* btnFmDsk_;
+    QPushButton* btnSvoApply_;
 };
 
 } // namespace kvn

@@ -31,15 +31,17 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
         new QLabel(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()), this);
     auto* blurb = new QLabel(
         QStringLiteral("Operator station for point-to-point boring and routing machines."), this);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setDefault(true);
-    btnSysInfo = new QPushButton(QStringLiteral("System Info..."), this);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnSysInfo, &QPushButton::clicked, this, &AboutBox::showSystemInfo);
+    btnOK_ = new QPushButton(QStringLiteral("OK"), this);
+    btnOK_->setObjectName(QStringLiteral("BtnOK"));
+    btnOK_->setDefault(true);
+    btnSysInfo_ = new QPushButton(QStringLiteral("System Info..."), this);
+    btnSysInfo_->setObjectName(QStringLiteral("BtnSysInfo"));
+    connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnSysInfo_, &QPushButton::clicked, this, &AboutBox::showSystemInfo);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnSysInfo);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnSysInfo_);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(logo, 0, Qt::AlignHCenter);
     lay->addWidget(title, 0, Qt::AlignHCenter);

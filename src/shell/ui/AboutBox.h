@@ -11,8 +11,6 @@ class AboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit AboutBox(QWidget* parent = nullptr);
-    QPushButton* btnSysInfo;
-    QPushButton* btnOK;
 
     // The first system-information tool found on this host, empty when none.
     static QString SystemInfoTool();
@@ -20,6 +18,8 @@ public:
 
 private:
     void showSystemInfo();
+    QPushButton* btnSysInfo_;
+    QPushButton* btnOK_;
 };
 
 } // namespace kvn

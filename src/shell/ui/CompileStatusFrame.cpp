@@ -24,6 +24,11 @@ CompileStatusFrame::CompileStatusFrame(CompileStatusLog& log, QWidget* anchor, Q
     lay->addWidget(msgCmp_);
     hide();
     sync();
+    log_.SetChangedHook([this] { sync(); });
+}
+
+CompileStatusFrame::~CompileStatusFrame() {
+    log_.SetChangedHook({});
 }
 
 void CompileStatusFrame::sync() {
@@ -61,7 +66,9 @@ void CompileStatusFrame::sync() {
 
 bool CompileStatusFrame::eventFilter(QObject* o, QEvent* e) {
     if (o == msgCmp_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
-        emit hideRequested();
+        log_.Hide();
+        sync();
+        emit hidden();
         return true;
     }
     return QGroupBox::eventFilter(o, e);

@@ -1,6 +1,7 @@
 #pragma once
 // The "Compilation Status" frame: shows the compilation status log (text and background)
-// over the run-list frame it is anchored to. Double click on the log hides it.
+// over the run-list frame it is anchored to, following every change of the log. Double click
+// on the log hides it.
 #include <QGroupBox>
 
 #include <string>
@@ -15,14 +16,15 @@ class CompileStatusFrame : public QGroupBox {
     Q_OBJECT
 public:
     // anchor: the frame whose place the log takes when it shows.
+    // The log outlives the frame.
     CompileStatusFrame(CompileStatusLog& log, QWidget* anchor, QWidget* parent);
+    ~CompileStatusFrame() override;
 
-    // Repaints from the log; called on every change of the log.
+    // Repaints from the log.
     void sync();
-    QPlainTextEdit* msgCmp() const { return msgCmp_; }
 
 signals:
-    void hideRequested(); // double click on the log
+    void hidden(); // the double click on the log hid it
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -17,14 +17,13 @@
 #include <QVBoxLayout>
 
 #include "browser/ui/ProgramSelectionWindow.h"
-#include "controller/ui/CommSetupDialog.h"
+#include "controller/ControllerLink.h"
 #include "controller/ui/MessagePanels.h"
 #include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "setup/SetupPages.h"
 #include "station/StationSetupHost.h"
 #include "setup/ui/ParametersPage.h"
-#include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/CompileStatusFrame.h"
@@ -70,16 +69,16 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     digIo_->SetFunctionDir([this] { return station_.FunPath(); });
     digIo_->SetPumpHook([this] { station_.PumpEvents(); });
     manual_ = new ManualPage(*digIo_, *commandLine_);
-    parameters_ = new ParametersPage({setup_->ToolPars(), setup_->MacOfs(), setup_->XYCorr(),
-                                      station_.MacLims(), setup_->ServoPars()});
-    system_ = new SystemPage(setup_->PMTerm(), setup_->PMacCmds());
+    setup_->SetBeep([] { QApplication::beep(); });
+    parameters_ = new ParametersPage(*setup_, station_);
+    system_ = new SystemPage(*setup_, station_);
     mainTab_->addTab(automatic_, QStringLiteral("Automatic"));
     mainTab_->addTab(manual_, QStringLiteral("Manual"));
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
     mainTab_->addTab(system_, QStringLiteral("System"));
 
-    sysPanel_ = new SystemMessagesPanel(station_.Poll().MsgSys(), this);
-    machPanel_ = new MachineMessagesPanel(station_.Poll().Msgs(), this);
+    sysPanel_ = new SystemMessagesPanel(station_.Poll(), this);
+    machPanel_ = new MachineMessagesPanel(station_.Poll(), this);
     logo_ = new LogoLabel(this);
     logo_->setObjectName(QStringLiteral("Logo"));
     logo_->setPixmap(LogoPixmap(QSize(186, 54)));
@@ -115,18 +114,15 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     sysPanel_->setFixedWidth(196);
 
     runListDialog_ = new RunListFileDialog(station_, this);
-    pathDialog_ = new PathBrowseDialog([this](bool open) { station_.SetDialogOpen(open); }, this);
-    commDialog_ = new CommSetupDialog(station_.Link(), this);
     programWindow_ = new ProgramSelectionWindow(station_, this);
     preview_ = new PreviewOpener(station_, this);
 
     bindAutomatic();
-    bindParameters();
-    bindSystem();
+    connect(system_, &SystemPage::linkSettingsClosed, this,
+            [this] { setVirtualController(station_.Link().IsVirtual()); });
     connect(mainTab_, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
     connect(&station_, &Station::changed, this, &MainWindow::syncControls);
-    connect(&station_, &Station::messagesChanged, this, &MainWindow::syncMessages);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
     connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
@@ -141,7 +137,6 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
         runListDialog_->open(save);
         automatic_->runList->setFocus();
     });
-    station_.Log().SetChangedHook([this] { automatic_->compileFrame->sync(); });
 
     // Key preview: every key of the window passes the keyboard map first.
     qApp->installEventFilter(this);
@@ -155,8 +150,6 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
-    station_.Log().SetChangedHook({});
-    disconnect(parmsFocus_); // the pages go before the base class would drop it
     // The pages show grids held by members, which go before the base class deletes the
     // children: the pages go first.
     delete mainTab_;
@@ -226,11 +219,7 @@ void MainWindow::bindAutomatic() {
     connect(a->parkX, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkX(on); });
     connect(a->parkY, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkY(on); });
     connect(a->runOnce, &QCheckBox::clicked, this, [this](bool on) { station_.SetRunOnce(on); });
-    connect(a->compileFrame, &CompileStatusFrame::hideRequested, this, [this] {
-        station_.Log().Hide();
-        automatic_->compileFrame->sync();
-        station_.PumpEvents();
-    });
+    connect(a->compileFrame, &CompileStatusFrame::hidden, this, [this] { station_.PumpEvents(); });
 }
 
 void MainWindow::syncControls() {
@@ -249,9 +238,8 @@ void MainWindow::syncControls() {
 }
 
 void MainWindow::syncMessages() {
-    sysPanel_->msgSys->sync();
-    machPanel_->msgs->sync();
-    machPanel_->setOffline(!station_.Poll().MsgsVisible());
+    sysPanel_->sync();
+    machPanel_->sync();
 }
 
 void MainWindow::syncVisibleGrids() {
@@ -273,20 +261,15 @@ void MainWindow::tabChanged(int index) {
         manual_->manSub->setFocus();
         break;
     case MainTab::Parameters:
-        setup_->ParametersTabShown();
+        parameters_->tabShown();
         break;
-    case MainTab::System: {
-        // As if the page were selected again: its control takes the focus.
-        const int page = system_->system->currentIndex();
-        setup_->SystemPageSelected(static_cast<SetupPages::SystemSubPage>(page));
-        if (page == SystemPage::Terminal) system_->pmTerm->setFocus();
-        if (page == SystemPage::FunctionEditor) system_->pmacEd->setFocus();
+    case MainTab::System:
+        system_->tabShown();
         break;
-    }
     default:
         break;
     }
-    if (index != int(MainTab::System)) setup_->SystemLostFocus();
+    if (index != int(MainTab::System)) system_->tabLeft();
 }
 
 bool MainWindow::eventFilter(QObject* o, QEvent* e) {
@@ -310,7 +293,7 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
     ctx.manualAxesPage = manual_->manSub->currentIndex() == ManualPage::Axis;
     ctx.xyzPage = manual_->xyzTab->currentIndex();
     ctx.commandLineFocus = commandLine_->SCmdFocus;
-    ctx.machineOffsetsPage = parameters_->parms->currentIndex() == ParametersPage::MachineOffsets;
+    ctx.machineOffsetsPage = parameters_->page() == ParametersPage::MachineOffsets;
     if (e->type() == QEvent::KeyRelease) {
         if (k->isAutoRepeat()) return false;
         return station_.KeyUp(k->key(), k->modifiers(), ctx).consumed;
@@ -379,22 +362,22 @@ void MainWindow::carryOut(const KeyResult& r) {
             Step(manual_->xyzTab, +1);
             break;
         case KeyAction::PrevParamPage:
-            Step(parameters_->parms, -1);
+            parameters_->stepPage(-1);
             break;
         case KeyAction::NextParamPage:
-            Step(parameters_->parms, +1);
+            parameters_->stepPage(+1);
             break;
         case KeyAction::PrevMofsPage:
-            Step(parameters_->mofs, -1);
+            parameters_->stepOffsetsPage(-1);
             break;
         case KeyAction::NextMofsPage:
-            Step(parameters_->mofs, +1);
+            parameters_->stepOffsetsPage(+1);
             break;
         case KeyAction::PrevSystemPage:
-            Step(system_->system, -1);
+            system_->stepPage(-1);
             break;
         case KeyAction::NextSystemPage:
-            Step(system_->system, +1);
+            system_->stepPage(+1);
             break;
         default:
             break; // the station's own actions, and the manual control's (its widgets)

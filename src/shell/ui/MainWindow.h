@@ -15,13 +15,11 @@ namespace kvn {
 class AutomaticPage;
 class CommandLine;
 class DigIo;
-class CommSetupDialog;
 class GridView;
 class LogoLabel;
 class MachineMessagesPanel;
 class ManualPage;
 class ParametersPage;
-class PathBrowseDialog;
 class PreviewOpener;
 class ProgramSelectionWindow;
 class RunListFileDialog;
@@ -50,13 +48,10 @@ class MainWindow : public QWidget {
     ManualPage* manual() const { return manual_; }
     ParametersPage* parameters() const { return parameters_; }
     SystemPage* system() const { return system_; }
-    SystemMessagesPanel* systemMessages() const { return sysPanel_; }
     MachineMessagesPanel* machineMessages() const { return machPanel_; }
     RunListFileDialog* runListDialog() const { return runListDialog_; }
     LogoLabel* logo() const { return logo_; }
-    PathBrowseDialog* pathDialog() const { return pathDialog_; }
     ProgramSelectionWindow* programWindow() const { return programWindow_; }
-    CommSetupDialog* commDialog() const { return commDialog_; }
     // The logic of the Parameters and System tabs' set-up pages.
     SetupPages& setupPages() { return *setup_; }
 
@@ -66,16 +61,11 @@ class MainWindow : public QWidget {
 
   private:
     void bindAutomatic();
-    void bindParameters();
-    void bindSystem();
     void syncControls();
     void syncMessages();
     void syncVisibleGrids();
-    void syncSetup();
     void tabChanged(int index);
     void carryOut(const KeyResult& r);
-    void refreshFunctionList();
-    void browse(class QLineEdit* field);
     void saveOnClose();
     bool runListHasFocus() const;
     void focusRunList();
@@ -95,12 +85,9 @@ class MainWindow : public QWidget {
     LogoLabel* logo_;
     QLabel* virtualLabel_;
     RunListFileDialog* runListDialog_;
-    PathBrowseDialog* pathDialog_;
     ProgramSelectionWindow* programWindow_;
-    CommSetupDialog* commDialog_;
     PreviewOpener* preview_;
     QTimer viewSync_;                    // catches grid changes the station did not announce
-    QMetaObject::Connection parmsFocus_; // the focus leaving the parameter pages
     bool closing_ = false;
 };
 

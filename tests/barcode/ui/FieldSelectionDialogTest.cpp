@@ -16,8 +16,13 @@
 #include "barcode/AutoSelSetup.h"
 #include "barcode/ui/FieldSelectionDialog.h"
 #include "config/Config.h"
+#include "controller/ControllerLink.h"
+#include "controller/ScriptedPrompts.h"
 #include "platform/Grid.h"
+#include "setup/SetupPages.h"
 #include "setup/ui/SystemPage.h"
+#include "station/Station.h"
+#include "station/StationSetupHost.h"
 #include "support/ScratchDir.h"
 
 namespace kvn::test {
@@ -110,10 +115,14 @@ TEST_F(FieldSelectionDialogTest, TheTriggerControlsDriveTheSettingsAndOkStoresTh
 }
 
 TEST_F(FieldSelectionDialogTest, TheBarcodingFrameHasItsControls) {
-    Grid a(5, 1), b(5, 1);
-    SystemPage page(a, b);
+    ControllerLink link;
+    ScriptedPrompts prompts;
+    Station station(link, prompts);
+    StationSetupHost host(station);
+    SetupPages setup(host);
+    SystemPage page(setup, station);
     page.resize(760, 480);
-    page.system->setCurrentIndex(SystemPage::Computer);
+    page.findChild<QTabWidget*>("System")->setCurrentIndex(SystemPage::Computer);
     auto* frame = page.findChild<QGroupBox*>("FrameBarcode");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(page.bcEnable->text(), "Enable");
