@@ -18,12 +18,16 @@
 #include "toolpath/Toolpath.h"
 #include "toolpath/TravelCheck.h"
 #include "util/Paths.h"
+#ifdef KVN_PREVIEW
+#include "Preview.h"
+#endif
 
 namespace {
 
 const char* kUsage =
     R"(Usage: kvn-compile [--home DIR] --field F [--if-needed] [--stdout] [--stats]
-                   [--check] [--sequencing exact|shortest] PROGRAM...
+                   [--check] [--sequencing exact|shortest]
+                   [--preview FILE.svg|FILE.png] PROGRAM...
 
 Compiles part programs for one work field into their compiled files ("CMP" folder beside
 each program, named after the program with ".CP" and the field number).
@@ -50,6 +54,11 @@ each program, named after the program with ".CP" and the field number).
                 the order of the drilling head's strokes for this run, in place of
                 "Sequencing" of section "Optimizer" in KVN.INI; --if-needed does not
                 see a compiled file made in the other order as out of date
+  --preview FILE.svg|FILE.png
+                after compiling, draw the program's toolpath on its field (the table,
+                the panel, holes, routed paths with their direction, saw cuts, edge
+                strokes, coloured by tool, with a legend) into an SVG or PNG file,
+                by the extension; one program only; needs no display
   --help        show this text
 
 Several programs are compiled in turn in one process, so program variables carry over
@@ -60,7 +69,8 @@ Exit status: 0 when every program compiled without a warning or an error; 1 when
 warning ("WAR" in a log line, a number beyond 1000000 mm among them), the arc radius
 error ("Error: Distance between starting point ...") or "Linebore Pitch was Zero" was
 logged, or when --check found a position beyond the travel; 2 for a usage error, or when a program file does not exist or cannot be read
-(the other programs are still compiled).
+(the other programs are still compiled), or when the --preview picture cannot be
+written.
 
 Temporary files that an interrupted earlier run left in the home directory and in the
 "CMP" folders of the programs are removed at the start.
@@ -89,6 +99,7 @@ int main(int argc, char** argv) {
     bool ifNeeded = false, toStdout = false, stats = false, check = false;
     std::optional<kvn::Sequencing> sequencing;
     std::vector<std::string> programs;
+    std::string preview;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--field") {
@@ -116,6 +127,10 @@ int main(int argc, char** argv) {
             sequencing = kvn::ParseSequencing(value);
             if (!sequencing)
                 return Usage("not a sequencing: " + value);
+        } else if (arg == "--preview" || arg.rfind("--preview=", 0) == 0) {
+            if (arg == "--preview" && i + 1 >= argc)
+                return Usage("--preview needs a file name ending in .svg or .png");
+            preview = arg == "--preview" ? argv[++i] : arg.substr(10);
         } else if (arg.size() > 1 && arg.rfind("--", 0) == 0) {
             return Usage("unknown option " + arg);
         } else {
@@ -126,6 +141,14 @@ int main(int argc, char** argv) {
         return Usage("--field is required");
     if (programs.empty())
         return Usage("no program given");
+    if (!preview.empty()) {
+#ifdef KVN_PREVIEW
+        if (programs.size() != 1)
+            return Usage("--preview draws one program");
+#else
+        return Usage("--preview needs the build with Qt");
+#endif
+    }
     if (!kvn::DirectoryExists(kvn::AppDir()))
         return Usage("home directory not found: " + kvn::AppDir());
 
@@ -169,6 +192,7 @@ int main(int argc, char** argv) {
 
     bool failed = false, outOfTravel = false;
     std::ostream& statsOut = toStdout ? std::cerr : std::cout;
+    std::optional<std::vector<std::string>> previewLines; // what --stdout wrote, for --preview
     for (const auto& program : programs) {
         const std::string path = kvn::HostPath(program);
         if (!kvn::FileExists(path) || !kvn::ReadWholeFile(path)) {
@@ -191,6 +215,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::cout << kvn::CompiledText(*lines);
+            previewLines = std::vector<std::string>(1); // entry 0 unused, as read back
+            previewLines->insert(previewLines->end(), lines->begin(), lines->end());
         } else if (!session.CompileProgram(path, *field)) {
             failed = true;
             continue;
@@ -220,6 +246,22 @@ int main(int argc, char** argv) {
                      << s.shortestTravel << '\n';
         }
     }
+#ifdef KVN_PREVIEW
+    if (!preview.empty() && !failed) {
+        const std::string path = kvn::HostPath(programs.front());
+        if (!previewLines)
+            previewLines = session.LoadCompiled(path, *field);
+        std::string message;
+        if (!previewLines) {
+            std::cerr << "kvn-compile: no compiled file to draw for " << programs.front() << '\n';
+            failed = true;
+        } else if (!kvn::WritePreviewPicture(session.Machine(), path, *field, *previewLines,
+                                             preview, message)) {
+            std::cerr << "kvn-compile: " << message << '\n';
+            failed = true;
+        }
+    }
+#endif
     std::cout.flush();
     if (failed)
         return 2;

@@ -30,6 +30,7 @@ void TabKeys(const KeyContext& ctx, int key, Qt::KeyboardModifiers mods, KeyResu
         if (key == Qt::Key_F8) add(KeyAction::ToggleParkY);
         if (key == Qt::Key_F9 && ctx.loadEnabled) add(KeyAction::LoadRunListDialog);
         if (key == Qt::Key_F10) add(KeyAction::SaveRunListDialog);
+        if (key == Qt::Key_F5) add(KeyAction::Preview);
         break;
     case MainTab::Manual:
         if (key == Qt::Key_Space) add(KeyAction::ManualStop);

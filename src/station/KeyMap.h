@@ -39,6 +39,7 @@ enum class KeyAction {
     NextMofsPage,
     PrevSystemPage,
     NextSystemPage,
+    Preview, // the preview window of the active run-list entry
 };
 
 struct KeyContext {

@@ -56,6 +56,8 @@ AutomaticPage::AutomaticPage(Grid& grid, CompileStatusLog& log, QWidget* parent)
     cl->addWidget(btnStop, 0, 1);
     cl->addWidget(btnHold, 1, 0);
     cl->addWidget(btnCompile, 1, 1);
+    btnPreview = Button("Preview (f5)", "BtnPreview", controls);
+    cl->addWidget(btnPreview, 2, 0, 1, 2);
 
     auto* parking = new QGroupBox(QStringLiteral("Head Parking"), this);
     parkX = new QCheckBox(QStringLiteral("X (f7)"), parking);

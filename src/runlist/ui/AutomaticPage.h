@@ -26,6 +26,7 @@ public:
     QPushButton* btnStop;    // BTNStop
     QPushButton* btnHold;    // BtnHold
     QPushButton* btnCompile;
+    QPushButton* btnPreview; // the toolpath of the active entry
     QPushButton* btnLoad;    // LoadLst
     QPushButton* btnSave;    // SaveLst
     QPushButton* btnClear;   // BtnClr

@@ -37,6 +37,7 @@
 #include "manual/ManualControl.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
+#include "toolpath/ui/PreviewOpener.h"
 
 namespace kvn {
 
@@ -118,6 +119,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 
     runListDialog_ = new RunListFileDialog(station_, this);
     programWindow_ = new ProgramSelectionWindow(station_, this);
+    preview_ = new PreviewOpener(station_, this);
 
     bindAutomatic();
     connect(system_, &SystemPage::linkSettingsClosed, this,
@@ -211,6 +213,7 @@ void MainWindow::bindAutomatic() {
     connect(a->btnStop, &QPushButton::clicked, this, [this] { station_.Stop(); });
     connect(a->btnHold, &QPushButton::clicked, this, [this] { station_.Hold(); });
     connect(a->btnCompile, &QPushButton::clicked, this, [this] { station_.CompileButton(); });
+    connect(a->btnPreview, &QPushButton::clicked, preview_, &PreviewOpener::Open);
     connect(a->btnClear, &QPushButton::clicked, this, [this] { station_.ClearButton(); });
     connect(a->btnLoad, &QPushButton::clicked, this, [this] {
         runListDialog_->open(false);
@@ -345,6 +348,9 @@ void MainWindow::carryOut(const KeyResult& r) {
         case KeyAction::SaveRunListDialog:
             runListDialog_->open(a == KeyAction::SaveRunListDialog);
             automatic_->runList->setFocus();
+            break;
+        case KeyAction::Preview:
+            preview_->Open();
             break;
         case KeyAction::OutputToggleMode:
             digIo_->SetMode(OutputMode::Toggle);

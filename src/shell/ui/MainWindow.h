@@ -20,6 +20,7 @@ class LogoLabel;
 class MachineMessagesPanel;
 class ManualPage;
 class ParametersPage;
+class PreviewOpener;
 class ProgramSelectionWindow;
 class RunListFileDialog;
 class SetupPages;
@@ -85,6 +86,7 @@ class MainWindow : public QWidget {
     QLabel* virtualLabel_;
     RunListFileDialog* runListDialog_;
     ProgramSelectionWindow* programWindow_;
+    PreviewOpener* preview_;
     QTimer viewSync_;                    // catches grid changes the station did not announce
     bool closing_ = false;
 };

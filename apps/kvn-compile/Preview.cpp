@@ -1,0 +1,27 @@
+#include "Preview.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "toolpath/draw/PictureFiles.h"
+#include "toolpath/draw/SceneBuilder.h"
+
+namespace kvn {
+
+bool WritePreviewPicture(const MachineSetup& machine, const std::string& program, int field,
+                         const std::vector<std::string>& compiledLines, const std::string& file,
+                         std::string& message) {
+    // The legend needs fonts, hence an application; the offscreen platform needs no display.
+    std::unique_ptr<QGuiApplication> app;
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "kvn-compile";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return WritePicture(BuildProgramScene(machine, program, field, compiledLines), file, message);
+}
+
+} // namespace kvn

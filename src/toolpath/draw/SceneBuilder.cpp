@@ -1,0 +1,305 @@
+#include "toolpath/draw/SceneBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "compiler/CompilerSession.h"
+#include "language/ProgramHeader.h"
+#include "log/CompileStatusLog.h"
+#include "machine/Fields.h"
+#include "toolpath/CycleTime.h"
+#include "toolpath/TravelCheck.h"
+#include "toolpath/draw/ScenePlacement.h"
+#include "util/Numbers.h"
+#include "util/Paths.h"
+
+namespace kvn {
+
+namespace {
+
+const ToolRec& ToolOf(const MachineSetup& m, int n) {
+    static const ToolRec none;
+    return n > 0 && static_cast<size_t>(n) < m.tools.size() ? m.tools[static_cast<size_t>(n)] : none;
+}
+
+// Turns the moves of the head's reference point into what the tools do on the table: every
+// point is drawn where the selected tool's axis is, so cuts lie where they are cut.
+class Builder {
+  public:
+    Builder(const MachineSetup& m, const Toolpath& path, PreviewScene& s) : m_(m), path_(path), s_(s) {}
+
+    void Run(bool programmedOnly) {
+        for (const auto& mv : path_.moves) {
+            switch (mv.kind) {
+            case MoveKind::Rapid:
+                // Where the head stands before the first move is not in the file.
+                if (!programmedOnly && started_)
+                    Piece(PathKind::Rapid, mv, {At(mv.to, mv.tool)});
+                else
+                    Flush();
+                break;
+            case MoveKind::Feed:
+                started_ = true;
+                Piece(PathKind::Route, mv, {At(mv.to, mv.tool)});
+                break;
+            case MoveKind::Arc:
+                started_ = true;
+                Piece(PathKind::Route, mv, ArcPoints(mv));
+                break;
+            case MoveKind::SawCut:
+                started_ = true;
+                Flush();
+                if (!programmedOnly) {
+                    Piece(PathKind::Saw, mv, {At(mv.to, mv.tool)});
+                    Flush();
+                }
+                break;
+            case MoveKind::DrillStroke:
+                started_ = true;
+                Flush();
+                if (!programmedOnly)
+                    for (const auto& h : mv.holes) {
+                        s_.holes.push_back({{h.x, h.y}, h.diameter, h.spindle, mv.line, mv.sourceLine});
+                        Use(h.spindle);
+                    }
+                break;
+            case MoveKind::HorizontalStroke:
+                started_ = true;
+                Flush();
+                if (!programmedOnly)
+                    EdgeStrokes(mv);
+                break;
+            case MoveKind::ToolChange:
+                Flush();
+                break;
+            }
+        }
+        Flush();
+        for (auto& p : s_.paths)
+            p.programmed = p.programmed || programmedOnly;
+    }
+
+  private:
+    ScenePoint At(const Point3& p, int tool) const {
+        const ToolRec& t = ToolOf(m_, tool);
+        return {p.x + t.XOffset, p.y + t.YOffset};
+    }
+
+    std::vector<ScenePoint> ArcPoints(const ToolpathMove& mv) const {
+        // Pieces of at most 5 degrees: smooth at any zoom the operator will use.
+        const int n = std::clamp(static_cast<int>(std::ceil(std::abs(mv.sweep) / (3.141593 / 36))), 2, 144);
+        const double a0 = std::atan2(mv.from.y - mv.cy, mv.from.x - mv.cx);
+        std::vector<ScenePoint> pts;
+        for (int i = 1; i < n; ++i) {
+            const double a = a0 + mv.sweep * i / n;
+            pts.push_back(At({mv.cx + mv.radius * std::cos(a), mv.cy + mv.radius * std::sin(a), 0}, mv.tool));
+        }
+        pts.push_back(At(mv.to, mv.tool)); // exactly where the line ends
+        return pts;
+    }
+
+    // An edge router's head stands off the panel by the tool's reach: its cut is drawn on the
+    // edge it works (a mirrored field has the panel's X = 0 edge on its right).
+    ScenePoint OnEdge(ScenePoint p, int face) const {
+        const SceneRect& r = s_.panel;
+        if (r.Empty())
+            return p;
+        switch (face) {
+        case 1: p.y = r.top; break;
+        case 2: p.y = r.bottom; break;
+        case 3: p.x = s_.mirrored ? r.right : r.left; break;
+        case 4: p.x = s_.mirrored ? r.left : r.right; break;
+        default: break;
+        }
+        return p;
+    }
+
+    void Piece(PathKind kind, const ToolpathMove& mv, std::vector<ScenePoint> pts) {
+        ScenePoint from = At(mv.from, mv.tool);
+        if (kind == PathKind::Route && mv.face >= 1 && mv.face <= 4) {
+            from = OnEdge(from, mv.face);
+            for (auto& pt : pts)
+                pt = OnEdge(pt, mv.face);
+        }
+        if (pts.size() == 1 && pts[0].x == from.x && pts[0].y == from.y)
+            return; // up or down only: nothing to see from above
+        const bool joins = run_.has_value() && run_->kind == kind && run_->tool == mv.tool &&
+                           run_->points.back().x == from.x && run_->points.back().y == from.y;
+        if (!joins) {
+            Flush();
+            ScenePath p;
+            p.kind = kind;
+            p.tool = mv.tool;
+            p.points = {from};
+            p.lines = {mv.line};
+            p.sourceLines = {mv.sourceLine};
+            if (kind != PathKind::Rapid) {
+                p.width = ToolOf(m_, mv.tool).Diameter;
+                Use(mv.tool);
+            }
+            run_ = std::move(p);
+        }
+        for (const auto& pt : pts) {
+            run_->points.push_back(pt);
+            run_->lines.push_back(mv.line);
+            run_->sourceLines.push_back(mv.sourceLine);
+        }
+    }
+
+    void Flush() {
+        if (run_ && run_->points.size() > 1)
+            s_.paths.push_back(std::move(*run_));
+        run_.reset();
+    }
+
+    // A stroke along X or Y enters the panel's edge that faces it; drawn from that edge in,
+    // at the spindle's place along the edge.
+    void EdgeStrokes(const ToolpathMove& mv) {
+        const SceneRect& p = s_.panel;
+        for (const auto& h : mv.holes) {
+            SceneEdgeStroke e;
+            e.depth = mv.depth;
+            e.diameter = h.diameter;
+            e.tool = h.spindle;
+            e.line = mv.line;
+            e.sourceLine = mv.sourceLine;
+            e.at = {h.x, h.y};
+            if (mv.axis == 0) {
+                e.into = {static_cast<double>(mv.direction), 0};
+                if (!p.Empty())
+                    e.at.x = mv.direction > 0 ? p.left : p.right;
+            } else {
+                e.into = {0, static_cast<double>(mv.direction)};
+                if (!p.Empty())
+                    e.at.y = mv.direction > 0 ? p.top : p.bottom;
+            }
+            s_.edges.push_back(e);
+            Use(h.spindle);
+        }
+    }
+
+    void Use(int tool) {
+        if (tool <= 0 || s_.tools.count(tool))
+            return;
+        const ToolRec& t = ToolOf(m_, tool);
+        s_.tools[tool] = {ToolKindName(t.ToolKind), t.Diameter, t.XOffset, t.YOffset};
+    }
+
+    const MachineSetup& m_;
+    const Toolpath& path_;
+    PreviewScene& s_;
+    std::optional<ScenePath> run_;
+    bool started_ = false; // the first stroke or cut was reached
+};
+
+void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path) {
+    const ProgramHeader header = ReadProgramHeader(HostPath(program));
+    if (!header.ok || !ValidField(path.field))
+        return;
+    double length = LeadNum(header.length), width = LeadNum(header.width);
+    // The compiler's rule: a panel under 150 by 100 is measured in inches.
+    if (length < 150 && width < 100) {
+        length *= 25.4;
+        width *= 25.4;
+    }
+    const PanelRect r = PanelOnField(machine.offsets, path.field, length, width);
+    path.hasPanel = true;
+    path.panelX0 = r.x0;
+    path.panelY0 = r.y0;
+    path.panelX1 = r.x1;
+    path.panelY1 = r.y1;
+}
+
+} // namespace
+
+const char* ToolKindName(int kind) {
+    switch (kind) {
+    case kBlindDrill: return "Drill";
+    case kThroughDrill: return "Through drill";
+    case kHorizontalDrillY: return "Edge drill Y";
+    case kHorizontalDrillX: return "Edge drill X";
+    case kGrooveSaw: return "Groove saw";
+    case kVerticalRouter: return "Router";
+    case kHorizontalRouterY: return "Edge router Y";
+    case kHorizontalRouterX: return "Edge router X";
+    default: return "";
+    }
+}
+
+PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
+                        const Toolpath& path, const Toolpath* programmed) {
+    PreviewScene scene;
+    scene.program = NameOf(program);
+    scene.field = path.field;
+    if (ValidField(path.field)) {
+        scene.fieldCode = FieldInfoOf(path.field).code;
+        scene.mirrored = FieldInfoOf(path.field).mirrored;
+    }
+    scene.table = TableRect(machine.limits);
+    if (path.hasPanel)
+        scene.panel = {path.panelX0, path.panelY0, path.panelX1, path.panelY1};
+    scene.compiledLines = path.lines;
+    if (programmed) {
+        // Lines of another compilation mean nothing here: the contour is named by the tool
+        // path drawn over it.
+        Builder(machine, *programmed, scene).Run(true);
+        for (auto& p : scene.paths) {
+            std::fill(p.lines.begin(), p.lines.end(), 0);
+            std::fill(p.sourceLines.begin(), p.sourceLines.end(), 0);
+        }
+    }
+    Builder(machine, path, scene).Run(false);
+
+    scene.notes.push_back(CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
+    const auto findings = CheckTravel(path, machine.limits);
+    if (!findings.empty()) {
+        std::string note = "Leaves the travel:";
+        for (size_t i = 0; i < findings.size() && i < 3; ++i)
+            note += std::string(i ? "," : "") + " line " + std::to_string(findings[i].line) + " " +
+                    findings[i].axis;
+        if (findings.size() > 3)
+            note += " and " + std::to_string(findings.size() - 3) + " more";
+        scene.notes.push_back(note);
+    }
+    return scene;
+}
+
+PreviewScene BuildScene(const MachineSetup& machine, const std::string& program, int field,
+                        const std::vector<std::string>& compiledLines) {
+    Toolpath path = ReadToolpath(compiledLines, machine, field);
+    PlacePanel(machine, program, path);
+    return BuildScene(machine, program, path);
+}
+
+std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const std::string& program,
+                                           int field) {
+    if (!machine.compensation)
+        return std::nullopt;
+    CompileStatusLog quiet;
+    CompilerSession session(quiet);
+    MachineSetup plain = machine;
+    plain.compensation = false;
+    session.SetMachine(std::move(plain));
+    // Only the contours are wanted: the holes need not be grouped into strokes again.
+    session.SetOptimizer([](OptimizerInput, CompileStatusLog&, const std::function<void()>&) {
+        return OptimizerResult{};
+    });
+    const auto lines = session.CompileLines(HostPath(program), field);
+    if (!lines)
+        return std::nullopt;
+    std::vector<std::string> withPlaceholder;
+    withPlaceholder.reserve(lines->size() + 1);
+    withPlaceholder.emplace_back();
+    withPlaceholder.insert(withPlaceholder.end(), lines->begin(), lines->end());
+    return ReadToolpath(withPlaceholder, machine, field);
+}
+
+PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
+                               const std::vector<std::string>& compiledLines) {
+    Toolpath path = ReadToolpath(compiledLines, machine, field);
+    PlacePanel(machine, program, path);
+    const auto programmed = ProgrammedToolpath(machine, program, field);
+    return BuildScene(machine, program, path, programmed ? &*programmed : nullptr);
+}
+
+} // namespace kvn
