@@ -1,0 +1,180 @@
+// The position share against a real broker: what the display tick publishes, the last will,
+// a broker that goes away and comes back, credentials, and no broker at all.
+#include "ShareFixture.h"
+
+#include <fstream>
+
+#include "config/Config.h"
+#include "share/MqttClient.h"
+#include "support/LinkCutProxy.h"
+
+namespace kvn::test {
+
+namespace {
+
+using PositionShareTest = ShareFixture;
+
+TEST_F(PositionShareTest, PublishesTheThreeItemsRetainedOnceReady) {
+    PositionShare share(Settings());
+    ASSERT_EQ(share.Register("Pos Server"), 1);
+    ASSERT_TRUE(WaitReady(share)) << share.Status();
+    // What the Axis page shows for 15000, -2500 and 0 counts at resolution 100.
+    share.Publish(401, "150.00");
+    share.Publish(402, "-025.00");
+    share.Publish(403, "000.00");
+
+    // A subscriber that comes later still reads them: they are retained.
+    auto sub = Subscribe();
+    for (auto [item, text] : {std::pair{401, "150.00"}, {402, "-025.00"}, {403, "000.00"}}) {
+        auto m = sub->WaitFor(topic_ + "/pos/" + std::to_string(item), text);
+        ASSERT_TRUE(m) << "item " << item;
+        EXPECT_TRUE(m->retained);
+    }
+    // The next tick's value replaces the retained one.
+    share.Publish(401, "151.00");
+    EXPECT_TRUE(sub->WaitFor(topic_ + "/pos/401", "151.00"));
+    EXPECT_EQ(share.Status(), "connected to " + broker_->Address());
+}
+
+TEST_F(PositionShareTest, WithoutABrokerNothingConnectsAndNothingIsPublished) {
+    const ScratchDir home("kvn_share_home");
+    SetAppDir(home.Dir());
+    std::ofstream(home.Path() / "KVN.INI") << "[PositionShare]\nBroker=\nTopic=" << topic_ << "\n";
+    auto sub = Subscribe();
+
+    PositionShare share(ReadShareSettings());
+    EXPECT_EQ(share.Register("Pos Server"), 0);
+    EXPECT_EQ(share.Client(), nullptr);
+    for (int tick = 0; tick < 5; ++tick) {
+        EXPECT_FALSE(share.ObtainHandles());
+        share.Publish(401, "150.00");
+    }
+    EXPECT_EQ(share.Status(), "off: no broker configured");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(sub->Count(), 0u);
+}
+
+TEST_F(PositionShareTest, ABrokerThatIsNotHostAndPortIsReportedNotTried) {
+    ShareSettings s = Settings();
+    s.broker = "127.0.0.1:99999";
+    PositionShare share(s);
+    EXPECT_EQ(share.Register("Pos Server"), 0);
+    EXPECT_EQ(share.Client(), nullptr);
+    EXPECT_NE(share.Status().find("is not host or host:port"), std::string::npos) << share.Status();
+}
+
+TEST_F(PositionShareTest, PublishingResumesAfterTheBrokerIsStoppedAndStartedAgain) {
+    PositionShare share(Settings());
+    share.Register("Pos Server");
+    ASSERT_TRUE(WaitReady(share));
+    share.Client()->PublishLatest(topic_ + "/state", "before");
+
+    broker_->Stop();
+    ASSERT_TRUE(WaitNotReady(share)) << "the lost broker is noticed";
+    // The tick goes on while the broker is away: nothing to publish to, no error.
+    for (int tick = 0; tick < 20; ++tick) {
+        EXPECT_FALSE(share.ObtainHandles());
+        share.Publish(401, "1" + std::to_string(tick) + ".00");
+        std::this_thread::sleep_for(50ms);
+    }
+    share.Client()->PublishLatest(topic_ + "/state", "while away");
+    ASSERT_TRUE(broker_->Start());
+    ASSERT_TRUE(WaitReady(share)) << "reconnected by itself: " << share.Status();
+    EXPECT_EQ(share.Client()->Connections(), 2);
+
+    auto sub = Subscribe();
+    // The broker kept nothing (no persistence); the client told it the latest state again.
+    auto state = sub->WaitFor(topic_ + "/state", "while away");
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->retained);
+    share.Publish(402, "-007.50");
+    EXPECT_TRUE(sub->WaitFor(topic_ + "/pos/402", "-007.50"));
+}
+
+TEST_F(PositionShareTest, ABrokerThatComesUpLaterIsFoundWithoutHelp) {
+    ShareSettings s = Settings();
+    broker_->Stop();
+    PositionShare share(s);
+    share.Register("Pos Server");
+    std::this_thread::sleep_for(1500ms); // a few failed attempts
+    EXPECT_FALSE(share.ObtainHandles());
+    EXPECT_NE(share.Status().find("127.0.0.1"), std::string::npos) << share.Status();
+    ASSERT_TRUE(broker_->Start());
+    EXPECT_TRUE(WaitReady(share, 10s)) << "tried again within the 5 s back-off: " << share.Status();
+}
+
+TEST_F(PositionShareTest, StateReadsOfflineWhenTheStationDiesOrCloses) {
+    auto sub = Subscribe();
+    const std::string offline = PositionShare::OfflinePayload();
+    {
+        // A station whose connection dies without a goodbye: the broker's last will.
+        LinkCutProxy proxy(broker_->Port());
+        ShareSettings s = Settings();
+        s.broker = "127.0.0.1:" + std::to_string(proxy.Port());
+        PositionShare share(s);
+        share.Register("Pos Server");
+        ASSERT_TRUE(WaitReady(share));
+        share.Client()->PublishLatest(topic_ + "/state", R"({"station":"online"})");
+        ASSERT_TRUE(sub->WaitFor(topic_ + "/state", R"({"station":"online"})"));
+        const size_t before = sub->Count();
+        proxy.SetCut(true);
+        auto will = sub->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; }, 15s, before);
+        ASSERT_TRUE(will) << "no last will";
+        EXPECT_EQ(will->payload, offline);
+        share.Release();
+    }
+    {
+        // A station that closes: its goodbye says the same.
+        PositionShare share(Settings());
+        share.Register("Pos Server");
+        ASSERT_TRUE(WaitReady(share));
+        share.Client()->PublishLatest(topic_ + "/state", R"({"station":"online"})");
+        ASSERT_TRUE(sub->WaitFor(
+            [&](const MqttMessage& m) { return m.topic == topic_ + "/state" && m.payload != offline; }, 10s,
+            sub->Count() - 1));
+        const size_t before = sub->Count();
+        share.Release();
+        auto bye = sub->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; }, 10s, before);
+        ASSERT_TRUE(bye);
+        EXPECT_EQ(bye->payload, offline);
+    }
+}
+
+class PositionShareAuthTest : public ShareFixture {
+  protected:
+    void SetUp() override { StartBroker({"station", "s3cret-Pw"}); }
+};
+
+TEST_F(PositionShareAuthTest, ThePasswordComesFromItsFileAndIsNeverShown) {
+    const ScratchDir dir("kvn_share_pw");
+    const auto good = dir.Path() / "good";
+    const auto bad = dir.Path() / "bad";
+    std::ofstream(good) << "s3cret-Pw\n";
+    std::ofstream(bad) << "wrong\n";
+
+    ShareSettings s = Settings();
+    s.username = "station";
+    s.passwordFile = good.string();
+    PositionShare share(s);
+    share.Register("Pos Server");
+    EXPECT_TRUE(WaitReady(share)) << share.Status();
+
+    s.passwordFile = bad.string();
+    PositionShare refused(s);
+    refused.Register("Pos Server");
+    ASSERT_TRUE(Spin([&] { return refused.Status().find("refused") != std::string::npos; }))
+        << refused.Status();
+    EXPECT_FALSE(refused.ObtainHandles());
+
+    s.passwordFile = (dir.Path() / "missing").string();
+    PositionShare missing(s);
+    missing.Register("Pos Server");
+    EXPECT_NE(missing.Status().find("cannot be read"), std::string::npos) << missing.Status();
+
+    for (const auto* p : {&share, &refused, &missing})
+        EXPECT_EQ(p->Status().find("s3cret"), std::string::npos) << p->Status();
+}
+
+} // namespace
+
+} // namespace kvn::test
