@@ -18,15 +18,17 @@ TEST_F(PositionShareTest, PublishesTheThreeItemsRetainedOnceReady) {
     PositionShare share(Settings());
     ASSERT_EQ(share.Register("Pos Server"), 1);
     ASSERT_TRUE(WaitReady(share)) << share.Status();
+    auto sub = Subscribe();
     // What the Axis page shows for 15000, -2500 and 0 counts at resolution 100.
-    share.Publish(401, "150.00");
-    share.Publish(402, "-025.00");
-    share.Publish(403, "000.00");
+    const std::pair<int, const char*> items[] = {{401, "150.00"}, {402, "-025.00"}, {403, "000.00"}};
+    for (auto [item, text] : items) share.Publish(item, text);
+    for (auto [item, text] : items)
+        ASSERT_TRUE(sub->WaitFor(topic_ + "/pos/" + std::to_string(item), text)) << "item " << item;
 
     // A subscriber that comes later still reads them: they are retained.
-    auto sub = Subscribe();
-    for (auto [item, text] : {std::pair{401, "150.00"}, {402, "-025.00"}, {403, "000.00"}}) {
-        auto m = sub->WaitFor(topic_ + "/pos/" + std::to_string(item), text);
+    auto later = Subscribe();
+    for (auto [item, text] : items) {
+        auto m = later->WaitFor(topic_ + "/pos/" + std::to_string(item), text);
         ASSERT_TRUE(m) << "item " << item;
         EXPECT_TRUE(m->retained);
     }
