@@ -53,6 +53,11 @@ void PositionShare::Reconfigure(const ShareSettings& settings) {
     Register(name_);
 }
 
+void PositionShare::Apply(const ShareSettings& settings) {
+    WriteShareSettings(settings);
+    Reconfigure(settings);
+}
+
 bool PositionShare::ObtainHandles() { return client_ && client_->Connected(); }
 
 void PositionShare::Publish(int item, const std::string& text) {

@@ -37,7 +37,11 @@ class PositionShare final : public PositionPublisher {
     MqttClient* Client() { return client_.get(); }
     std::string Status() const;
 
-    // The payloads of "<Topic>/state" that mean the station is gone.
+    // The set-up dialog's OK: the settings go to KVN.INI (the password stays in its file) and
+    // take effect at once.
+    void Apply(const ShareSettings& settings);
+
+    // The payload of "<Topic>/state" that means the station is gone.
     static std::string OfflinePayload();
 
   private:

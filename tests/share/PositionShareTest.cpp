@@ -142,6 +142,31 @@ TEST_F(PositionShareTest, StateReadsOfflineWhenTheStationDiesOrCloses) {
     }
 }
 
+TEST_F(PositionShareTest, NewSettingsAreStoredAndTakeEffectAtOnce) {
+    const ScratchDir home("kvn_share_apply");
+    SetAppDir(home.Dir());
+    PositionShare share(ReadShareSettings());
+    EXPECT_EQ(share.Register("Pos Server"), 0) << "no section yet: off";
+
+    ShareSettings s = Settings();
+    s.username = "station";
+    s.passwordFile = (home.Path() / "pw").string();
+    std::ofstream(s.passwordFile) << "not-in-the-ini\n";
+    share.Apply(s);
+    EXPECT_TRUE(WaitReady(share)) << share.Status();
+    EXPECT_EQ(ReadIni("PositionShare", "Broker"), broker_->Address());
+    EXPECT_EQ(ReadIni("PositionShare", "Topic"), topic_);
+    EXPECT_EQ(ReadIni("PositionShare", "PasswordFile"), s.passwordFile);
+    std::ifstream ini(home.Path() / "KVN.INI");
+    const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("not-in-the-ini"), std::string::npos);
+
+    s.broker.clear();
+    share.Apply(s);
+    EXPECT_FALSE(share.ObtainHandles());
+    EXPECT_EQ(share.Client(), nullptr);
+}
+
 class PositionShareAuthTest : public ShareFixture {
   protected:
     void SetUp() override { StartBroker({"station", "s3cret-Pw"}); }
