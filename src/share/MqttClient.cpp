@@ -85,20 +85,20 @@ int MqttClient::Send(const std::string& topic, const std::string& payload, int q
 }
 
 bool MqttClient::Publish(const std::string& topic, const std::string& payload, bool retain) {
-    if (!Connected()) return false;
+    if (!Connected()) return false; // the display tick's common case while off, without a lock
     std::lock_guard<std::mutex> lock(dataMutex_);
-    return Send(topic, payload, 0, retain) == MOSQ_ERR_SUCCESS;
+    return acked_ && Send(topic, payload, 0, retain) == MOSQ_ERR_SUCCESS;
 }
 
 void MqttClient::PublishLatest(const std::string& topic, const std::string& payload) {
     std::lock_guard<std::mutex> lock(dataMutex_);
     latest_[topic] = payload;
-    if (Connected() && acked_) Send(topic, payload, 0, true);
+    if (acked_) Send(topic, payload, 0, true);
 }
 
 void MqttClient::PublishQueued(const std::string& topic, const std::string& payload) {
     std::lock_guard<std::mutex> lock(dataMutex_);
-    if (Connected() && acked_ && Send(topic, payload, 1, false) == MOSQ_ERR_SUCCESS) return;
+    if (acked_ && Connected() && Send(topic, payload, 1, false) == MOSQ_ERR_SUCCESS) return;
     if (queued_.size() >= kMaxQueued) queued_.pop_front();
     queued_.push_back({topic, payload});
 }
@@ -134,10 +134,6 @@ void MqttClient::Run() {
 // One connection: connect, serve it until it is lost or the client closes. True when the
 // broker accepted it.
 bool MqttClient::Attempt() {
-    {
-        std::lock_guard<std::mutex> lock(dataMutex_);
-        acked_ = false;
-    }
     // Name resolution happens here, on this thread; the socket connects without waiting.
     int rc = mosquitto_connect_async(mosq_, options_.host.c_str(), options_.port, options_.keepaliveSec);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -167,7 +163,13 @@ bool MqttClient::Attempt() {
         for (int i = 0; i < 20 && mosquitto_loop(mosq_, 50, 1) == MOSQ_ERR_SUCCESS; ++i) {
         }
     }
-    connected_.store(false, std::memory_order_release);
+    {
+        // From here on no other thread hands a message to the library until the next
+        // connection is accepted: the next attempt re-initialises it.
+        std::lock_guard<std::mutex> lock(dataMutex_);
+        acked_ = false;
+        connected_.store(false, std::memory_order_release);
+    }
     if (!stop_ && accepted) SetStatus("connection to " + Address(options_) + " lost; reconnecting");
     return accepted;
 }

@@ -16,6 +16,21 @@ std::vector<std::string> LitTexts(const Grid& grid) {
     return lit;
 }
 
+// The lamp of a system message defined for this status bit is lit. The poll has read the
+// controller already; asking it again from here would only add traffic.
+bool SystemLampLit(Station& station, int word, int half, int bit) {
+    const auto& defs = station.SystemMessages();
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].word == word && defs[i].half == half && defs[i].bit == bit &&
+            station.MsgSys().ForeColour(static_cast<int>(i) + 1, 1) == lamps::On)
+            return true;
+    return false;
+}
+
+// Coordinate system 1: feed hold. Motors 1 to 3: home search in progress.
+constexpr int kCoordWord = 5, kHoldBit = 3;
+constexpr int kHomeSearchBit = 10;
+
 } // namespace
 
 PlantState PlantStateOf(Station& station) {
@@ -32,11 +47,18 @@ PlantState PlantStateOf(Station& station) {
         s.field = FieldNumberOf(station.RunList().Text(s.row, ColField));
     }
 
-    if (station.HomingComplete())
+    const bool lampsKnown = online && station.MsgsVisible();
+    if (s.run == "running" && lampsKnown && SystemLampLit(station, kCoordWord, 1, kHoldBit)) s.run = "held";
+
+    if (station.HomingComplete()) {
         s.homing = "homed";
-    else if (s.run == "running")
-        s.homing = "homing";
-    if (online && station.MsgsVisible()) {
+    } else {
+        bool searching = s.run != "idle";
+        for (int motor = 1; motor <= 3 && !searching && lampsKnown; ++motor)
+            searching = SystemLampLit(station, motor, 1, kHomeSearchBit);
+        if (searching) s.homing = "homing";
+    }
+    if (lampsKnown) {
         s.systemMessages = LitTexts(station.MsgSys());
         s.machineMessages = LitTexts(station.Msgs());
     }

@@ -1,6 +1,7 @@
 // The state a real station publishes while it runs a list on the virtual controller.
 #include "station/StationFixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -91,7 +92,21 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     EXPECT_EQ(entry["row"], 1);
     EXPECT_EQ((*running)["homing"], "homed");
 
-    const size_t before = sub_->Count();
+    // Hold: the poll lights "Feed Hold", the state says held; pressed again, running.
+    size_t before = sub_->Count();
+    station_->Hold();
+    for (int i = 0; i < 3; ++i) Pump();
+    publisher_->Update();
+    auto held = SeeState([](const QJsonObject& o) { return o["run"] == "held"; }, before);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE((*held)["systemMessages"].toArray().contains("Feed Hold"));
+    before = sub_->Count();
+    station_->Hold();
+    for (int i = 0; i < 3; ++i) Pump();
+    publisher_->Update();
+    ASSERT_TRUE(SeeState([](const QJsonObject& o) { return o["run"] == "running"; }, before));
+
+    before = sub_->Count();
     station_->Stop();
     publisher_->Update();
     auto stopped = SeeState([](const QJsonObject& o) { return o["run"] == "idle"; }, before);
