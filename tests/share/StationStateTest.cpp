@@ -8,10 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "share/MqttClient.h"
-#include "share/PositionShare.h"
-#include "share/StatePublisher.h"
-#include "share/StationPlantState.h"
+#include "config/Config.h"
+#include "share/PlantMonitoring.h"
 #include "support/Mosquitto.h"
 
 namespace kvn::test {
@@ -28,25 +26,18 @@ class StationStateTest : public StationFixture {
                             "the MQTT tests need a real broker";
         StationFixture::SetUp();
         ASSERT_TRUE(broker_.Start()) << "mosquitto did not start";
-        ShareSettings s;
-        s.broker = broker_.Address();
-        s.topic = "kvn/station";
-        share_ = std::make_unique<PositionShare>(s);
-        share_->Register("Pos Server");
+        WriteIni("PositionShare", "Broker", broker_.Address());
+        WriteIni("PositionShare", "Topic", "kvn/station");
         sub_ = std::make_unique<MqttSubscriber>(broker_.Port(), "kvn/station/#");
         ASSERT_TRUE(sub_->WaitSubscribed());
-        for (int i = 0; i < 1000 && !share_->ObtainHandles(); ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(share_->ObtainHandles()) << share_->Status();
-        publisher_ = std::make_unique<StatePublisher>(*share_, [this] { return PlantStateOf(*station_); });
+        monitoring_ = std::make_unique<PlantMonitoring>(*station_);
+        for (int i = 0; i < 1000 && !monitoring_->Share().ObtainHandles(); ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(monitoring_->Share().ObtainHandles()) << monitoring_->Share().Status();
+        publisher_ = &monitoring_->State();
         publisher_->SetMinIntervalMs(0); // every change, so that the test sees each step
-        QObject::connect(station_.get(), &Station::changed, publisher_.get(), &StatePublisher::Update);
-        QObject::connect(station_.get(), &Station::messagesChanged, publisher_.get(), &StatePublisher::Update);
-        QObject::connect(station_.get(), &Station::jobStarted, publisher_.get(), &StatePublisher::JobStarted);
-        QObject::connect(station_.get(), &Station::jobEnded, publisher_.get(), &StatePublisher::JobEnded);
     }
     void TearDown() override {
-        publisher_.reset();
-        share_.reset();
+        monitoring_.reset();
         sub_.reset();
         StationFixture::TearDown();
     }
@@ -64,17 +55,18 @@ class StationStateTest : public StationFixture {
     }
 
     MosquittoBroker broker_;
-    std::unique_ptr<PositionShare> share_;
     std::unique_ptr<MqttSubscriber> sub_;
-    std::unique_ptr<StatePublisher> publisher_;
+    std::unique_ptr<PlantMonitoring> monitoring_;
+    StatePublisher* publisher_ = nullptr;
 };
 
 TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
+    // Created before the start-up, as the window does: off line until the link is up.
+    ASSERT_TRUE(SeeState([](const QJsonObject& o) { return o["link"] == "off line"; }));
     LoadStation();
-    publisher_->Update();
-    auto idle = SeeState([](const QJsonObject& o) { return o["run"] == "idle"; });
+    auto idle = SeeState([](const QJsonObject& o) { return o["link"] == "virtual"; });
     ASSERT_TRUE(idle);
-    EXPECT_EQ((*idle)["link"], "virtual");
+    EXPECT_EQ((*idle)["run"], "idle");
     EXPECT_EQ((*idle)["homing"], "not homed");
 
     SetRow(1, "A.NC", "S");
@@ -83,7 +75,6 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     ASSERT_TRUE(station_->StartEnabled());
     station_->Start();
     Tick(2);
-    publisher_->Update();
     auto running = SeeState([](const QJsonObject& o) { return o["run"] == "running" && o["entry"].isObject(); });
     ASSERT_TRUE(running);
     const QJsonObject entry = (*running)["entry"].toObject();
@@ -96,19 +87,16 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     size_t before = sub_->Count();
     station_->Hold();
     for (int i = 0; i < 3; ++i) Pump();
-    publisher_->Update();
     auto held = SeeState([](const QJsonObject& o) { return o["run"] == "held"; }, before);
     ASSERT_TRUE(held);
     EXPECT_TRUE((*held)["systemMessages"].toArray().contains("Feed Hold"));
     before = sub_->Count();
     station_->Hold();
     for (int i = 0; i < 3; ++i) Pump();
-    publisher_->Update();
     ASSERT_TRUE(SeeState([](const QJsonObject& o) { return o["run"] == "running"; }, before));
 
     before = sub_->Count();
     station_->Stop();
-    publisher_->Update();
     auto stopped = SeeState([](const QJsonObject& o) { return o["run"] == "idle"; }, before);
     ASSERT_TRUE(stopped);
     EXPECT_TRUE((*stopped)["entry"].isNull());
