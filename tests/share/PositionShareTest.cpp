@@ -169,7 +169,7 @@ TEST_F(PositionShareTest, NewSettingsAreStoredAndTakeEffectAtOnce) {
 
 class PositionShareAuthTest : public ShareFixture {
   protected:
-    void SetUp() override { StartBroker({"station", "s3cret-Pw"}); }
+    void SetUp() override { StartBroker({"station", "s3cret-Pw", false}); }
 };
 
 TEST_F(PositionShareAuthTest, ThePasswordComesFromItsFileAndIsNeverShown) {
@@ -200,6 +200,26 @@ TEST_F(PositionShareAuthTest, ThePasswordComesFromItsFileAndIsNeverShown) {
 
     for (const auto* p : {&share, &refused, &missing})
         EXPECT_EQ(p->Status().find("s3cret"), std::string::npos) << p->Status();
+}
+
+class PositionShareTlsTest : public ShareFixture {
+  protected:
+    void SetUp() override { StartBroker({"", "", true}); }
+};
+
+TEST_F(PositionShareTlsTest, ACAFileSwitchesTlsOn) {
+    ShareSettings s = Settings();
+    s.caFile = broker_->CaFile();
+    PositionShare tls(s);
+    tls.Register("Pos Server");
+    EXPECT_TRUE(WaitReady(tls)) << tls.Status();
+
+    // The same broker without the CA file: plain MQTT on a TLS port never gets through.
+    s.caFile.clear();
+    PositionShare plain(s);
+    plain.Register("Pos Server");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(plain.ObtainHandles()) << plain.Status();
 }
 
 } // namespace

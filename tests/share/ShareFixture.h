@@ -27,11 +27,11 @@ class ShareFixture : public ::testing::Test {
 
     void SetUp() override { StartBroker({}); }
 
-    void StartBroker(MosquittoBroker::Auth auth) {
+    void StartBroker(MosquittoBroker::Options options) {
         if (MosquittoBinary().empty())
             GTEST_SKIP() << "the mosquitto broker is not installed (Debian package \"mosquitto\"); "
                             "the MQTT tests need a real broker";
-        broker_ = std::make_unique<MosquittoBroker>(std::move(auth));
+        broker_ = std::make_unique<MosquittoBroker>(std::move(options));
         ASSERT_TRUE(broker_->Start()) << "mosquitto did not start";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         topic_ = std::string("kvn/") + info->name();

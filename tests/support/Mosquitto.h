@@ -54,11 +54,13 @@ inline std::string MosquittoBinary() {
 
 class MosquittoBroker {
   public:
-    struct Auth {
+    struct Options {
         std::string user, password; // empty: anonymous clients allowed
+        bool tls = false;           // a certificate for 127.0.0.1 signed by CaFile()
     };
 
-    explicit MosquittoBroker(Auth auth = {}) : dir_("kvn_broker"), auth_(std::move(auth)) {}
+    MosquittoBroker() : dir_("kvn_broker") {}
+    explicit MosquittoBroker(Options options) : dir_("kvn_broker"), options_(std::move(options)) {}
     ~MosquittoBroker() { Stop(); }
 
     // Starts on a free port the first time, on the same port afterwards. False when the
@@ -93,6 +95,7 @@ class MosquittoBroker {
     int Port() const { return port_; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
     const std::filesystem::path& Dir() const { return dir_.Path(); }
+    std::string CaFile() const { return (dir_.Path() / "ca.crt").string(); }
 
   private:
     bool Launch() {
@@ -106,12 +109,18 @@ class MosquittoBroker {
             out << "listener " << port_ << " 127.0.0.1\n"
                 << "persistence false\n"
                 << "log_dest file " << (dir_.Path() / "broker.log").string() << "\n";
-            if (auth_.user.empty()) {
+            if (options_.tls) {
+                if (!MakeCertificates()) return false;
+                out << "cafile " << CaFile() << "\n"
+                    << "certfile " << (dir_.Path() / "server.crt").string() << "\n"
+                    << "keyfile " << (dir_.Path() / "server.key").string() << "\n";
+            }
+            if (options_.user.empty()) {
                 out << "allow_anonymous true\n";
             } else {
                 // Plain-text password files are hashed by mosquitto_passwd -U.
                 const auto pw = dir_.Path() / "passwords";
-                std::ofstream(pw) << auth_.user << ":" << auth_.password << "\n";
+                std::ofstream(pw) << options_.user << ":" << options_.password << "\n";
                 ::chmod(pw.c_str(), 0600);
                 const std::string cmd = "mosquitto_passwd -U '" + pw.string() + "' >/dev/null 2>&1";
                 if (std::system(cmd.c_str()) != 0) return false;
@@ -148,8 +157,21 @@ class MosquittoBroker {
         return false;
     }
 
+    // A throw-away CA and a server certificate for 127.0.0.1 (openssl on PATH).
+    bool MakeCertificates() {
+        if (std::filesystem::exists(dir_.Path() / "server.crt")) return true;
+        const std::string d = "'" + dir_.Path().string() + "/";
+        const std::string cmd =
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "ca.key' -out " + d +
+            "ca.crt' -days 2 -subj '/CN=kvn test CA' && openssl req -newkey rsa:2048 -nodes -keyout " + d +
+            "server.key' -out " + d + "server.csr' -subj '/CN=127.0.0.1' && printf 'subjectAltName=IP:127.0.0.1\\n' > " +
+            d + "ext' && openssl x509 -req -in " + d + "server.csr' -CA " + d + "ca.crt' -CAkey " + d +
+            "ca.key' -CAcreateserial -out " + d + "server.crt' -days 2 -extfile " + d + "ext'";
+        return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
+    }
+
     ScratchDir dir_;
-    Auth auth_;
+    Options options_;
     std::string binary_;
     int port_ = 0;
     bool fixedPort_ = false;
