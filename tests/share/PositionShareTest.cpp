@@ -204,7 +204,11 @@ TEST_F(PositionShareAuthTest, ThePasswordComesFromItsFileAndIsNeverShown) {
 
 class PositionShareTlsTest : public ShareFixture {
   protected:
-    void SetUp() override { StartBroker({"", "", true}); }
+    void SetUp() override {
+        if (std::system("openssl version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "openssl is not installed: no certificates for a TLS broker";
+        StartBroker({"", "", true});
+    }
 };
 
 TEST_F(PositionShareTlsTest, ACAFileSwitchesTlsOn) {
