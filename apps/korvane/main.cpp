@@ -23,6 +23,7 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
+#include "share/PlantMonitoring.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
     });
     kvn::MessageBoxPrompts prompts;
     kvn::Station station(link, prompts);
+    // The position-sharing server ("Pos Server") and plant monitoring, created before the
+    // start-up so that the broker hears the station come on line.
+    kvn::PlantMonitoring monitoring(station);
     station.Load();
 
     kvn::MainWindow window(station);
