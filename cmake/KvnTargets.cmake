@@ -6,11 +6,12 @@
 # DIRS (relative to src/) gathers the sources of several folders into one library, as the
 # widget layer does with the ui/ folders of its subsystems.
 #
-# A core library (no QT, one folder) sees only its own folder and those of the libraries it
-# names in DEPS: its include root in the build tree holds a single link, "<folder>", to its
-# folder, and the roots of its dependencies come with target_link_libraries. An include of a
-# folder it does not depend on (an upward include) then fails to compile. The station and
-# widget layers still see all of src/.
+# A library of one folder (core or station layer) sees only its own folder and those of the
+# libraries it names in DEPS: its include root in the build tree holds a single link,
+# "<folder>", to its folder, and the roots of its dependencies come with
+# target_link_libraries. An include of a folder it does not depend on (an upward include,
+# such as setup/ including station/) then fails to compile. The widget layer (DIRS) sees
+# all of src/.
 function(_kvn_include_root out)
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   set(_root ${PROJECT_BINARY_DIR}/include-roots/${_folder})
@@ -32,7 +33,7 @@ function(kvn_library)
   else()
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  if(ARG_QT OR ARG_DIRS)
+  if(ARG_DIRS)
     set(_include ${PROJECT_SOURCE_DIR}/src)
   else()
     _kvn_include_root(_include)

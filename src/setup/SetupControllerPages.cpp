@@ -1,6 +1,7 @@
 // The set-up pages that talk to the controller: servo parameters, XY corrector tables and
 // the terminal.
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
@@ -99,9 +100,8 @@ void SetupPages::OffsetsGotFocus(OffsetsPage current) {
 
 void SetupPages::OffsetsPageSelected(OffsetsPage page) {
     if (page == OffsetsPage::AxisCorrectors) {
-        // Not while a program runs (coordinate system status, first word, bit 0).
-        int word = 5;
-        applyCorrEnabled_ = !host_.StatusBit(word, 1, 0);
+        // Not while a program runs.
+        applyCorrEnabled_ = !host_.FlagOn(flags::ProgramRunning);
     }
     emit changed();
 }

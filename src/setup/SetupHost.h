@@ -1,7 +1,7 @@
 #pragma once
 // What the set-up pages need of the running station: the link, the compiler's machine data,
-// the run controls and the timers. The station provides it (StationSetupHost.h); keeping it
-// an interface lets the set-up logic sit below the station in the link order.
+// the run controls and the timers. The station provides it (station/StationSetupHost.h);
+// keeping it an interface lets the set-up logic sit below the station in the link order.
 #include <string>
 
 namespace kvn {
@@ -10,6 +10,7 @@ class CompilerSession;
 class ControllerLink;
 class OperatorPrompts;
 struct HorizontalData;
+struct StatusFlag;
 
 class SetupHost {
   public:
@@ -22,7 +23,8 @@ class SetupHost {
     virtual HorizontalData& MachineData() = 0;
 
     virtual void Stop() = 0;
-    virtual bool StatusBit(int& word, int half, int bit) = 0;
+    // A status flag of the controller by name (controller/ControllerDialect.h).
+    virtual bool FlagOn(StatusFlag flag) = 0;
     virtual bool TimerMsgActive() const = 0;
     virtual void SetTimerMsgEnabled(bool on) = 0;
     virtual bool ToPmacTimerActive() const = 0;

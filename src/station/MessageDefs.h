@@ -1,9 +1,8 @@
 #pragma once
 // The definitions behind the two message panels: system messages (bits of the controller's
 // status words, from KVN.INI) and machine messages (bits of M5, named in the controller's
-// "IO_Definitions" file), and the bit test of a status reply.
+// "IO_Definitions" file). The status replies themselves are read by controller/ControllerDialect.h.
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,12 +42,5 @@ inline int MsgCol(int bit) {
 inline int MsgRow(int bit) {
     return bit % kMachineMessageRows + 1;
 }
-
-// The query text of status word 1..6 ("#1?" .. "#4?", "??", "???"); empty for other words.
-std::string StatusQuery(int word);
-
-// Bit `bit` of the chosen half of a status reply (half 1 the first six digits, half 2 the
-// last six, any other half the first six); nullopt when the reply is not 12 characters.
-std::optional<bool> StatusReplyBit(std::string_view reply, int half, int bit);
 
 } // namespace kvn

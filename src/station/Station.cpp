@@ -7,6 +7,7 @@
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
 #include "machine/LimitsGrid.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
@@ -21,9 +22,10 @@
 
 namespace kvn {
 
-PollPause::PollPause(Station& station) : station_(station), wasRunning_(station.TimerMsgActive()) {
+PollPause::PollPause(Station& station)
+    : station_(station), wasRunning_(station.Poll().TimerMsgActive()) {
     ++station_.pollPauses_;
-    station_.SetTimerMsgEnabled(false);
+    station_.Poll().SetTimerMsgEnabled(false);
 }
 
 // Tabs clicked while the poll was paused count: the poll ends in the state the tab rules give,
@@ -33,35 +35,21 @@ PollPause::~PollPause() {
     if (station_.pollStarted_)
         station_.ApplyPollRules();
     else if (wasRunning_)
-        station_.SetTimerMsgEnabled(true);
+        station_.Poll().SetTimerMsgEnabled(true);
 }
 
 void Station::ApplyPollRules() {
-    SetTimerMsgEnabled(pollPauses_ == 0 && tab_ != MainTab::System);
+    poll_->SetTimerMsgEnabled(pollPauses_ == 0 && tab_ != MainTab::System);
 }
 
 void Station::InitTimers() {
     toPmacTimer_.setInterval(1000);
-    timerMsg_.setInterval(200);
-    timerClearStatus_.setInterval(500);
-    timerClearStatus_.setSingleShot(true);
     timerKillPtalk1_.setInterval(2000);
     connect(&toPmacTimer_, &QTimer::timeout, this, &Station::ToPmacTick);
-    connect(&timerMsg_, &QTimer::timeout, this, &Station::MsgTick);
-    connect(&timerClearStatus_, &QTimer::timeout, this, &Station::ClearStatusTick);
     connect(&timerKillPtalk1_, &QTimer::timeout, this, &Station::KillPtalk1Tick);
 
     runList_ = MakeRunListGrid();
-    msgSys_ = Grid(kSystemMessages, 1);
-    msgSys_.SetText(0, 1, "System Messages");
-    msgs_ = Grid(kMachineMessageRows, kMachineMessageCols);
-    for (int r = 1; r <= msgSys_.Rows(); ++r)
-        msgSys_.SetForeColour(r, 1, lamps::Off);
-    for (int r = 1; r <= msgs_.Rows(); ++r)
-        for (int c = 1; c <= msgs_.Cols(); ++c)
-            msgs_.SetForeColour(r, c, lamps::Off);
     macLims_ = MakeLimitsGrid();
-    sysDefs_.resize(kSystemMessages);
     log_.SetPumpHook([this] { PumpEvents(); });
 }
 
@@ -96,14 +84,6 @@ void Station::SetToPmacTimerEnabled(bool on) {
     else
         toPmacTimer_.stop();
     emit changed();
-}
-
-void Station::SetTimerMsgEnabled(bool on) {
-    if (on == timerMsg_.isActive()) return;
-    if (on)
-        timerMsg_.start();
-    else
-        timerMsg_.stop();
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -148,6 +128,22 @@ void Station::SetPaths(const std::string& programs, const std::string& functions
     emit changed();
 }
 
+// ---- the status poll's host ---------------------------------------------------------------
+
+void Station::PollLoadPendingItem() {
+    if (!itemPending_) return;
+    LoadItem();
+    itemPending_ = false;
+}
+
+void Station::ControllerWasReset() {
+    // A run the controller held is gone with it.
+    if (toPmacTimer_.isActive() &&
+        (stream_.Streaming || stream_.LinkHeld || !stream_.RotPending.empty()))
+        InterruptRun("The controller was reset");
+    LoadPMAC(kLoaderList);
+}
+
 // ---- start-up and shut-down -----------------------------------------------------------------
 
 void Station::Load() {
@@ -180,12 +176,10 @@ void Station::Load() {
 
     limits_ = LoadLimits(macLims_, AppDir() + "MachineLimits");
     compiler_->LoadMachine();
-    SetMessages();
+    poll_->SetMessages();
 
-    int word = 6;
-    if (StatusBit(word, 1, 13)) LoadPMAC(kLoaderList);
-    word = 5;
-    if (StatusBit(word, 1, 0)) Stop();
+    if (poll_->FlagOn(flags::InitialisationNeeded)) LoadPMAC(kLoaderList);
+    if (poll_->FlagOn(flags::ProgramRunning)) Stop();
     CheckZAxis();
 
     if (!rListPath_.empty()) LoadGridFile(runList_, rListPath_ + kLastListName);
@@ -194,7 +188,7 @@ void Station::Load() {
     ReportBadFieldCodes();
     if (CheckList(false)) SetStartEnabled(true);
     pollStarted_ = true;
-    SetTimerMsgEnabled(true);
+    poll_->SetTimerMsgEnabled(true);
     barcode_->StartUp();
     emit changed();
 }
@@ -202,10 +196,9 @@ void Station::Load() {
 void Station::Unload() {
     Stop();
     Wait(0.5f);
-    Send("M44=0 M45=0");
+    Send(Cmd::SwitchOffOutputs);
     toPmacTimer_.stop();
-    timerMsg_.stop();
-    timerClearStatus_.stop();
+    poll_->StopTimers();
     timerKillPtalk1_.stop();
 }
 

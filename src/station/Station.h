@@ -22,7 +22,7 @@
 #include "platform/Grid.h"
 #include "log/CompileStatusLog.h"
 #include "station/KeyMap.h"
-#include "station/MessageDefs.h"
+#include "station/StatusPoll.h"
 
 namespace kvn {
 
@@ -30,16 +30,8 @@ class ControllerLink;
 class OperatorPrompts;
 class CompilerSession;
 class BarcodeStation;
-
-// Lamp colours of both message panels (text colours of their cells).
-namespace lamps {
-inline constexpr Rgb On{255, 255, 0};
-inline constexpr Rgb Off{0, 0, 128};
-inline constexpr Rgb Unknown{185, 185, 185}; // the link is lost: the state is not known
-} // namespace lamps
-
-inline constexpr Rgb kPlotRed{255, 0, 0};
-inline constexpr Rgb kPlotBlue{0, 0, 255};
+struct StatusFlag;
+enum class Cmd;
 
 inline constexpr const char* kTitle = "Korvane Machine Control";
 
@@ -74,7 +66,7 @@ struct StreamState {
 class Station;
 std::unique_ptr<BarcodeStation> MakeStationBarcode(Station& station);
 
-class Station : public QObject {
+class Station : public QObject, private StatusPollHost {
     Q_OBJECT
   public:
     // The link and the prompts outlive the station.
@@ -122,14 +114,9 @@ class Station : public QObject {
 
     // ---- Timers ----------------------------------------------------------------------------
     void ToPmacTick();      // streaming, 1000 ms, from Start to Stop
-    void MsgTick();         // status poll, 200 ms
-    void ClearStatusTick(); // status cache, 500 ms one shot
     void KillPtalk1Tick();  // removes PTALK1.CFG from the program directory, 2000 ms
     bool ToPmacTimerActive() const { return toPmacTimer_.isActive(); }
-    bool TimerMsgActive() const { return timerMsg_.isActive(); }
-    bool TimerClearStatusActive() const { return timerClearStatus_.isActive(); }
     void SetToPmacTimerEnabled(bool on);
-    void SetTimerMsgEnabled(bool on);
     // Lets pending events run (the station's yield points); QCoreApplication::processEvents
     // unless replaced (tests drive ticks from here).
     void SetPumpHook(std::function<void()> hook);
@@ -200,18 +187,9 @@ class Station : public QObject {
     void SetSingleField(bool on) { stream_.SingleField = on; }
 
     // ---- Status poll ---------------------------------------------------------------------------
-    // Bit of a controller status word, replies cached for 500 ms; an invalid reply sets
-    // `word` to 0 and gives false.
-    bool StatusBit(int& word, int half, int bit);
-    void SetMessages();
-    Grid& MsgSys() { return msgSys_; }
-    Grid& Msgs() { return msgs_; }
-    bool MsgsVisible() const { return msgsVisible_; } // false: "Machine Controller Off Line"
-    Rgb PlotColour() const { return plotColour_; }
-    int HomedMask() const { return homedMask_; }
-    int PollCount() const { return pollCount_; }
-    const MachineMessageDefs& MachineMessages() const { return machineDefs_; }
-    const std::vector<SysMsgDef>& SystemMessages() const { return sysDefs_; }
+    // The message lamps, the status flags, the homing state and the poll's timers.
+    StatusPoll& Poll() { return *poll_; }
+    const StatusPoll& Poll() const { return *poll_; }
     // The last alarm of the run or the link ("" none); it is also written to the compile log.
     const std::string& Alarm() const { return alarm_; }
 
@@ -275,12 +253,26 @@ class Station : public QObject {
     bool ResumeAfterLinkLoss();
     void InterruptRun(const std::string& why);
     std::string RunPosition() const; // "entry R (PROG), line N"
-    bool ShowLampsUnknown(); // true when a lamp changed
     // The poll runs when no pause holds it and the tab rules let it.
     void ApplyPollRules();
 
+    // What the status poll asks of the station.
+    std::string PollSend(const std::string& command) override { return Send(command); }
+    std::string PollSendQuick(const std::string& command) override { return SendQuick(command); }
+    bool PollLinkConnected() override { return LinkConnected(); }
+    void PollLinkConnect() override { LinkConnect(); }
+    int PollTakeLinkError() override { return TakeLinkError(); }
+    void PollPumpEvents() override { PumpEvents(); }
+    void PollLoadPendingItem() override;
+    bool PollDialogOpen() const override { return dialogOpen_; }
+    void ControllerWasReset() override;
+    void RestartRequested() override { stream_.ReStart = true; }
+    std::string PollFunPath() const override { return funPath_; }
+
     // The link, the prompts and the compiler, each reached through one place.
     std::string Send(const std::string& command);
+    std::string Send(Cmd command);
+    std::string SendQuick(Cmd command);
     void ControlChar(int code);
     bool LinkConnected();
     void LinkConnect();
@@ -315,8 +307,6 @@ class Station : public QObject {
     void SetStopEnabled(bool on);
     void SetLoadClearEnabled(bool on);
     void SetTitle(const std::string& title);
-    static void ColourCell(Grid& grid, int row, int col, bool on);
-    void OffLine();
     void RestoreRunListDecor();
 
     ControllerLink& link_;
@@ -330,7 +320,7 @@ class Station : public QObject {
     std::string loadingSource_; // the entry whose compiled file a load waits for
     int loadingField_ = 0;
 
-    QTimer toPmacTimer_, timerMsg_, timerClearStatus_, timerKillPtalk1_;
+    QTimer toPmacTimer_, timerKillPtalk1_;
 
     MainTab tab_ = MainTab::Automatic;
     int keyPressed_ = 0;
@@ -357,16 +347,7 @@ class Station : public QObject {
 
     StreamState stream_;
 
-    // poll
-    Grid msgSys_, msgs_;
-    bool msgsVisible_ = true;
-    std::vector<SysMsgDef> sysDefs_;
-    MachineMessageDefs machineDefs_;
-    std::string statusCache_[6];
-    int pollCount_ = 0;
-    long long lastM5_ = 0;
-    int homedMask_ = 0;
-    Rgb plotColour_ = kPlotBlue;
+    std::unique_ptr<StatusPoll> poll_;
 
     // machine data
     Grid macLims_;

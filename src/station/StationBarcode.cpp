@@ -43,8 +43,8 @@ class StationBarcodeHost final : public BarcodeHost {
     double HalfFieldLength() const override { return s_.Compiler().Machine().offsets.X(3); }
     void Start() override { s_.Start(); }
     void Stop() override { s_.Stop(); }
-    bool MessagePollActive() const override { return s_.TimerMsgActive(); }
-    void SetMessagePollEnabled(bool on) override { s_.SetTimerMsgEnabled(on); }
+    bool MessagePollActive() const override { return s_.Poll().TimerMsgActive(); }
+    void SetMessagePollEnabled(bool on) override { s_.Poll().SetTimerMsgEnabled(on); }
 
   private:
     Station& s_;

@@ -1,6 +1,7 @@
 // The station's single doors to the controller link, the operator and the compiler.
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
+#include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "controller/OperatorPrompts.h"
 #include "station/PollPause.h"
@@ -10,7 +11,9 @@ namespace kvn {
 
 Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent)
     : QObject(parent), link_(link), prompts_(prompts),
-      compiler_(std::make_unique<CompilerSession>(log_)) {
+      compiler_(std::make_unique<CompilerSession>(log_)),
+      poll_(std::make_unique<StatusPoll>(static_cast<StatusPollHost&>(*this))) {
+    connect(poll_.get(), &StatusPoll::messagesChanged, this, &Station::messagesChanged);
     InitTimers();
     compiler_->SetPumpHook([this] { PumpEvents(); });
     barcode_ = MakeStationBarcode(*this);
@@ -21,6 +24,14 @@ Station::~Station() = default;
 std::string Station::Send(const std::string& command) {
     if (commandLog_) commandLog_(command);
     return link_.GetResponse(command);
+}
+
+std::string Station::Send(Cmd command) {
+    return Send(dialect::Text(command));
+}
+
+std::string Station::SendQuick(Cmd command) {
+    return SendQuick(dialect::Text(command));
 }
 
 std::string Station::SendQuick(const std::string& command) {

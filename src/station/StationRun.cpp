@@ -1,5 +1,6 @@
 // Run controls: Start, Stop, Hold, head parking, Run Each Once and the Compile button.
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
 #include "runlist/RunList.h"
@@ -13,11 +14,11 @@
 namespace kvn {
 
 bool Station::HomingComplete() const {
-    return homedMask_ >= (zAxisPresent_ ? 7 : 3);
+    return poll_->HomedMask() >= (zAxisPresent_ ? 7 : 3);
 }
 
 void Station::CheckZAxis() {
-    zAxisPresent_ = LeadNum(Send("I300")) != 0;
+    zAxisPresent_ = LeadNum(Send(Cmd::ZAxisActiveQuery)) != 0;
     emit changed();
 }
 
@@ -45,16 +46,16 @@ void Station::Start() {
         startRow = 1;
         emit scrollRunListRequested(1);
     }
-    Send("&1A");
+    Send(Cmd::AbortPrograms);
     Wait(0.1f);
     emit jogStopRequested();
     CheckZAxis();
-    Send("&1%100");
+    Send(Cmd::FullFeedOverride);
     if (!HomingComplete()) {
         ControlChar(1);
         ControlChar(4);
-        Send("&1A");
-        Send("&1B900R");
+        Send(Cmd::AbortPrograms);
+        Send(Cmd::StartHoming);
     }
     SendMachineLimits();
     if (startRow > 1) {
@@ -72,7 +73,7 @@ void Station::Start() {
         PumpWait();
         if (startCancelled_) return; // Stop has aborted the controller's programs
         if (keyPressed_ != 0) {
-            Send("&1A");
+            Send(Cmd::AbortPrograms);
             homingAborted_ = true;
             SetStopEnabled(false);
             emit changed();
@@ -111,7 +112,7 @@ void Station::Start() {
         return;
     }
     const int pairs = (s && a ? 1 : 0) + (t && r ? 2 : 0);
-    Send("P12=" + NumText(double(pairs)));
+    Send(dialect::FieldPairs(pairs));
     emit changed();
 }
 
@@ -127,7 +128,7 @@ void Station::Stop() {
     // The station's side stops at once; a controller that does not answer is not waited for.
     ControlChar(1);
     const bool reached = LinkCallOk();
-    SendQuick("ENA PLC 5");
+    SendQuick(Cmd::EnableStopPlc);
     if (!reached)
         RaiseAlarm("Stop: the controller could not be reached, so it was not told to stop.");
     emit jogStopRequested();
@@ -138,16 +139,13 @@ void Station::Stop() {
 }
 
 void Station::Hold() {
-    if (LeadNum(Send("m912")) != 1)
-        Send("m912=1");
-    else
-        Send("m912=0");
+    Send(dialect::SetHold(LeadNum(Send(Cmd::HoldQuery)) != 1));
 }
 
 void Station::SetParkX(bool on) {
     parkX_ = on;
     WriteIni("Preferences", "ParkX", NumText(on ? 1.0 : 0.0));
-    Send("P80=" + NumText(double(ParkingValue())));
+    Send(dialect::SetParking(ParkingValue()));
     emit focusRunListRequested();
     emit changed();
 }
@@ -155,7 +153,7 @@ void Station::SetParkX(bool on) {
 void Station::SetParkY(bool on) {
     parkY_ = on;
     WriteIni("Preferences", "ParkY", NumText(on ? 1.0 : 0.0));
-    Send("P80=" + NumText(double(ParkingValue())));
+    Send(dialect::SetParking(ParkingValue()));
     emit focusRunListRequested();
     emit changed();
 }
@@ -169,9 +167,8 @@ void Station::SetRunOnce(bool on) {
 
 void Station::SetEnaCorr(bool on) {
     enaCorr_ = on;
-    const std::string v = NumText(on ? 1.0 : 0.0);
-    WriteIni("Preferences", "EnableCorrectors", v);
-    Send("I51=" + v);
+    WriteIni("Preferences", "EnableCorrectors", NumText(on ? 1.0 : 0.0));
+    Send(dialect::EnableCorrectors(on));
     emit changed();
 }
 
@@ -205,7 +202,7 @@ void Station::CompileButton() {
             }
         }
     }
-    SetTimerMsgEnabled(true);
+    poll_->SetTimerMsgEnabled(true);
     btnComp_ = false;
     emit changed();
 }

@@ -1,6 +1,7 @@
 // The run list's operations on the station: completing a row from its program's header,
 // checking the list, editing, and the named lists.
 #include "language/ProgramHeader.h"
+#include "controller/ControllerDialect.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
 #include "runlist/RunListFiles.h"
@@ -86,9 +87,9 @@ void Station::LoadItem() {
             int n = FieldNumberOf(code);
             if (n == 0) return; // not a field: nothing to announce
             if (n > 6) n -= 6;
-            Send("P4=3");
+            Send(Cmd::PrepareFieldAnnounce);
             Wait(0.5f);
-            Send("P4=0 P2=" + NumText(double(n)) + " P4=1");
+            Send(dialect::AnnounceField(n));
             lastFieldSent_ = code;
             return;
         }

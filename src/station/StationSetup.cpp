@@ -2,6 +2,7 @@
 // the function editor.
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
 #include "machine/LimitsGrid.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
@@ -37,16 +38,16 @@ bool Station::LoadPMAC(const std::string& listName) {
         return false;
     }
     if (!list->motorInit.empty()) WriteIni("StartUp", "MotorInit", list->motorInit);
-    SetTimerMsgEnabled(false);
+    poll_->SetTimerMsgEnabled(false);
     Stop();
     ControlChar(4);
-    Send("$$$***");
+    Send(Cmd::ClearControllerMemory);
     DownloadFile(tmp);
-    SetMessages();
-    Send("m999=171");
-    Send("enable plc 3");
+    poll_->SetMessages();
+    Send(Cmd::SetInitMark);
+    Send(Cmd::EnableInitPlc);
     CheckZAxis();
-    SetTimerMsgEnabled(true);
+    poll_->SetTimerMsgEnabled(true);
     return true;
 }
 
@@ -91,7 +92,7 @@ bool Station::FunctionSave() {
         return false;
     }
     functionChanged_ = false;
-    SetMessages(); // the I/O definitions may have changed
+    poll_->SetMessages(); // the I/O definitions may have changed
     emit functionEditorChanged();
     return true;
 }

@@ -8,6 +8,7 @@
 // stops with an alarm naming the entry and the line otherwise.
 #include <optional>
 
+#include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
@@ -94,7 +95,7 @@ void Station::InterruptRun(const std::string& why) {
 
 // "close open rot": false (the run held) when the link failed.
 bool Station::OpenRot() {
-    SendQuick("close open rot");
+    SendQuick(Cmd::OpenRotaryBuffer);
     if (!link_.IsConnected()) {
         HoldForLink("opening the buffer");
         return false;
@@ -104,7 +105,7 @@ bool Station::OpenRot() {
 }
 
 void Station::CloseRot() {
-    SendQuick("close");
+    SendQuick(Cmd::CloseBuffer);
     if (LinkCallOk()) stream_.RotOpen = false;
 }
 
@@ -115,10 +116,12 @@ bool Station::ResumeAfterLinkLoss() {
     if (!link_.IsConnected()) return false;
     // The controller still holds the run when its coordinate system runs the rotary program
     // with the buffer we filled; after a reset or a power cycle it does not.
-    const std::string status = SendQuick(StatusQuery(5));
+    constexpr StatusFlag run = flags::ProgramRunning, open = flags::RotaryBufferOpen;
+    static_assert(run.word == open.word, "one reply answers both");
+    const std::string status = SendQuick(StatusQuery(run.word));
     if (!LinkCallOk()) return false;
-    const bool running = StatusReplyBit(status, 1, 0).value_or(false);
-    const bool bufferOpen = StatusReplyBit(status, 1, 4).value_or(false);
+    const bool running = StatusReplyBit(status, run.half, run.bit).value_or(false);
+    const bool bufferOpen = StatusReplyBit(status, open.half, open.bit).value_or(false);
     if (!running || (s.RotOpen && !bufferOpen)) {
         InterruptRun("The controller no longer holds the run");
         return false;
@@ -144,15 +147,16 @@ void Station::ToPmacTick() {
             s.RotPending.clear();
             s.ResetM953 = false;
             const bool restart = s.ReStart;
-            std::vector<std::string> prep{"close A"};
+            std::vector<std::string> prep{dialect::Text(Cmd::CloseAll)};
             if (restart) {
-                prep.push_back("P3=0");
+                prep.push_back(dialect::Text(Cmd::ResetFieldFlags));
             } else {
-                prep.push_back("P1=0 P2=0 P4=0");
-                prep.push_back(s.SingleField ? "P3=1 P4=1" : "P3=0");
+                prep.push_back(dialect::Text(Cmd::ResetRunFlags));
+                prep.push_back(dialect::SingleFieldFlags(s.SingleField));
             }
-            for (const char* c : {"delete gather", "delete trace", "define rot 1000", "b0r"})
-                prep.push_back(c);
+            for (Cmd c : {Cmd::DeleteGather, Cmd::DeleteTrace, Cmd::DefineRotaryBuffer,
+                          Cmd::RotaryProgramStart})
+                prep.push_back(dialect::Text(c));
             for (const std::string& c : prep) {
                 SendQuick(c);
                 if (!link_.IsConnected()) {
@@ -179,7 +183,7 @@ void Station::ToPmacTick() {
         if (s.LinkHeld || !toPmacTimer_.isActive()) return;
     }
     if (!s.ResetM953) {
-        const std::string m953 = SendQuick("M953");
+        const std::string m953 = SendQuick(Cmd::ProgramEndQuery);
         if (!link_.IsConnected()) {
             HoldForLink("asking whether the program is done");
             return;
@@ -191,7 +195,7 @@ void Station::ToPmacTick() {
     }
     if (s.ResetM953) {
         // Until the controller took it, M953 still reads 1 and would load one more program.
-        SendQuick("M953=0");
+        SendQuick(Cmd::ProgramEndReset);
         if (LinkCallOk())
             s.ResetM953 = false;
         else if (!link_.IsConnected())
@@ -253,15 +257,15 @@ Station::LoadOutcome Station::LoadStep() {
             side = "1";
         }
         // The parameters are program lines of the rotary buffer like the program's own.
-        for (std::string c : {"P3=0 P13=" + side, "P30=" + machineData_.headClearance,
-                              "P33=" + machineData_.routerClearance +
-                                  " P34=" + machineData_.routerVelocity,
-                              "P80=" + NumText(double(ParkingValue())),
-                              "I50=" + NumText(enaCorr_ ? 1.0 : 0.0),
-                              s.SingleField ? std::string("P5=0")
-                                            : "P5=" + NumText(double(s.NxtFld)),
-                              "I122=" + JogSpeed(0), "I222=" + JogSpeed(1),
-                              "I322=" + JogSpeed(2)})
+        for (std::string c : {dialect::ProgramSide(side),
+                              dialect::HeadClearance(machineData_.headClearance),
+                              dialect::RouterClearanceAndVelocity(machineData_.routerClearance,
+                                                                  machineData_.routerVelocity),
+                              dialect::SetParking(ParkingValue()),
+                              dialect::CorrectorsInBuffer(enaCorr_),
+                              dialect::NextField(s.SingleField, s.NxtFld),
+                              dialect::JogSpeed(0, JogSpeed(0)), dialect::JogSpeed(1, JogSpeed(1)),
+                              dialect::JogSpeed(2, JogSpeed(2))})
             s.RotPending.push_back({std::move(c), 0});
         if (OpenRot() && FlushRot()) CloseRot();
         s.LoadRow = s.NextRow - 1;
@@ -274,7 +278,7 @@ Station::LoadOutcome Station::LoadStep() {
 void Station::StreamStep() {
     StreamState& s = stream_;
     if (!OpenRot()) return;
-    const std::optional<int> pending = PendingLines(SendQuick("pr"));
+    const std::optional<int> pending = PendingLines(SendQuick(Cmd::PendingLinesQuery));
     if (!link_.IsConnected()) {
         HoldForLink("asking how many lines are pending");
         return;
@@ -288,9 +292,9 @@ void Station::StreamStep() {
                              s.CompiledLines[static_cast<size_t>(index)] == kEndMark;
             s.LineIndex = index;
             if (end) {
-                s.RotPending.push_back({"P80=" + NumText(double(ParkingValue())), index});
-                s.RotPending.push_back({"M2", index});
-                s.RotPending.push_back({"Dwell 20", index});
+                s.RotPending.push_back({dialect::SetParking(ParkingValue()), index});
+                s.RotPending.push_back({dialect::Text(Cmd::ProgramEnd), index});
+                s.RotPending.push_back({dialect::Text(Cmd::EndDwell), index});
                 s.Streaming = false;
                 break;
             }

@@ -31,7 +31,10 @@ TEST(FileTimes, AFreshFileIsModifiedNow) {
     const auto m = FileModified(dir.Write("f", "x"));
     const auto after = Moment{*Date2Num(TodayText()), *Time2Num(NowText())};
     ASSERT_TRUE(m);
-    EXPECT_LE(before, *m);
+    // File times come from the kernel's coarse clock, which may lag the wall clock read just
+    // before by a few milliseconds: across a second boundary the file is one second older.
+    const auto asSeconds = [](const Moment& t) { return t.day * 86400L + t.seconds; };
+    EXPECT_LE(asSeconds(before) - 1, asSeconds(*m));
     EXPECT_LE(*m, after);
     EXPECT_EQ(FileModified(dir.File("none")), std::nullopt);
 }

@@ -11,7 +11,7 @@
 #include "setup/CorrectorTable.h"
 #include "setup/NumberInput.h"
 #include "setup/SetupPages.h"
-#include "setup/StationSetupHost.h"
+#include "station/StationSetupHost.h"
 #include "station/StationFixture.h"
 #include "util/Numbers.h"
 
@@ -126,7 +126,7 @@ TEST_F(OperatorInputTest, NumberCellsRefuseTextThatIsNoNumber) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->title, "Tool Offsets");
     EXPECT_EQ(p->text, "\"25O0\" is not a number.\n\nIt keeps 2500.");
-    EXPECT_TRUE(station_->TimerMsgActive()) << "the poll runs again after the message";
+    EXPECT_TRUE(station_->Poll().TimerMsgActive()) << "the poll runs again after the message";
 }
 
 TEST_F(OperatorInputTest, BoxesRefuseTextThatIsNoNumberAndKeepTheStoredValue) {

@@ -4,7 +4,7 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "setup/SetupPages.h"
-#include "setup/StationSetupHost.h"
+#include "station/StationSetupHost.h"
 #include "station/StationFixture.h"
 
 namespace kvn {

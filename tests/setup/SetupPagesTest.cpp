@@ -9,7 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "setup/CorrectorTable.h"
 #include "setup/SetupPages.h"
-#include "setup/StationSetupHost.h"
+#include "station/StationSetupHost.h"
 #include "station/StationFixture.h"
 #include "util/Numbers.h"
 
@@ -105,7 +105,7 @@ TEST_F(SetupPagesTest, ApplyChangesDefinesTheCompensationTables) {
     EXPECT_EQ(sent[sent.size() - 2], "^D");
     EXPECT_EQ(sent.back(), "download " + (home_ / "functions" / "Corrector_Table").string());
     EXPECT_EQ(Find("^A", int(before)) >= 0, true) << "Stop runs first";
-    EXPECT_TRUE(station_->TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().TimerMsgActive());
 
     EXPECT_EQ(Fun("Corrector_Table"),
               "Delete Gather\r\nDelete Trace\r\nDelete Rotary\r\n#1Delete Comp\r\n"
@@ -256,9 +256,9 @@ TEST_F(SetupPagesTest, SystemPagesFunctionListAndPaths) {
     pages_->SystemLostFocus();
     EXPECT_FALSE(pages_->FunctionListRefreshActive());
 
-    station_->SetTimerMsgEnabled(true);
+    station_->Poll().SetTimerMsgEnabled(true);
     pages_->SystemPageSelected(SetupPages::SystemSubPage::Terminal);
-    EXPECT_FALSE(station_->TimerMsgActive());
+    EXPECT_FALSE(station_->Poll().TimerMsgActive());
     EXPECT_FALSE(pages_->FunctionListRefreshActive());
 
     // Apply stores the fields with their final separator; Revert shows what is stored.

@@ -24,16 +24,16 @@ TEST_F(DemoHomeRun, LastListRunsEveryEntry) {
     for (int i = 0; i < 600 && loaded.size() < 4; ++i) {
         const int before = Count("close open rot");
         Engine().Advance(5000);
-        station_->ClearStatusTick();
+        station_->Poll().ClearStatusTick();
         station_->ToPmacTick();
-        station_->MsgTick();
+        station_->Poll().MsgTick();
         if (station_->Stream().LineIndex > 0 && Count("close open rot") > before + 1 &&
             (loaded.empty() || loaded.back() != station_->Stream().LoadedRow))
             loaded.push_back(station_->Stream().LoadedRow);
     }
     EXPECT_EQ(loaded, (std::vector<int>{1, 2, 3, 1}));
     EXPECT_EQ(errors, 0) << "the controller accepts every line of the demo programs";
-    EXPECT_TRUE(station_->MsgsVisible());
+    EXPECT_TRUE(station_->Poll().MsgsVisible());
     station_->Stop();
 }
 

@@ -4,19 +4,6 @@
 
 using namespace kvn;
 
-TEST(MessageDefs, StatusReplyBits) {
-    // Last six digits 000400: bit 10 of the second word.
-    EXPECT_EQ(StatusReplyBit("000000000400", 2, 10), true);
-    EXPECT_EQ(StatusReplyBit("000000000400", 1, 10), false);
-    EXPECT_EQ(StatusReplyBit("000400000000", 7, 10), true) << "other halves use the first word";
-    // Digit C: bits 2 and 3 set, 0 and 1 clear.
-    for (int bit = 0; bit < 4; ++bit)
-        EXPECT_EQ(StatusReplyBit("00000C000000", 1, bit), bit >= 2) << bit;
-    EXPECT_EQ(StatusReplyBit("f00000000000", 1, 23), true);
-    EXPECT_FALSE(StatusReplyBit("00000000040", 2, 10).has_value());
-    EXPECT_FALSE(StatusReplyBit("", 1, 0).has_value());
-}
-
 TEST(MessageDefs, SystemMessageDefinition) {
     auto d = ParseSysMsgDef("1,2,10, X Homed ");
     EXPECT_EQ(d.word, 1);

@@ -239,7 +239,7 @@ TEST_F(RunControl, HomingNeedsZOnlyWhenTheMachineHasIt) {
         station_->Start();
         onPump_ = nullptr;
         EXPECT_EQ(station_->ZAxisPresent(), i300 != 0);
-        EXPECT_EQ(station_->HomedMask(), 3);
+        EXPECT_EQ(station_->Poll().HomedMask(), 3);
         EXPECT_EQ(station_->HomingComplete(), completes) << i300;
         EXPECT_EQ(station_->ToPmacTimerActive(), completes) << i300;
         EXPECT_EQ(station_->HomingAborted(), !completes) << i300;

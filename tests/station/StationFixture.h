@@ -90,8 +90,8 @@ class StationFixture : public ::testing::Test {
     void Pump() {
         if (link_->VirtualEngine()) Engine().Advance(100);
         // As the event loop would: only the timers that run fire, each at its pace.
-        if (++pumps_ % 5 == 0 && station_->TimerClearStatusActive()) station_->ClearStatusTick();
-        if (station_->TimerMsgActive()) station_->MsgTick();
+        if (++pumps_ % 5 == 0 && station_->Poll().TimerClearStatusActive()) station_->Poll().ClearStatusTick();
+        if (station_->Poll().TimerMsgActive()) station_->Poll().MsgTick();
         if (onPump_) onPump_();
     }
 
@@ -106,7 +106,7 @@ class StationFixture : public ::testing::Test {
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
             Engine().Advance(1000);
-            station_->ClearStatusTick();
+            station_->Poll().ClearStatusTick();
             station_->ToPmacTick();
         }
     }

@@ -29,10 +29,10 @@ TEST_F(StationOps, StartUpReadsSettingsInitialisesAndLoadsTheLastList) {
     EXPECT_TRUE(station_->ZAxisPresent());
     EXPECT_EQ(station_->RunList().Text(1, ColProgram), "A.NC");
     EXPECT_TRUE(station_->StartEnabled());
-    EXPECT_TRUE(station_->TimerMsgActive());
-    EXPECT_EQ(station_->MsgSys().Text(1, 1), "X Axis Homed");
-    EXPECT_EQ(station_->Msgs().Text(4, 1), "RESTART");
-    EXPECT_EQ(station_->Msgs().Text(1, 1), "AIR PRESSURE LOW");
+    EXPECT_TRUE(station_->Poll().TimerMsgActive());
+    EXPECT_EQ(station_->Poll().MsgSys().Text(1, 1), "X Axis Homed");
+    EXPECT_EQ(station_->Poll().Msgs().Text(4, 1), "RESTART");
+    EXPECT_EQ(station_->Poll().Msgs().Text(1, 1), "AIR PRESSURE LOW");
     EXPECT_EQ(station_->FunPath(), (home_ / "functions").string() + "/");
 
     const size_t mark = sent_.size();
@@ -46,16 +46,16 @@ TEST_F(StationOps, StartUpReadsSettingsInitialisesAndLoadsTheLastList) {
 TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
     LoadStation();
     station_->TabChanged(MainTab::System);
-    EXPECT_FALSE(station_->TimerMsgActive());
+    EXPECT_FALSE(station_->Poll().TimerMsgActive());
     station_->TabChanged(MainTab::Manual);
-    EXPECT_TRUE(station_->TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().TimerMsgActive());
 
     bool activeDuringPrompt = true;
     struct Probe : OperatorPrompts {
         Station* s = nullptr;
         bool* seen = nullptr;
         void Message(const std::string&, const std::string&) override {
-            *seen = s->TimerMsgActive();
+            *seen = s->Poll().TimerMsgActive();
         }
         PromptAnswer YesNo(const std::string&, const std::string&) override {
             return PromptAnswer::No;
@@ -67,13 +67,13 @@ TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
     Station other(*link_, probe);
     probe.s = &other;
     probe.seen = &activeDuringPrompt;
-    other.SetTimerMsgEnabled(true);
+    other.Poll().SetTimerMsgEnabled(true);
     other.ClearButton(); // asks; No
     other.DeleteKey(false);
     other.SetPaths("programs", "functions", "runlists");
     other.SaveNamedList("");
     EXPECT_FALSE(activeDuringPrompt);
-    EXPECT_TRUE(other.TimerMsgActive());
+    EXPECT_TRUE(other.Poll().TimerMsgActive());
 }
 
 TEST_F(StationOps, LeavingTheFieldCellOfTheNextRowAnnouncesTheField) {
@@ -108,7 +108,7 @@ TEST_F(StationOps, ItemPendingIsCompletedByThePoll) {
     SetRow(4, "B.NC", "S");
     station_->RunList().SetActive(4, ColProgram);
     station_->SetItemPending(true);
-    station_->MsgTick();
+    station_->Poll().MsgTick();
     EXPECT_FALSE(station_->ItemPending());
     EXPECT_EQ(station_->RunList().Text(4, ColDescription), "PANEL B.NC");
 }
@@ -234,26 +234,26 @@ TEST_F(StationOps, ControllerInitialisationAndTheFunctionEditor) {
 
     station_->SetFunctionText(station_->FunctionText() + "#define EXTRA_MESSAGE M116\r\n");
     EXPECT_TRUE(station_->FunctionSave());
-    EXPECT_EQ(station_->Msgs().Text(5, 3), "EXTRA MESSAGE") << "saving reloads the definitions";
+    EXPECT_EQ(station_->Poll().Msgs().Text(5, 3), "EXTRA MESSAGE") << "saving reloads the definitions";
 }
 
 TEST_F(StationOps, StatusRepliesAreSharedWithinTheCacheWindow) {
     LoadStation();
-    station_->ClearStatusTick();
+    station_->Poll().ClearStatusTick();
     const int before = Count("#1?");
     int w = 1;
-    station_->StatusBit(w, 2, 10);
+    station_->Poll().StatusBit(w, 2, 10);
     w = 1;
-    station_->StatusBit(w, 1, 23);
+    station_->Poll().StatusBit(w, 1, 23);
     EXPECT_EQ(Count("#1?"), before + 1);
-    EXPECT_TRUE(station_->TimerClearStatusActive());
-    station_->ClearStatusTick();
-    EXPECT_FALSE(station_->TimerClearStatusActive());
+    EXPECT_TRUE(station_->Poll().TimerClearStatusActive());
+    station_->Poll().ClearStatusTick();
+    EXPECT_FALSE(station_->Poll().TimerClearStatusActive());
     w = 1;
-    station_->StatusBit(w, 2, 10);
+    station_->Poll().StatusBit(w, 2, 10);
     EXPECT_EQ(Count("#1?"), before + 2);
     w = 9;
-    EXPECT_FALSE(station_->StatusBit(w, 1, 0));
+    EXPECT_FALSE(station_->Poll().StatusBit(w, 1, 0));
     EXPECT_EQ(w, 0) << "an untestable word is switched off";
 }
 

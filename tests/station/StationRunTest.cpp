@@ -50,7 +50,7 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     EXPECT_EQ(sent_[homing - 1], "&1A");
     EXPECT_GT(Find("I116= 10000.0002", homing), homing) << "limits follow the homing command";
     EXPECT_EQ(start.back(), "P12= 1") << "S with A (3 and 10) makes pair 1, T alone nothing";
-    EXPECT_EQ(station_->HomedMask(), 7);
+    EXPECT_EQ(station_->Poll().HomedMask(), 7);
     EXPECT_TRUE(fs::exists(home_ / "programs/CMP/A.NC.CP3"));
     EXPECT_TRUE(fs::exists(home_ / "programs/CMP/B.NC.CP10"));
     EXPECT_TRUE(fs::exists(home_ / "programs/CMP/C.NC.CP5"));
@@ -148,9 +148,9 @@ TEST_F(StationRun, RestartMessageReloadsTheRunningEntry) {
     ASSERT_GT(TickUntilLoadOf(2), 0);
     // RESTART is M103 in the demo definitions: bit 3 of M5.
     Engine().SetVar('M', 5, 8);
-    station_->MsgTick();
+    station_->Poll().MsgTick();
     EXPECT_TRUE(station_->Stream().ReStart);
-    EXPECT_EQ(station_->Msgs().ForeColour(4, 1), lamps::On);
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(4, 1), lamps::On);
     const size_t mark = sent_.size();
     Tick();
     const auto got = SentSince(mark);
@@ -163,7 +163,7 @@ TEST_F(StationRun, RestartMessageReloadsTheRunningEntry) {
     EXPECT_EQ(station_->Stream().LoadedRow, 2);
     EXPECT_FALSE(station_->Stream().ReStart);
     // The same M5 at the next poll changes nothing.
-    station_->MsgTick();
+    station_->Poll().MsgTick();
     EXPECT_FALSE(station_->Stream().ReStart);
 }
 
@@ -238,22 +238,22 @@ TEST_F(StationRun, ControllerResetReinitialisesOnceAfterSixPolls) {
     const int inits = Count("$$$***");
     Engine().PowerOn();
     for (int i = 0; i < 5; ++i)
-        station_->MsgTick();
+        station_->Poll().MsgTick();
     EXPECT_EQ(Count("$$$***"), inits);
     Engine().SetVar('M', 999, 171);
-    station_->MsgTick();
-    EXPECT_EQ(station_->PollCount(), 0);
+    station_->Poll().MsgTick();
+    EXPECT_EQ(station_->Poll().PollCount(), 0);
     EXPECT_EQ(Count("$$$***"), inits) << "five zeros then 171: nothing";
 
     Engine().PowerOn();
     for (int i = 0; i < 6; ++i)
-        station_->MsgTick();
+        station_->Poll().MsgTick();
     EXPECT_EQ(Count("$$$***"), inits + 1);
     EXPECT_EQ(Engine().Var('M', 999), 171);
     for (int i = 0; i < 6; ++i)
-        station_->MsgTick();
+        station_->Poll().MsgTick();
     EXPECT_EQ(Count("$$$***"), inits + 1) << "once";
-    EXPECT_TRUE(station_->TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().TimerMsgActive());
 }
 
 TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
@@ -266,14 +266,14 @@ TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
     link_->SetVirtualFaults(drop);
     for (int i = 0; i < 3; ++i) {
         Tick();
-        station_->MsgTick();
+        station_->Poll().MsgTick();
     }
-    EXPECT_FALSE(station_->MsgsVisible()) << "Machine Controller Off Line";
+    EXPECT_FALSE(station_->Poll().MsgsVisible()) << "Machine Controller Off Line";
     link_->SetVirtualFaults(sim::FaultPlan{});
-    station_->MsgTick(); // reconnects
-    station_->MsgTick();
+    station_->Poll().MsgTick(); // reconnects
+    station_->Poll().MsgTick();
     EXPECT_TRUE(link_->IsConnected());
-    EXPECT_TRUE(station_->MsgsVisible());
+    EXPECT_TRUE(station_->Poll().MsgsVisible());
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 7; ++c)
             EXPECT_EQ(station_->RunList().Text(r, c), before.Text(r, c));
@@ -418,19 +418,19 @@ TEST_F(StationRun, StartOpensWithAbortZAxisCheckAndFeedRate) {
 
 TEST_F(StationRun, MachineMessageWordLampsAndPlotColour) {
     LoadStation();
-    station_->MsgTick();
-    EXPECT_EQ(station_->PlotColour(), kPlotBlue);
+    station_->Poll().MsgTick();
+    EXPECT_EQ(station_->Poll().PlotColour(), kPlotBlue);
     Engine().SetVar('M', 5, 32);
-    station_->MsgTick();
-    EXPECT_EQ(station_->Msgs().ForeColour(6, 1), lamps::On) << "bit 5: column 1, row 6";
-    EXPECT_EQ(station_->Msgs().ForeColour(5, 1), lamps::Off);
-    EXPECT_EQ(station_->PlotColour(), kPlotRed);
+    station_->Poll().MsgTick();
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(6, 1), lamps::On) << "bit 5: column 1, row 6";
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(5, 1), lamps::Off);
+    EXPECT_EQ(station_->Poll().PlotColour(), kPlotRed);
     EXPECT_FALSE(station_->Stream().ReStart);
     Engine().SetVar('M', 5, 1 << 23);
-    station_->MsgTick();
-    EXPECT_EQ(station_->Msgs().ForeColour(6, 1), lamps::Off);
-    EXPECT_EQ(station_->Msgs().ForeColour(6, 4), lamps::On) << "bit 23: column 4, row 6";
-    EXPECT_EQ(station_->PlotColour(), kPlotBlue);
+    station_->Poll().MsgTick();
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(6, 1), lamps::Off);
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(6, 4), lamps::On) << "bit 23: column 4, row 6";
+    EXPECT_EQ(station_->Poll().PlotColour(), kPlotBlue);
 }
 
 // A blank active row starts from row 1 without asking; each blank row costs one tick; a lone

@@ -40,11 +40,11 @@ class ScriptedPoll : public StationFixture {
         replies_[command] = reply;
     }
     void Poll() {
-        station_->ClearStatusTick();
-        station_->MsgTick();
+        station_->Poll().ClearStatusTick();
+        station_->Poll().MsgTick();
     }
-    bool SysLit(int row) { return station_->MsgSys().ForeColour(row, 1) == lamps::On; }
-    bool MsgLit(int row, int col) { return station_->Msgs().ForeColour(row, col) == lamps::On; }
+    bool SysLit(int row) { return station_->Poll().MsgSys().ForeColour(row, 1) == lamps::On; }
+    bool MsgLit(int row, int col) { return station_->Poll().Msgs().ForeColour(row, col) == lamps::On; }
 
     std::unique_ptr<FakeController> fake_;
     std::mutex mutex_;
@@ -72,10 +72,10 @@ TEST_F(ScriptedPoll, EachSystemMessageLightsItsOwnRow) {
         ASSERT_TRUE(link_->IsConnected());
         Poll();
         EXPECT_TRUE(SysLit(r.msg));
-        EXPECT_EQ(station_->MsgSys().Text(r.msg, 1), r.def.substr(r.def.rfind(',') + 1));
+        EXPECT_EQ(station_->Poll().MsgSys().Text(r.msg, 1), r.def.substr(r.def.rfind(',') + 1));
         for (int other = 1; other <= 24; ++other)
             if (other != r.msg) EXPECT_FALSE(SysLit(other)) << other;
-        EXPECT_EQ(station_->HomedMask(), r.homedMask);
+        EXPECT_EQ(station_->Poll().HomedMask(), r.homedMask);
         WriteIni("SystemMessages", "Msg" + std::to_string(r.msg), "");
         Reply(r.query, "0");
     }
@@ -106,7 +106,7 @@ TEST_F(ScriptedPoll, APendingCountThatIsNotANumberSendsNoBatch) {
     WriteIni("SystemMessages", "Msg1", "1,2,10,X Axis Homed");
     WriteIni("SystemMessages", "Msg2", "2,2,10,Y Axis Homed");
     station_->Load();
-    station_->MsgTick();
+    station_->Poll().MsgTick();
     ASSERT_TRUE(station_->HomingComplete());
     SetRow(1, "A.NC", "S");
     ASSERT_TRUE(WriteCompiledFile(Programs() + "A.NC", 3, {"P99=1", "P99=2", "-END-"}));
@@ -137,7 +137,7 @@ class StatusPoll : public StationFixture {
         });
         failing_ = n;
         for (int i = 0; i < n; ++i)
-            station_->MsgTick();
+            station_->Poll().MsgTick();
     }
     int failing_ = 0;
 };
@@ -145,11 +145,11 @@ class StatusPoll : public StationFixture {
 TEST_F(StatusPoll, TheOffLineNoticeShowsAfterFourFailedPolls) {
     LoadStation();
     FailPolls(3);
-    EXPECT_TRUE(station_->MsgsVisible());
+    EXPECT_TRUE(station_->Poll().MsgsVisible());
     FailPolls(1);
-    EXPECT_FALSE(station_->MsgsVisible());
-    station_->MsgTick();
-    EXPECT_TRUE(station_->MsgsVisible());
+    EXPECT_FALSE(station_->Poll().MsgsVisible());
+    station_->Poll().MsgTick();
+    EXPECT_TRUE(station_->Poll().MsgsVisible());
 }
 
 TEST_F(StatusPoll, AnOutageDuringADialogStartsTheCountAfresh) {
@@ -157,13 +157,13 @@ TEST_F(StatusPoll, AnOutageDuringADialogStartsTheCountAfresh) {
     FailPolls(2);
     station_->SetDialogOpen(true);
     link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
-    station_->MsgTick(); // the link drops
+    station_->Poll().MsgTick(); // the link drops
     link_->SetVirtualFaults({});
-    station_->MsgTick(); // down while the dialog is open: reconnects, count cleared
+    station_->Poll().MsgTick(); // down while the dialog is open: reconnects, count cleared
     station_->SetDialogOpen(false);
     ASSERT_TRUE(link_->IsConnected());
     FailPolls(3);
-    EXPECT_TRUE(station_->MsgsVisible());
+    EXPECT_TRUE(station_->Poll().MsgsVisible());
 }
 
 TEST_F(StatusPoll, LampsShowUnknownWhileTheLinkIsLost) {
@@ -171,10 +171,10 @@ TEST_F(StatusPoll, LampsShowUnknownWhileTheLinkIsLost) {
     link_->GetResponse("&1B900R");
     Engine().Advance(1000);
     link_->GetResponse("M5=16"); // door open: bit 4
-    station_->ClearStatusTick();
-    station_->MsgTick();
-    ASSERT_EQ(station_->MsgSys().ForeColour(1, 1), lamps::On) << "X Axis Homed";
-    ASSERT_EQ(station_->Msgs().ForeColour(5, 1), lamps::On);
+    station_->Poll().ClearStatusTick();
+    station_->Poll().MsgTick();
+    ASSERT_EQ(station_->Poll().MsgSys().ForeColour(1, 1), lamps::On) << "X Axis Homed";
+    ASSERT_EQ(station_->Poll().Msgs().ForeColour(5, 1), lamps::On);
 
     // The link drops in the middle of a poll, at the first status query.
     bool armed = true;
@@ -184,36 +184,36 @@ TEST_F(StatusPoll, LampsShowUnknownWhileTheLinkIsLost) {
             link_->SetVirtualFaults(*sim::ParseFaultPlan("refuse,drop=1"));
         }
     });
-    station_->ClearStatusTick();
-    station_->MsgTick();
-    station_->MsgTick();
-    EXPECT_FALSE(station_->MsgsVisible());
+    station_->Poll().ClearStatusTick();
+    station_->Poll().MsgTick();
+    station_->Poll().MsgTick();
+    EXPECT_FALSE(station_->Poll().MsgsVisible());
     for (int r = 1; r <= 24; ++r)
-        EXPECT_EQ(station_->MsgSys().ForeColour(r, 1), lamps::Unknown) << r;
-    EXPECT_EQ(station_->Msgs().ForeColour(5, 1), lamps::Unknown);
-    EXPECT_EQ(station_->HomedMask(), 0);
+        EXPECT_EQ(station_->Poll().MsgSys().ForeColour(r, 1), lamps::Unknown) << r;
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(5, 1), lamps::Unknown);
+    EXPECT_EQ(station_->Poll().HomedMask(), 0);
 
     link_->SetVirtualFaults({});
-    station_->MsgTick(); // reconnects
-    station_->ClearStatusTick();
-    station_->MsgTick();
-    EXPECT_TRUE(station_->MsgsVisible());
-    EXPECT_EQ(station_->MsgSys().ForeColour(1, 1), lamps::On) << "a definition survives an outage";
-    EXPECT_EQ(station_->MsgSys().ForeColour(24, 1), lamps::Off);
-    EXPECT_EQ(station_->Msgs().ForeColour(5, 1), lamps::On);
-    EXPECT_EQ(station_->Msgs().ForeColour(1, 1), lamps::Off);
+    station_->Poll().MsgTick(); // reconnects
+    station_->Poll().ClearStatusTick();
+    station_->Poll().MsgTick();
+    EXPECT_TRUE(station_->Poll().MsgsVisible());
+    EXPECT_EQ(station_->Poll().MsgSys().ForeColour(1, 1), lamps::On) << "a definition survives an outage";
+    EXPECT_EQ(station_->Poll().MsgSys().ForeColour(24, 1), lamps::Off);
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(5, 1), lamps::On);
+    EXPECT_EQ(station_->Poll().Msgs().ForeColour(1, 1), lamps::Off);
 }
 
 TEST_F(StatusPoll, ReReadingTheDefinitionsRefreshesEveryCell) {
     LoadStation();
     const std::string file = station_->FunPath() + "IO_Definitions";
     std::ofstream(file, std::ios::binary) << ";IO DEFS 3000,3100,100\r\n#define LAST_ONE M123\r\n";
-    station_->SetMessages();
-    EXPECT_EQ(station_->Msgs().Text(6, 4), "LAST ONE");
+    station_->Poll().SetMessages();
+    EXPECT_EQ(station_->Poll().Msgs().Text(6, 4), "LAST ONE");
     std::ofstream(file, std::ios::binary) << ";IO DEFS 3000,3100,100\r\n#define FIRST M100\r\n";
-    station_->SetMessages();
-    EXPECT_EQ(station_->Msgs().Text(6, 4), "");
-    EXPECT_EQ(station_->Msgs().Text(1, 1), "FIRST");
+    station_->Poll().SetMessages();
+    EXPECT_EQ(station_->Poll().Msgs().Text(6, 4), "");
+    EXPECT_EQ(station_->Poll().Msgs().Text(1, 1), "FIRST");
 }
 
 // Tab clicks while a pause holds the poll count: the tab shown at the end decides.
@@ -238,11 +238,11 @@ TEST_F(StatusPoll, ThePollEndsAPauseInTheStateTheTabRulesGive) {
                 PollPause inner(*station_);
                 for (MainTab t : r.clicks)
                     station_->TabChanged(t);
-                EXPECT_FALSE(station_->TimerMsgActive());
+                EXPECT_FALSE(station_->Poll().TimerMsgActive());
             }
-            EXPECT_FALSE(station_->TimerMsgActive()) << "the outer pause still holds it";
+            EXPECT_FALSE(station_->Poll().TimerMsgActive()) << "the outer pause still holds it";
         }
-        EXPECT_EQ(station_->TimerMsgActive(), r.polling);
+        EXPECT_EQ(station_->Poll().TimerMsgActive(), r.polling);
     }
 }
 

@@ -138,7 +138,7 @@ TEST_F(StreamingSafety, AResetControllerEndsTheRunNamingWhereItWas) {
     Tick();
     Engine().PowerOn();
     for (int i = 0; i < 6; ++i)
-        station_->MsgTick();
+        station_->Poll().MsgTick();
     EXPECT_FALSE(station_->ToPmacTimerActive());
     EXPECT_TRUE(LogHas("The controller was reset. Interrupted: run-list entry 1 (A.NC), line 52"))
         << station_->Log().Text();
@@ -217,7 +217,7 @@ class StreamingThroughACut : public StreamingSafety {
         for (int i = 0; i < n; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Advance(1000);
-            station_->ClearStatusTick();
+            station_->Poll().ClearStatusTick();
             station_->ToPmacTick();
         }
     }

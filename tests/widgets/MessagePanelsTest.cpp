@@ -80,7 +80,7 @@ TEST_F(LampWindow, CommunicationsOkConnectsTheNewLinkAndTheNoticeFollowsIt) {
     EXPECT_TRUE(notice->isVisible());
 
     window_->findChild<QTabWidget*>(QStringLiteral("MainTab"))->setCurrentIndex(3);
-    EXPECT_FALSE(station_->TimerMsgActive()) << "no poll on the System tab";
+    EXPECT_FALSE(station_->Poll().TimerMsgActive()) << "no poll on the System tab";
     QTimer::singleShot(0, [&] {
         CommSetupDialog* d = window_->commDialog();
         d->linkKind->setCurrentIndex(d->linkKind->findData(QStringLiteral("ethernet")));

@@ -22,7 +22,7 @@
 #include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "setup/SetupPages.h"
-#include "setup/StationSetupHost.h"
+#include "station/StationSetupHost.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
@@ -71,8 +71,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
     mainTab_->addTab(system_, QStringLiteral("System"));
 
-    sysPanel_ = new SystemMessagesPanel(station_.MsgSys(), this);
-    machPanel_ = new MachineMessagesPanel(station_.Msgs(), this);
+    sysPanel_ = new SystemMessagesPanel(station_.Poll().MsgSys(), this);
+    machPanel_ = new MachineMessagesPanel(station_.Poll().Msgs(), this);
     logo_ = new LogoLabel(this);
     logo_->setObjectName(QStringLiteral("Logo"));
     logo_->setPixmap(LogoPixmap(QSize(186, 54)));
@@ -166,11 +166,11 @@ void MainWindow::placeOnScreen() {
 }
 
 void MainWindow::showAboutBox() {
-    const bool polling = station_.TimerMsgActive();
-    station_.SetTimerMsgEnabled(false);
+    const bool polling = station_.Poll().TimerMsgActive();
+    station_.Poll().SetTimerMsgEnabled(false);
     AboutBox box(this);
     box.exec();
-    if (polling) station_.SetTimerMsgEnabled(true);
+    if (polling) station_.Poll().SetTimerMsgEnabled(true);
 }
 
 // ---- Automatic tab ----
@@ -242,7 +242,7 @@ void MainWindow::syncControls() {
 void MainWindow::syncMessages() {
     sysPanel_->msgSys->sync();
     machPanel_->msgs->sync();
-    machPanel_->setOffline(!station_.MsgsVisible());
+    machPanel_->setOffline(!station_.Poll().MsgsVisible());
 }
 
 void MainWindow::syncVisibleGrids() {

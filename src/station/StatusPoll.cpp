@@ -1,15 +1,13 @@
-// The status poll: reconnection, the controller's initialisation mark, system and machine
-// message lamps, the homing state and the RESTART message.
+#include "station/StatusPoll.h"
+
 #include <climits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "config/Config.h"
-#include "controller/ControllerLink.h"
+#include "controller/ControllerDialect.h"
 #include "platform/AtomicFile.h"
-#include "setup/ControllerInit.h"
-#include "station/Station.h"
-
-#include <utility>
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -17,14 +15,44 @@ namespace kvn {
 namespace {
 constexpr int kResetPolls = 6;       // polls of M999 reading 0 before re-initialising
 constexpr int kFailuresAllowed = -3; // failed polls tolerated before the off-line notice
-constexpr int kInitMark = 171;
 } // namespace
 
-bool Station::StatusBit(int& word, int half, int bit) {
+StatusPoll::StatusPoll(StatusPollHost& host, QObject* parent) : QObject(parent), host_(host) {
+    timerMsg_.setInterval(200);
+    timerClearStatus_.setInterval(500);
+    timerClearStatus_.setSingleShot(true);
+    connect(&timerMsg_, &QTimer::timeout, this, &StatusPoll::MsgTick);
+    connect(&timerClearStatus_, &QTimer::timeout, this, &StatusPoll::ClearStatusTick);
+    msgSys_ = Grid(kSystemMessages, 1);
+    msgSys_.SetText(0, 1, "System Messages");
+    msgs_ = Grid(kMachineMessageRows, kMachineMessageCols);
+    for (int r = 1; r <= msgSys_.Rows(); ++r)
+        msgSys_.SetForeColour(r, 1, lamps::Off);
+    for (int r = 1; r <= msgs_.Rows(); ++r)
+        for (int c = 1; c <= msgs_.Cols(); ++c)
+            msgs_.SetForeColour(r, c, lamps::Off);
+    sysDefs_.resize(kSystemMessages);
+}
+
+void StatusPoll::SetTimerMsgEnabled(bool on) {
+    if (on != timerMsg_.isActive()) on ? timerMsg_.start() : timerMsg_.stop();
+}
+
+void StatusPoll::StopTimers() {
+    timerMsg_.stop();
+    timerClearStatus_.stop();
+}
+
+bool StatusPoll::FlagOn(StatusFlag flag) {
+    int word = flag.word;
+    return StatusBit(word, flag.half, flag.bit);
+}
+
+bool StatusPoll::StatusBit(int& word, int half, int bit) {
     std::optional<bool> r;
     if (word >= 1 && word <= 6) {
         std::string& cached = statusCache_[word - 1];
-        if (cached.empty()) cached = SendQuick(StatusQuery(word));
+        if (cached.empty()) cached = host_.PollSendQuick(StatusQuery(word));
         r = StatusReplyBit(cached, half, bit);
         if (!r) cached.clear();
     }
@@ -34,25 +62,26 @@ bool Station::StatusBit(int& word, int half, int bit) {
     return r.value_or(false);
 }
 
-void Station::ClearStatusTick() {
+void StatusPoll::ClearStatusTick() {
     for (auto& c : statusCache_)
         c.clear();
     timerClearStatus_.stop();
 }
 
-void Station::ColourCell(Grid& grid, int row, int col, bool on) {
+void StatusPoll::ColourCell(Grid& grid, int row, int col, bool on) {
     const Rgb c = on ? lamps::On : lamps::Off;
     if (grid.ForeColour(row, col) != c) grid.SetForeColour(row, col, c);
 }
 
-void Station::SetMessages() {
-    PumpEvents();
+void StatusPoll::SetMessages() {
+    host_.PollPumpEvents();
     for (int r = 1; r <= msgs_.Rows(); ++r)
         for (int c = 1; c <= msgs_.Cols(); ++c)
             msgs_.SetText(r, c, "");
     machineDefs_ = MachineMessageDefs{};
-    if (!funPath_.empty()) {
-        if (const auto text = ReadWholeFile(funPath_ + "IO_Definitions")) {
+    const std::string funPath = host_.PollFunPath();
+    if (!funPath.empty()) {
+        if (const auto text = ReadWholeFile(funPath + "IO_Definitions")) {
             machineDefs_ = ParseIoDefinitions(*text);
             for (int i = 0; i < 24; ++i) {
                 const std::string& name = machineDefs_.names[static_cast<size_t>(i)];
@@ -71,7 +100,7 @@ void Station::SetMessages() {
 
 // While the link is lost no lamp shows a state of the controller: what they showed before
 // may no longer hold.
-bool Station::ShowLampsUnknown() {
+bool StatusPoll::ShowLampsUnknown() {
     bool changed = false;
     const auto grey = [&changed](Grid& g, int r, int c) {
         if (g.ForeColour(r, c) == lamps::Unknown) return;
@@ -88,30 +117,27 @@ bool Station::ShowLampsUnknown() {
 
 // Runs on every poll tick while the link is down: the panels are redrawn only when something
 // on them changed.
-void Station::OffLine() {
+void StatusPoll::OffLine() {
     pollCount_ = 0;
     const bool greyed = ShowLampsUnknown();
     const bool wasVisible = std::exchange(msgsVisible_, false);
     if (greyed || wasVisible) emit messagesChanged();
 }
 
-void Station::MsgTick() {
-    if (itemPending_) {
-        LoadItem();
-        itemPending_ = false;
-    }
-    if (!LinkConnected()) {
-        LinkConnect();
-        if (dialogOpen_) {
+void StatusPoll::MsgTick() {
+    host_.PollLoadPendingItem();
+    if (!host_.PollLinkConnected()) {
+        host_.PollLinkConnect();
+        if (host_.PollDialogOpen()) {
             pollCount_ = 0;
             return;
         }
         OffLine();
         return;
     }
-    TakeLinkError(); // an error of some other call is not this poll's
-    const std::string m999 = SendQuick("m999");
-    if (TakeLinkError() != 0) {
+    host_.PollTakeLinkError(); // an error of some other call is not this poll's
+    const std::string m999 = host_.PollSendQuick(dialect::Text(Cmd::InitMarkQuery));
+    if (host_.PollTakeLinkError() != 0) {
         --pollCount_;
         if (pollCount_ >= kFailuresAllowed) return;
         OffLine();
@@ -120,12 +146,8 @@ void Station::MsgTick() {
     if (m999 == "0") {
         ++pollCount_;
         if (pollCount_ < kResetPolls) return;
-        // The controller was reset: a run it held is gone with it.
-        if (toPmacTimer_.isActive() && (stream_.Streaming || stream_.LinkHeld ||
-                                        !stream_.RotPending.empty()))
-            InterruptRun("The controller was reset");
-        LoadPMAC(kLoaderList);
-        Send("m999=" + std::to_string(kInitMark));
+        host_.ControllerWasReset();
+        host_.PollSend(dialect::Text(Cmd::SetInitMark));
     }
     pollCount_ = 0;
     if (!msgsVisible_) msgsVisible_ = true;
@@ -142,17 +164,18 @@ void Station::MsgTick() {
         const bool on = StatusBit(word, d.half, d.bit);
         // A reply that never came says nothing of the definition: only a controller that
         // answered something else than a status word switches it off.
-        if (!link_.IsConnected()) {
+        if (!host_.PollLinkConnected()) {
             OffLine();
             return;
         }
         d.word = word;
-        if (d.half == 2 && d.bit == 10 && d.word >= 1 && d.word < 4 && on)
+        if (d.half == flags::HomeCompleteHalf && d.bit == flags::HomeCompleteBit &&
+            d.word >= 1 && d.word < 4 && on)
             homedMask_ |= 1 << (d.word - 1);
         ColourCell(msgSys_, row, 1, on);
     }
 
-    const std::string m5 = SendQuick("M5");
+    const std::string m5 = host_.PollSendQuick(dialect::Text(Cmd::MachineMessagesQuery));
     const auto first = m5.empty() ? 0 : static_cast<unsigned char>(m5[0]);
     if (m5.empty() || m5.size() >= 20 || first < 48 || first > 58) {
         emit messagesChanged();
@@ -167,7 +190,7 @@ void Station::MsgTick() {
             const bool on = (v & (1LL << bit)) != 0;
             const int col = MsgCol(bit), row = MsgRow(bit);
             if (col == machineDefs_.rsCol && row == machineDefs_.rsRow && on)
-                stream_.ReStart = true;
+                host_.RestartRequested();
             ColourCell(msgs_, row, col, on);
             if (bit == 5) plotColour_ = on ? kPlotRed : kPlotBlue;
         }

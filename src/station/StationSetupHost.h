@@ -1,7 +1,8 @@
 #pragma once
-// The station as the set-up pages' host. Header only, so that the set-up library does not
-// link against the station, which links against it.
+// The station as the set-up pages' host. It sits beside the station, which implements it, so
+// that the set-up library stays below the station and never includes it.
 #include "compiler/CompilerSession.h"
+#include "controller/ControllerDialect.h"
 #include "setup/SetupHost.h"
 #include "station/Station.h"
 
@@ -16,9 +17,9 @@ class StationSetupHost final : public SetupHost {
     CompilerSession& Compiler() override { return s_.Compiler(); }
     HorizontalData& MachineData() override { return s_.MachineData(); }
     void Stop() override { s_.Stop(); }
-    bool StatusBit(int& word, int half, int bit) override { return s_.StatusBit(word, half, bit); }
-    bool TimerMsgActive() const override { return s_.TimerMsgActive(); }
-    void SetTimerMsgEnabled(bool on) override { s_.SetTimerMsgEnabled(on); }
+    bool FlagOn(StatusFlag flag) override { return s_.Poll().FlagOn(flag); }
+    bool TimerMsgActive() const override { return s_.Poll().TimerMsgActive(); }
+    void SetTimerMsgEnabled(bool on) override { s_.Poll().SetTimerMsgEnabled(on); }
     bool ToPmacTimerActive() const override { return s_.ToPmacTimerActive(); }
     void SetToPmacTimerEnabled(bool on) override { s_.SetToPmacTimerEnabled(on); }
     void SetEnaCorr(bool on) override { s_.SetEnaCorr(on); }

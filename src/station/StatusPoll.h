@@ -1,0 +1,101 @@
+#pragma once
+// The status poll: every 200 ms it reconnects a lost link, re-initialises a controller that
+// lost its initialisation mark, lights the system and machine message lamps and derives the
+// homing state and the RESTART request from them. It owns the two panels and the cached
+// status replies; what it needs of the rest of the station comes through StatusPollHost.
+#include <QObject>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "platform/Grid.h"
+#include "station/MessageDefs.h"
+
+namespace kvn {
+
+struct StatusFlag;
+
+// Lamp colours of both message panels (text colours of their cells).
+namespace lamps {
+inline constexpr Rgb On{255, 255, 0};
+inline constexpr Rgb Off{0, 0, 128};
+inline constexpr Rgb Unknown{185, 185, 185}; // the link is lost: the state is not known
+} // namespace lamps
+
+inline constexpr Rgb kPlotRed{255, 0, 0};
+inline constexpr Rgb kPlotBlue{0, 0, 255};
+
+// What the poll asks of the station around it.
+class StatusPollHost {
+  public:
+    virtual ~StatusPollHost() = default;
+    virtual std::string PollSend(const std::string& command) = 0;      // waits as commands do
+    virtual std::string PollSendQuick(const std::string& command) = 0; // must not hold the window
+    virtual bool PollLinkConnected() = 0;
+    virtual void PollLinkConnect() = 0;
+    virtual int PollTakeLinkError() = 0; // the pending error number (0 none), cleared
+    virtual void PollPumpEvents() = 0;
+    // Before each tick: a run-list entry the window marked for loading.
+    virtual void PollLoadPendingItem() = 0;
+    // A message box is open: the poll neither reconnects nor greys the panels.
+    virtual bool PollDialogOpen() const = 0;
+    // The controller was reset: end a run it held and initialise it again.
+    virtual void ControllerWasReset() = 0;
+    // The RESTART machine message is on: the current entry is to start again.
+    virtual void RestartRequested() = 0;
+    // The function directory ("" not set), where "IO_Definitions" names the machine messages.
+    virtual std::string PollFunPath() const = 0;
+};
+
+class StatusPoll : public QObject {
+    Q_OBJECT
+  public:
+    explicit StatusPoll(StatusPollHost& host, QObject* parent = nullptr);
+
+    void MsgTick();         // 200 ms while it runs
+    void ClearStatusTick(); // the status cache, 500 ms one shot
+    bool TimerMsgActive() const { return timerMsg_.isActive(); }
+    bool TimerClearStatusActive() const { return timerClearStatus_.isActive(); }
+    void SetTimerMsgEnabled(bool on);
+    void StopTimers();
+
+    // Bit of a controller status word, replies cached for 500 ms; an invalid reply sets
+    // `word` to 0 and gives false.
+    bool StatusBit(int& word, int half, int bit);
+    // A named flag (controller/ControllerDialect.h), read through the same cache.
+    bool FlagOn(StatusFlag flag);
+    // Reads the definitions anew (KVN.INI and the function directory's "IO_Definitions").
+    void SetMessages();
+
+    Grid& MsgSys() { return msgSys_; }
+    Grid& Msgs() { return msgs_; }
+    bool MsgsVisible() const { return msgsVisible_; } // false: "Machine Controller Off Line"
+    Rgb PlotColour() const { return plotColour_; }
+    int HomedMask() const { return homedMask_; }
+    int PollCount() const { return pollCount_; }
+    const MachineMessageDefs& MachineMessages() const { return machineDefs_; }
+    const std::vector<SysMsgDef>& SystemMessages() const { return sysDefs_; }
+
+  signals:
+    void messagesChanged(); // either panel, the off-line notice, PlotColour
+
+  private:
+    static void ColourCell(Grid& grid, int row, int col, bool on);
+    bool ShowLampsUnknown(); // true when a lamp changed
+    void OffLine();
+
+    StatusPollHost& host_;
+    QTimer timerMsg_, timerClearStatus_;
+    Grid msgSys_, msgs_;
+    bool msgsVisible_ = true;
+    std::vector<SysMsgDef> sysDefs_;
+    MachineMessageDefs machineDefs_;
+    std::string statusCache_[6];
+    int pollCount_ = 0;
+    long long lastM5_ = 0;
+    int homedMask_ = 0;
+    Rgb plotColour_ = kPlotBlue;
+};
+
+} // namespace kvn
