@@ -19,10 +19,10 @@ std::vector<std::string> LitTexts(const Grid& grid) {
 // The lamp of a system message defined for this status bit is lit. The poll has read the
 // controller already; asking it again from here would only add traffic.
 bool SystemLampLit(Station& station, int word, int half, int bit) {
-    const auto& defs = station.SystemMessages();
+    const auto& defs = station.Poll().SystemMessages();
     for (size_t i = 0; i < defs.size(); ++i)
         if (defs[i].word == word && defs[i].half == half && defs[i].bit == bit &&
-            station.MsgSys().ForeColour(static_cast<int>(i) + 1, 1) == lamps::On)
+            station.Poll().MsgSys().ForeColour(static_cast<int>(i) + 1, 1) == lamps::On)
             return true;
     return false;
 }
@@ -47,7 +47,7 @@ PlantState PlantStateOf(Station& station) {
         s.field = FieldNumberOf(station.RunList().Text(s.row, ColField));
     }
 
-    const bool lampsKnown = online && station.MsgsVisible();
+    const bool lampsKnown = online && station.Poll().MsgsVisible();
     if (s.run == "running" && lampsKnown && SystemLampLit(station, kCoordWord, 1, kHoldBit)) s.run = "held";
 
     if (station.HomingComplete()) {
@@ -59,8 +59,8 @@ PlantState PlantStateOf(Station& station) {
         if (searching) s.homing = "homing";
     }
     if (lampsKnown) {
-        s.systemMessages = LitTexts(station.MsgSys());
-        s.machineMessages = LitTexts(station.Msgs());
+        s.systemMessages = LitTexts(station.Poll().MsgSys());
+        s.machineMessages = LitTexts(station.Poll().Msgs());
     }
     return s;
 }
