@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,7 +24,9 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
+#include "setup/ui/SystemPage.h"
 #include "share/PlantMonitoring.h"
+#include "share/ui/PlantMonitoringDialog.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -123,10 +126,16 @@ int main(int argc, char** argv) {
     // start-up so that the broker hears the station come on line.
     kvn::PlantMonitoring monitoring(station);
     station.Load();
+    // The Axis page's display tick publishes items 401 to 403 through monitoring.Share(), the
+    // PositionPublisher, once the manual control is composed with the window.
 
     kvn::MainWindow window(station);
     prompts.SetParent(&window);
     window.setVirtualController(link.IsVirtual());
+    QObject::connect(window.system()->btnPlant, &QPushButton::clicked, &window, [&window, &monitoring] {
+        kvn::PlantMonitoringDialog dialog(monitoring.Share(), &window);
+        dialog.exec();
+    });
     window.placeOnScreen();
     window.show();
     instance.onRaiseRequest([&window] {

@@ -135,10 +135,12 @@ SystemPage::SystemPage(Grid& term, Grid& cmds, QWidget* parent) : QWidget(parent
     btnOK = Button("Apply", "BtnOK", computer);
     btnCan = Button("Revert", "BtnCan", computer);
     btnComm = Button("Communications", "BtnComm", computer);
+    btnPlant = Button("Plant Monitoring", "BtnPlant", computer);
     auto* bb = new QHBoxLayout;
     bb->addWidget(btnOK);
     bb->addWidget(btnCan);
     bb->addStretch();
+    bb->addWidget(btnPlant);
     bb->addWidget(btnComm);
     auto* cv = new QVBoxLayout(computer);
     cv->addWidget(pathsFrame);

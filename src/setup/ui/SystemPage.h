@@ -50,6 +50,7 @@ public:
     QPushButton* btnOK;  // "Apply"
     QPushButton* btnCan; // "Revert"
     QPushButton* btnComm;
+    QPushButton* btnPlant; // "Plant Monitoring": the broker of position sharing
     // Barcoding
     QCheckBox* bcEnable;    // "Enable"
     QCheckBox* bcAutoStart; // "Auto Start"
