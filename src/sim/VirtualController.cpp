@@ -36,6 +36,7 @@ VirtualController::VirtualController() {
     for (auto& v : vars_)
         v.assign(kVarCount, 0.0);
     PowerOn();
+    SetIoWiring(DemoIoWiring());
 }
 
 void VirtualController::PowerOn() {
@@ -202,6 +203,7 @@ void VirtualController::Advance(double ms) {
     }
     AdvanceProgram(ms);
     AdvanceMotors(ms);
+    AdvanceIo(ms);
     if (homingLeftMs_ > 0) {
         homingLeftMs_ -= ms;
         if (homingLeftMs_ <= 0) {

@@ -29,6 +29,16 @@ inline constexpr char kCr = 13;
 inline constexpr int kMotors = 8;
 inline constexpr int kVarCount = 8192;
 
+// An input wired to an output of the machine: once the output has held a new state for
+// delayMs, the input takes it (inverted for a sensor that reports the opposite, such as
+// "drill head up" for the output "drill head down").
+struct SimIoWire {
+    int output = 601; // M-variable
+    int input = 501;  // M-variable
+    double delayMs = 300;
+    bool inverted = false;
+};
+
 struct SimMotor {
     enum class Mode { Idle, Jog, JogTo, Program, Free };
     double pos = 0;      // counts
@@ -78,6 +88,11 @@ class VirtualController {
     std::uint64_t CommandsHandled() const { return commands_; }
 
     std::string MotorStatus(int motor) const; // twelve hex digits
+
+    // Digital I/O (SimIo.cpp): inputs M501..M532 and outputs M601..M664, read as bits of the
+    // memory at $0770. The demo machine's wiring is installed at construction.
+    void SetIoWiring(std::vector<SimIoWire> wires);
+    const std::vector<SimIoWire>& IoWiring() const { return ioWires_; }
     std::string CsStatus() const;
     std::string GlobalStatus() const;
 
@@ -148,6 +163,14 @@ class VirtualController {
     int compRemaining_ = 0;
 
     std::uint64_t commands_ = 0;
+
+    // digital I/O (SimIo.cpp)
+    void AdvanceIo(double ms);
+    std::vector<SimIoWire> ioWires_;
+    std::vector<double> ioWireLeftMs_; // per wire: time until the input follows, -1 at rest
 };
+
+// The demo machine: clamps, vacuum, dust hood, stops, spindles and the door lock report back.
+std::vector<SimIoWire> DemoIoWiring();
 
 } // namespace kvn::sim

@@ -3,9 +3,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "manual/ui/DigitalIoPanel.h"
+
 namespace kvn {
 
-ManualPage::ManualPage(QWidget* parent) : QWidget(parent) {
+ManualPage::ManualPage(DigIo& io, CommandLine& cmd, QWidget* parent) : QWidget(parent) {
     manSub = new QTabWidget(this);
     manSub->setObjectName(QStringLiteral("ManSub"));
     axisPage = new QWidget;
@@ -16,6 +18,10 @@ ManualPage::ManualPage(QWidget* parent) : QWidget(parent) {
     auto* al = new QVBoxLayout(axisPage);
     al->addWidget(xyzTab);
     ioPage = new QWidget;
+    ioPanel_ = new DigitalIoPanel(io, cmd, ioPage);
+    auto* il = new QVBoxLayout(ioPage);
+    il->setContentsMargins(4, 4, 4, 4);
+    il->addWidget(ioPanel_);
     manSub->addTab(axisPage, QStringLiteral("Axis (f9)"));
     manSub->addTab(ioPage, QStringLiteral("Digital I/O (f10)"));
     auto* lay = new QVBoxLayout(this);

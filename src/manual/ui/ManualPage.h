@@ -7,18 +7,25 @@ class QTabWidget;
 
 namespace kvn {
 
+class CommandLine;
+class DigIo;
+class DigitalIoPanel;
+
 class ManualPage : public QWidget {
     Q_OBJECT
 public:
     enum Page { Axis = 0, DigitalIO = 1 };
     enum XyzPage { XY = 0, Z = 1, DynamicXY = 2, OpenLoop = 3 };
 
-    explicit ManualPage(QWidget* parent = nullptr);
+    ManualPage(DigIo& io, CommandLine& cmd, QWidget* parent = nullptr);
 
     QTabWidget* manSub;
     QTabWidget* xyzTab;
     QWidget* axisPage;
     QWidget* ioPage;
+
+  private:
+    DigitalIoPanel* ioPanel_;
 };
 
 } // namespace kvn

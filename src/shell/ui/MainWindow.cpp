@@ -31,6 +31,8 @@
 #include "widgets/GridView.h"
 #include "widgets/Latin1.h"
 #include "shell/ui/Logo.h"
+#include "manual/CommandLine.h"
+#include "manual/DigIo.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
@@ -54,7 +56,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       station_(station), setupHost_(std::make_unique<StationSetupHost>(station)),
-      setup_(std::make_unique<SetupPages>(*setupHost_)) {
+      setup_(std::make_unique<SetupPages>(*setupHost_)),
+      digIo_(std::make_unique<DigIo>(station.Link())),
+      commandLine_(std::make_unique<CommandLine>(station.Link())) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(ToQ(station_.Title()));
     setFixedSize(kWidth, kHeight);
@@ -62,7 +66,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_ = new QTabWidget(this);
     mainTab_->setObjectName(QStringLiteral("MainTab"));
     automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
-    manual_ = new ManualPage;
+    digIo_->SetFunctionDir([this] { return station_.FunPath(); });
+    digIo_->SetPumpHook([this] { station_.PumpEvents(); });
+    manual_ = new ManualPage(*digIo_, *commandLine_);
     parameters_ = new ParametersPage({setup_->ToolPars(), setup_->MacOfs(), setup_->XYCorr(),
                                       station_.MacLims(), setup_->ServoPars()});
     system_ = new SystemPage(setup_->PMTerm(), setup_->PMacCmds());
@@ -300,6 +306,7 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
     KeyContext ctx = station_.BaseKeyContext();
     ctx.manualAxesPage = manual_->manSub->currentIndex() == ManualPage::Axis;
     ctx.xyzPage = manual_->xyzTab->currentIndex();
+    ctx.commandLineFocus = commandLine_->SCmdFocus;
     ctx.machineOffsetsPage = parameters_->parms->currentIndex() == ParametersPage::MachineOffsets;
     if (e->type() == QEvent::KeyRelease) {
         if (k->isAutoRepeat()) return false;
@@ -352,6 +359,12 @@ void MainWindow::carryOut(const KeyResult& r) {
             break;
         case KeyAction::NextManualPage:
             Step(manual_->manSub, +1);
+            break;
+        case KeyAction::OutputToggleMode:
+            digIo_->SetMode(OutputMode::Toggle);
+            break;
+        case KeyAction::OutputMomentaryMode:
+            digIo_->SetMode(OutputMode::Momentary);
             break;
         case KeyAction::PrevXyzPage:
             Step(manual_->xyzTab, -1);

@@ -13,6 +13,8 @@ class QTabWidget;
 namespace kvn {
 
 class AutomaticPage;
+class CommandLine;
+class DigIo;
 class CommSetupDialog;
 class GridView;
 class LogoLabel;
@@ -80,6 +82,8 @@ class MainWindow : public QWidget {
     Station& station_;
     std::unique_ptr<StationSetupHost> setupHost_;
     std::unique_ptr<SetupPages> setup_;
+    std::unique_ptr<DigIo> digIo_;             // the Digital I/O page's grid and modes
+    std::unique_ptr<CommandLine> commandLine_; // and its command line
     QTabWidget* mainTab_;
     AutomaticPage* automatic_;
     ManualPage* manual_;

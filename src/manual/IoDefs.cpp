@@ -1,0 +1,80 @@
+#include "manual/IoDefs.h"
+
+#include "util/Numbers.h"
+#include "util/Strings.h"
+
+namespace kvn {
+namespace {
+
+// The file is written on the controller's host as well as here: CR, CR LF and LF all end a
+// line (splitting at CR alone would make one line of a file saved with LF).
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(Trim(cur));
+            cur.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            cur += c == '\t' ? ' ' : c;
+        }
+    }
+    lines.push_back(Trim(cur));
+    return lines;
+}
+
+std::string_view From(std::string_view s, size_t pos) {
+    return pos < s.size() ? s.substr(pos) : std::string_view{};
+}
+
+// "M601", "m601->Y:$FFC2,8" or a bare number.
+int MVarOf(std::string_view text) {
+    const size_t at = text.find_first_of("Mm");
+    return static_cast<int>(LeadNum(at == std::string_view::npos ? text : From(text, at + 1)));
+}
+
+} // namespace
+
+IoDefs ParseIoDefs(std::string_view text) {
+    IoDefs d;
+    for (const std::string& line : Lines(text)) {
+        if (!d.header) {
+            const size_t at = Upper(line).find("IO DEFS");
+            if (at == std::string::npos || at == 0) continue;
+            d.header = true;
+            // The numbers start at the ninth character: ";IO DEFS 501,601".
+            const std::string nums = TrimLeft(From(line, 8));
+            d.inBase = static_cast<int>(LeadNum(nums));
+            const size_t comma = nums.find(',');
+            d.outBase = comma == std::string::npos
+                            ? 0
+                            : static_cast<int>(LeadNum(From(nums, comma + 1)));
+            continue;
+        }
+        if (line.empty() || line[0] != '#') continue;
+        // "#define" is seven characters; the name and its variable follow.
+        const std::string rest = TrimLeft(From(line, 7));
+        const size_t blank = rest.find(' ');
+        IoDef def;
+        def.name = rest.substr(0, blank);
+        if (blank != std::string::npos) def.mvar = MVarOf(TrimLeft(From(rest, blank + 1)));
+        d.defs.push_back(std::move(def));
+    }
+    return d;
+}
+
+int IoCellIndex(int m, int inBase, int outBase) {
+    if (m == 0) return -1;
+    if (outBase == inBase) outBase = 0;
+    int index = -1;
+    if (m / 100 == inBase / 100)
+        index = m - inBase;
+    else if (m / 100 == outBase / 100)
+        index = m - outBase + 32;
+    // 96 cells: 32 inputs and 64 outputs.
+    return index >= 0 && index < 96 ? index : -1;
+}
+
+} // namespace kvn
