@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev zlib1g-dev
-  qt6-svg-dev mosquitto libmosquitto-dev
+  qt6-svg-dev mosquitto libmosquitto-dev mosquitto-clients
   xvfb xauth ccache
 )
 mode=${1:-install}

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,6 +24,9 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
+#include "setup/ui/SystemPage.h"
+#include "share/PlantMonitoring.h"
+#include "share/ui/PlantMonitoringDialog.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -118,11 +122,20 @@ int main(int argc, char** argv) {
     });
     kvn::MessageBoxPrompts prompts;
     kvn::Station station(link, prompts);
+    // The position-sharing server ("Pos Server") and plant monitoring, created before the
+    // start-up so that the broker hears the station come on line.
+    kvn::PlantMonitoring monitoring(station);
+    // The Axis page's display tick publishes items 401 to 403 through it.
+    station.Manual().SetPublisher(monitoring.Share());
     station.Load();
 
     kvn::MainWindow window(station);
     prompts.SetParent(&window);
     window.setVirtualController(link.IsVirtual());
+    QObject::connect(window.system(), &kvn::SystemPage::plantMonitoringRequested, &window, [&window, &monitoring] {
+        kvn::PlantMonitoringDialog dialog(monitoring.Share(), &window);
+        dialog.exec();
+    });
     window.placeOnScreen();
     window.show();
     instance.onRaiseRequest([&window] {

@@ -144,10 +144,12 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     btnOK_ = Button("Apply", "BtnOK", computer);
     btnCan_ = Button("Revert", "BtnCan", computer);
     btnComm_ = Button("Communications", "BtnComm", computer);
+    btnPlant_ = Button("Plant Monitoring", "BtnPlant", computer);
     auto* bb = new QHBoxLayout;
     bb->addWidget(btnOK_);
     bb->addWidget(btnCan_);
     bb->addStretch();
+    bb->addWidget(btnPlant_);
     bb->addWidget(btnComm_);
     auto* cv = new QVBoxLayout(computer);
     cv->addWidget(pathsFrame);
@@ -220,6 +222,7 @@ void SystemPage::bind() {
     });
     connect(btnCan_, &QPushButton::clicked, this, [this] { showPaths(setup_.RevertPaths()); });
     BindBarcodeControls(*this, station_.Barcode(), this);
+    connect(btnPlant_, &QPushButton::clicked, this, &SystemPage::plantMonitoringRequested);
     connect(btnComm_, &QPushButton::clicked, this, [this] {
         commDialog_->load();
         commDialog_->exec();

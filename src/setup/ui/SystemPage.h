@@ -46,6 +46,7 @@ public:
 
 signals:
     void linkSettingsClosed(); // the communications dialog closed (the link may be another)
+    void plantMonitoringRequested(); // "Plant Monitoring": the broker of position sharing
 
 private:
     static std::optional<SetupPages::SystemSubPage> setupPage(int index);
@@ -87,6 +88,7 @@ private:
     QPushButton* btnOK_;  // "Apply"
     QPushButton* btnCan_; // "Revert"
     QPushButton* btnComm_;
+    QPushButton* btnPlant_;
 };
 
 } // namespace kvn

@@ -1,0 +1,29 @@
+#include "share/PlantMonitoring.h"
+
+#include "share/StationPlantState.h"
+#include "station/Station.h"
+
+namespace kvn {
+
+PlantMonitoring::PlantMonitoring(Station& station, QObject* parent)
+    : PlantMonitoring(station, ReadShareSettings(), parent) {}
+
+PlantMonitoring::PlantMonitoring(Station& station, const ShareSettings& settings, QObject* parent)
+    : QObject(parent), share_(std::make_unique<PositionShare>(settings)) {
+    share_->Register("Pos Server");
+    state_ = std::make_unique<StatePublisher>(*share_, [&station] { return PlantStateOf(station); });
+    StatePublisher* s = state_.get();
+    connect(&station, &Station::changed, s, &StatePublisher::Update);
+    connect(&station, &Station::messagesChanged, s, &StatePublisher::Update);
+    connect(&station, &Station::runListChanged, s, &StatePublisher::Update);
+    connect(&station, &Station::jobStarted, s, &StatePublisher::JobStarted);
+    connect(&station, &Station::jobEnded, s, &StatePublisher::JobEnded);
+    s->Update();
+}
+
+PlantMonitoring::~PlantMonitoring() {
+    state_.reset();
+    share_->Release();
+}
+
+} // namespace kvn

@@ -1,0 +1,37 @@
+#pragma once
+// What plant monitoring tells about the station: the object published, retained, on
+// "<Topic>/state", and the job events on "<Topic>/jobs". Both are JSON.
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+#include "history/JobRecord.h"
+
+namespace kvn {
+
+struct PlantState {
+    std::string link = "off line"; // "off line", "virtual", "ethernet", "serial"
+    std::string run = "idle";      // "idle", "running", "held", "stopping"
+    int row = 0;                   // the executing run-list row; 0 none
+    std::string program;           // of that row
+    int field = 0;                 // 1..12
+    int line = 0;                  // compiled line being executed; 0 not known
+    std::string homing = "not homed"; // "homed", "homing", "not homed"
+    std::vector<std::string> systemMessages;  // texts of the lit lamps, in panel order
+    std::vector<std::string> machineMessages;
+
+    friend bool operator==(const PlantState&, const PlantState&) = default;
+};
+
+// The field's run-list code ("S", "FN"); empty outside 1..12.
+std::string FieldCodeOf(int field);
+
+// {"station":"online","link":...,"run":...,"entry":{"row","program","field","fieldNo"}|null,
+//  "line":n|null,"homing":...,"systemMessages":[...],"machineMessages":[...],"time":ISO UTC}
+QByteArray StateJson(const PlantState& state, std::int64_t nowSec);
+// {"event":"started"|"ended","row","program","field","fieldNo","start","end"|null,
+//  "result":"running"|"finished"|"stopped"|"interrupted"|"error","line"?,"detail"?}
+QByteArray JobEventJson(const JobRecord& job, bool started);
+
+} // namespace kvn

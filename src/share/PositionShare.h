@@ -1,0 +1,56 @@
+#pragma once
+// The position-sharing server: an MQTT client that publishes the Axis page's three items on
+// "<Topic>/pos/401" to "/403" (retained, QoS 0) and carries the station's state and job
+// events (see StatePublisher) over the same connection. Registering creates the client when
+// a broker is configured; with none, nothing connects and the display tick finds it never
+// ready. Nothing here waits for the network.
+#include <memory>
+#include <string>
+
+#include "manual/PositionPublisher.h"
+#include "share/ShareSettings.h"
+
+namespace kvn {
+
+class MqttClient;
+
+class PositionShare final : public PositionPublisher {
+  public:
+    explicit PositionShare(ShareSettings settings);
+    ~PositionShare() override;
+
+    // Creates the client under the topic prefix (also its client id); returns 1 when a
+    // broker is configured, 0 when publishing is off.
+    int Register(const std::string& name);
+    // Says goodbye to the broker (the state reads offline) and drops the client.
+    void Release();
+    // New settings (the set-up dialog): released and registered again under the same name.
+    void Reconfigure(const ShareSettings& settings);
+
+    // True once the broker accepted the connection; asked by the display tick.
+    bool ObtainHandles() override;
+    void Publish(int item, const std::string& text) override;
+
+    const ShareSettings& Settings() const { return settings_; }
+    const std::string& Topic() const { return topic_; }
+    // The connection for the station's state; nullptr while off.
+    MqttClient* Client() { return client_.get(); }
+    std::string Status() const;
+
+    // The set-up dialog's OK: the settings go to KVN.INI (the password stays in its file) and
+    // take effect at once.
+    void Apply(const ShareSettings& settings);
+
+    // The payload of "<Topic>/state" that means the station is gone.
+    static std::string OfflinePayload();
+
+  private:
+    ShareSettings settings_;
+    std::string topic_;
+    std::string name_;
+    std::string posTopic_; // "<Topic>/pos/"
+    std::string problem_;  // why no client was created
+    std::unique_ptr<MqttClient> client_;
+};
+
+} // namespace kvn

@@ -1,0 +1,108 @@
+#include "share/ShareSettings.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+
+#include "config/Config.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr const char* kSection = "PositionShare";
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::optional<int> PortOf(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int port = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535) return std::nullopt;
+    return port;
+}
+
+} // namespace
+
+bool ShareSettings::Enabled() const { return !Trim(broker).empty(); }
+
+std::optional<BrokerAddress> ParseBroker(const std::string& text, int defaultPort) {
+    const std::string t = Trim(text);
+    BrokerAddress a;
+    a.port = defaultPort;
+    if (!t.empty() && t.front() == '[') { // [v6 address] or [v6 address]:port
+        const auto close = t.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        a.host = t.substr(1, close - 1);
+        const std::string rest = t.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') return std::nullopt;
+            auto p = PortOf(rest.substr(1));
+            if (!p) return std::nullopt;
+            a.port = *p;
+        }
+    } else {
+        const auto colon = t.find(':');
+        if (colon != std::string::npos && t.find(':', colon + 1) == std::string::npos) {
+            auto p = PortOf(t.substr(colon + 1));
+            if (!p) return std::nullopt;
+            a.port = *p;
+            a.host = t.substr(0, colon);
+        } else {
+            a.host = t; // a bare v6 address has several colons and no port
+        }
+    }
+    if (a.host.empty()) return std::nullopt;
+    return a;
+}
+
+std::string DefaultTopic() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "korvane/station";
+    return std::string("korvane/") + name;
+}
+
+std::string TopicPrefix(const ShareSettings& settings) {
+    std::string t = Trim(settings.topic);
+    while (!t.empty() && t.back() == '/') t.pop_back();
+    return t.empty() ? DefaultTopic() : t;
+}
+
+ShareSettings ReadShareSettings() {
+    ShareSettings s;
+    s.broker = Trim(ReadIni(kSection, "Broker"));
+    s.topic = Trim(ReadIni(kSection, "Topic"));
+    s.username = Trim(ReadIni(kSection, "Username"));
+    s.passwordFile = Trim(ReadIni(kSection, "PasswordFile"));
+    s.caFile = Trim(ReadIni(kSection, "CAFile"));
+    return s;
+}
+
+void WriteShareSettings(const ShareSettings& s) {
+    WriteIni(kSection, "Broker", Trim(s.broker));
+    WriteIni(kSection, "Topic", Trim(s.topic));
+    WriteIni(kSection, "Username", Trim(s.username));
+    WriteIni(kSection, "PasswordFile", Trim(s.passwordFile));
+    WriteIni(kSection, "CAFile", Trim(s.caFile));
+}
+
+std::optional<std::string> ReadPasswordFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string line;
+    std::getline(in, line);
+    if (in.bad()) return std::nullopt;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+} // namespace kvn

@@ -1,0 +1,49 @@
+#pragma once
+// Publishes the station's state on "<Topic>/state" when it changes, at most once a second
+// (a change inside the second goes out when the second is over, as the state is then), and
+// the job events on "<Topic>/jobs". Works through the PositionShare's connection; does
+// nothing while that is off.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+#include "history/JobRecord.h"
+#include "share/PlantState.h"
+
+namespace kvn {
+
+class MqttClient;
+class PositionShare;
+
+class StatePublisher : public QObject {
+    Q_OBJECT
+  public:
+    // sample: the state as it is now. It is also sampled every second, for what changes
+    // without a signal (the compiled line being executed).
+    StatePublisher(PositionShare& share, std::function<PlantState()> sample, QObject* parent = nullptr);
+
+    void SetMinIntervalMs(int ms) { minIntervalMs_ = ms; }
+    int Published() const { return published_; }
+
+  public slots:
+    // Something may have changed: publishes now, later in this second, or not at all.
+    void Update();
+    void JobStarted(const kvn::JobRecord& job);
+    void JobEnded(const kvn::JobRecord& job);
+
+  private:
+
+    PositionShare& share_;
+    std::function<PlantState()> sample_;
+    std::optional<PlantState> last_;
+    MqttClient* lastClient_ = nullptr;
+    QElapsedTimer sincePublish_;
+    QTimer holdOff_, sampler_;
+    int minIntervalMs_ = 1000;
+    int published_ = 0;
+};
+
+} // namespace kvn

@@ -1,0 +1,68 @@
+#include "share/StationPlantState.h"
+
+#include "controller/ControllerLink.h"
+#include "runlist/RunList.h"
+#include "station/Station.h"
+
+namespace kvn {
+
+namespace {
+
+std::vector<std::string> LitTexts(const Grid& grid) {
+    std::vector<std::string> lit;
+    for (int r = 1; r <= grid.Rows(); ++r)
+        for (int c = 1; c <= grid.Cols(); ++c)
+            if (grid.ForeColour(r, c) == lamps::On && !grid.Text(r, c).empty()) lit.push_back(grid.Text(r, c));
+    return lit;
+}
+
+// The lamp of a system message defined for this status bit is lit. The poll has read the
+// controller already; asking it again from here would only add traffic.
+bool SystemLampLit(Station& station, int word, int half, int bit) {
+    const auto& defs = station.Poll().SystemMessages();
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].word == word && defs[i].half == half && defs[i].bit == bit &&
+            station.Poll().MsgSys().ForeColour(static_cast<int>(i) + 1, 1) == lamps::On)
+            return true;
+    return false;
+}
+
+// Coordinate system 1: feed hold. Motors 1 to 3: home search in progress.
+constexpr int kCoordWord = 5, kHoldBit = 3;
+constexpr int kHomeSearchBit = 10;
+
+} // namespace
+
+PlantState PlantStateOf(Station& station) {
+    PlantState s;
+    ControllerLink& link = station.Link();
+    const bool online = link.LinkMode != 3 && link.IsConnected();
+    s.link = online ? LinkKindName(link.Settings().kind) : "off line";
+
+    const StreamState& stream = station.Stream();
+    if (station.StopEnabled() || station.ToPmacTimerActive()) s.run = "running";
+    if (s.run == "running" && stream.LoadedRow > 0) {
+        s.row = stream.LoadedRow;
+        s.program = station.RunList().Text(s.row, ColProgram);
+        s.field = FieldNumberOf(station.RunList().Text(s.row, ColField));
+    }
+
+    const bool lampsKnown = online && station.Poll().MsgsVisible();
+    if (s.run == "running" && lampsKnown && SystemLampLit(station, kCoordWord, 1, kHoldBit)) s.run = "held";
+
+    if (station.HomingComplete()) {
+        s.homing = "homed";
+    } else {
+        bool searching = s.run != "idle";
+        for (int motor = 1; motor <= 3 && !searching && lampsKnown; ++motor)
+            searching = SystemLampLit(station, motor, 1, kHomeSearchBit);
+        if (searching) s.homing = "homing";
+    }
+    if (lampsKnown) {
+        s.systemMessages = LitTexts(station.Poll().MsgSys());
+        s.machineMessages = LitTexts(station.Poll().Msgs());
+    }
+    return s;
+}
+
+} // namespace kvn
