@@ -25,6 +25,7 @@
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
 #include "setup/ui/SystemPage.h"
+#include "manual/ManualControl.h"
 #include "share/PlantMonitoring.h"
 #include "share/ui/PlantMonitoringDialog.h"
 #include "shell/ui/AboutBox.h"

@@ -46,6 +46,8 @@ QByteArray StateJson(const PlantState& s, std::int64_t nowSec) {
         o["entry"] = QJsonValue::Null;
     }
     o["line"] = s.line > 0 ? QJsonValue(s.line) : QJsonValue(QJsonValue::Null);
+    o["percent"] = s.percent >= 0 ? QJsonValue(s.percent) : QJsonValue(QJsonValue::Null);
+    o["remaining"] = s.remainingSec >= 0 ? QJsonValue(s.remainingSec) : QJsonValue(QJsonValue::Null);
     o["homing"] = Text(s.homing);
     o["systemMessages"] = Texts(s.systemMessages);
     o["machineMessages"] = Texts(s.machineMessages);

@@ -17,6 +17,8 @@ struct PlantState {
     std::string program;           // of that row
     int field = 0;                 // 1..12
     int line = 0;                  // compiled line being executed; 0 not known
+    int percent = -1;              // of the entry done; -1 not known
+    int remainingSec = -1;         // estimated time left of the entry; -1 not known
     std::string homing = "not homed"; // "homed", "homing", "not homed"
     std::vector<std::string> systemMessages;  // texts of the lit lamps, in panel order
     std::vector<std::string> machineMessages;

@@ -45,6 +45,12 @@ PlantState PlantStateOf(Station& station) {
         s.row = stream.LoadedRow;
         s.program = station.RunList().Text(s.row, ColProgram);
         s.field = FieldNumberOf(station.RunList().Text(s.row, ColField));
+        // The same figures as the progress strip.
+        if (const ProgressFigures p = station.Progress(); p.active && p.row == s.row) {
+            s.line = p.line;
+            s.percent = static_cast<int>(p.percent);
+            if (p.remainingSec) s.remainingSec = static_cast<int>(*p.remainingSec + 0.5);
+        }
     }
 
     const bool lampsKnown = online && station.Poll().MsgsVisible();

@@ -3,6 +3,8 @@
 #include "config/Config.h"
 #include "history/JobHistory.h"
 #include "station/Station.h"
+#include "compiler/CompilerSession.h"
+#include "toolpath/CycleTime.h"
 
 namespace kvn {
 
@@ -24,10 +26,9 @@ void Station::RecordJob(const JobRecord& job) {
         log_.CmpMsg("WAR The job history " + history.Path() + " could not be written.");
 }
 
-// Remaining time needs the cycle-time estimate of the loaded compiled file; without one the
-// progress counts lines.
+// Remaining time comes from the cycle-time estimate of the loaded compiled file.
 std::vector<double> Station::EntryEstimate() const {
-    return {};
+    return CumulativeLineSeconds(stream_.CompiledLines, compiler_->Machine(), loadingField_);
 }
 
 } // namespace kvn

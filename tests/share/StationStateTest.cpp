@@ -83,6 +83,23 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     EXPECT_EQ(entry["row"], 1);
     EXPECT_EQ((*running)["homing"], "homed");
 
+    // The progress strip's figures ride along once the controller executes the entry's lines.
+    std::optional<MqttMessage> progress;
+    for (int i = 0; i < 20 && !progress; ++i) {
+        Tick(1);
+        progress = sub_->WaitFor(
+            [](const MqttMessage& m) {
+                const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
+                return m.topic == "kvn/station/state" && o["line"].toInt() > 0 && o["percent"].isDouble();
+            },
+            300ms);
+    }
+    EXPECT_TRUE(progress) << "no state with the executing line and per cent";
+    EXPECT_TRUE(sub_->WaitFor([](const MqttMessage& m) {
+        return m.topic == "kvn/station/jobs" && m.payload.find("\"started\"") != std::string::npos &&
+               m.payload.find("A.NC") != std::string::npos;
+    }));
+
     // Hold: the poll lights "Feed Hold", the state says held; pressed again, running.
     size_t before = sub_->Count();
     station_->Hold();
@@ -100,6 +117,10 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     auto stopped = SeeState([](const QJsonObject& o) { return o["run"] == "idle"; }, before);
     ASSERT_TRUE(stopped);
     EXPECT_TRUE((*stopped)["entry"].isNull());
+    for (int i = 0; i < 3; ++i) Pump();
+    EXPECT_TRUE(sub_->WaitFor([](const MqttMessage& m) {
+        return m.topic == "kvn/station/jobs" && m.payload.find("\"stopped\"") != std::string::npos;
+    }));
 }
 
 } // namespace
