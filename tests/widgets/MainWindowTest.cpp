@@ -29,63 +29,27 @@
 #include "shell/ui/MainWindow.h"
 #include "sim/VirtualController.h"
 #include "station/Station.h"
+#include "support/DemoWindow.h"
 #include "util/Numbers.h"
 
 using namespace kvn;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::DemoWindowTest {
   protected:
+    MainWindowTest() : DemoWindowTest(true) {}
     void SetUp() override {
-        test::App();
-        ASSERT_TRUE(tmp_.isValid());
-        const std::string home = tmp_.path().toStdString() + "/";
-        std::filesystem::copy(KVN_DEMO_HOME, home, std::filesystem::copy_options::recursive);
-        SetAppDir(home);
-        QDir::setCurrent(tmp_.path());
-        // Homing takes milliseconds instead of seconds.
-        WriteIni("Communications", "SimSpeed", "50");
-        link_ = std::make_unique<ControllerLink>();
-        station_ = std::make_unique<Station>(*link_, prompts_);
-        station_->Load();
-        window_ = std::make_unique<MainWindow>(*station_);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        QApplication::processEvents();
+        DemoWindowTest::SetUp();
         runList()->setFocus();
         QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (station_) station_->Stop();
-        window_.reset();
-        station_.reset();
     }
 
     GridView* runList() { return window_->automatic()->runList; }
     GridView* toolPars() { return Child<GridView>("ToolPars"); }
-    // A control of the window by its object name; a missing one fails the test.
-    template <class T>
-    T* Child(const char* name) {
-        T* w = window_->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    // Keys go where the operator's keys go: to the widget that has the focus.
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
-        QTest::keyClick(target, Qt::Key(key), mods);
-        QApplication::processEvents();
-    }
     QPoint CellCentre(GridView* v, int row, int col) {
         return v->visualRect(v->model()->index(row - 1, col - 1)).center();
     }
-
-    QTemporaryDir tmp_;
-    ScriptedPrompts prompts_;
-    std::unique_ptr<ControllerLink> link_;
-    std::unique_ptr<Station> station_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, F2RunsTheDemoListWithACyanRowAndF3StopsIt) {

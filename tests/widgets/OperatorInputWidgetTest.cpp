@@ -27,33 +27,14 @@
 #include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
+#include "support/DemoWindow.h"
 
 using namespace kvn;
 
 namespace {
 
-class OperatorInputWidgetTest : public ::testing::Test {
+class OperatorInputWidgetTest : public test::DemoWindowTest {
   protected:
-    void SetUp() override {
-        test::App();
-        ASSERT_TRUE(tmp_.isValid());
-        home_ = tmp_.path().toStdString() + "/";
-        std::filesystem::copy(KVN_DEMO_HOME, home_, std::filesystem::copy_options::recursive);
-        SetAppDir(home_);
-        QDir::setCurrent(tmp_.path());
-        link_ = std::make_unique<ControllerLink>();
-        station_ = std::make_unique<Station>(*link_, prompts_);
-        station_->Load();
-        window_ = std::make_unique<MainWindow>(*station_);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (station_) station_->Stop();
-        window_.reset();
-        station_.reset();
-    }
 
     // Keys go to the widget that has the focus, as the operator's keys do.
     void Type(const char* text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -66,26 +47,12 @@ class OperatorInputWidgetTest : public ::testing::Test {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
-    // A control of the window by its object name; a missing one fails the test.
-    template <class T>
-    T* Child(const char* name) {
-        T* w = window_->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void ShowToolGrid() {
         window_->mainTab()->setCurrentIndex(int(MainTab::Parameters));
         Child<QTabWidget>("Parms")->setCurrentIndex(ParametersPage::ToolOffsets);
         Child<GridView>("ToolPars")->setFocus();
         QApplication::processEvents();
     }
-
-    QTemporaryDir tmp_;
-    std::string home_;
-    ScriptedPrompts prompts_;
-    std::unique_ptr<ControllerLink> link_;
-    std::unique_ptr<Station> station_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(OperatorInputWidgetTest, ShiftAndLettersTypeCapitalsIntoTheRunList) {

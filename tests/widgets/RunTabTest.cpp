@@ -23,55 +23,22 @@
 #include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
+#include "support/DemoWindow.h"
 
 using namespace kvn;
 
 namespace {
 
-class RunTabTest : public ::testing::Test {
+class RunTabTest : public test::DemoWindowTest {
   protected:
+    RunTabTest() : DemoWindowTest(true) {}
     void SetUp() override {
-        test::App();
-        ASSERT_TRUE(tmp_.isValid());
-        home_ = tmp_.path().toStdString() + "/";
-        std::filesystem::copy(KVN_DEMO_HOME, home_, std::filesystem::copy_options::recursive);
-        SetAppDir(home_);
-        QDir::setCurrent(tmp_.path());
-        WriteIni("Communications", "SimSpeed", "50"); // homing in milliseconds
-        link_ = std::make_unique<ControllerLink>();
-        station_ = std::make_unique<Station>(*link_, prompts_);
-        station_->Load();
-        window_ = std::make_unique<MainWindow>(*station_);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        QApplication::processEvents();
+        DemoWindowTest::SetUp();
         runList()->setFocus();
         QApplication::processEvents();
     }
-    void TearDown() override {
-        if (station_) station_->Stop();
-        window_.reset();
-        station_.reset();
-    }
 
     GridView* runList() { return window_->automatic()->runList; }
-    template <class W> W* Child(const char* name) {
-        W* w = window_->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
-        QTest::keyClick(target, Qt::Key(key), mods);
-        QApplication::processEvents();
-    }
-
-    QTemporaryDir tmp_;
-    std::string home_;
-    ScriptedPrompts prompts_;
-    std::unique_ptr<ControllerLink> link_;
-    std::unique_ptr<Station> station_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(RunTabTest, TheTabsPassTheFocusToTheRunListOnTheRunTabOnly) {

@@ -18,53 +18,18 @@
 #include "manual/ui/ManualPage.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
+#include "support/DemoWindow.h"
 #include "widgets/GridView.h"
 
 namespace kvn::test {
 namespace {
 
-class DigitalIoWindow : public ::testing::Test {
+class DigitalIoWindow : public test::DemoWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "kvn_manual_ui_tests";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(tmp_.isValid());
-        const std::string home = tmp_.path().toStdString() + "/";
-        std::filesystem::copy(KVN_DEMO_HOME, home, std::filesystem::copy_options::recursive);
-        SetAppDir(home);
-        QDir::setCurrent(tmp_.path());
-        link_ = std::make_unique<ControllerLink>();
-        station_ = std::make_unique<Station>(*link_, prompts_);
-        station_->Load();
-        window_ = std::make_unique<MainWindow>(*station_);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        window_.reset();
-        station_.reset();
-    }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
-        QTest::keyClick(target, Qt::Key(key), mods);
-        QApplication::processEvents();
-    }
     template <typename T> T* Find(const char* name) {
         return window_->findChild<T*>(QString::fromLatin1(name));
     }
     bool Checked(const char* name) { return Find<QRadioButton>(name)->isChecked(); }
-
-    QTemporaryDir tmp_;
-    ScriptedPrompts prompts_;
-    std::unique_ptr<ControllerLink> link_;
-    std::unique_ptr<Station> station_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(DigitalIoWindow, TheOperatorReachesThePageAndItsModeKeys) {

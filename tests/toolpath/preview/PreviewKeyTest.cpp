@@ -18,6 +18,7 @@
 #include "runlist/ui/AutomaticPage.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
+#include "support/DemoWindow.h"
 #include "support/ScratchDir.h"
 #include "toolpath/ui/PreviewCanvas.h"
 #include "toolpath/ui/PreviewWindow.h"
@@ -29,48 +30,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PreviewKeyTest : public ::testing::Test {
+class PreviewKeyTest : public test::DemoWindowTest {
   protected:
-    void SetUp() override {
-        test::App();
-        fs::copy(KVN_DEMO_HOME, dir_.Path() / "home", fs::copy_options::recursive);
-        home_ = (dir_.Path() / "home").string() + "/";
-        SetAppDir(home_);
-        QDir::setCurrent(QString::fromStdString(home_));
-        WriteIni("Communications", "SimSpeed", "50");
-        link_ = std::make_unique<ControllerLink>();
-        station_ = std::make_unique<Station>(*link_, prompts_);
-        station_->Load();
-        window_ = std::make_unique<MainWindow>(*station_);
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (station_) station_->Stop();
-        window_.reset();
-        station_.reset();
-    }
+    PreviewKeyTest() : DemoWindowTest(true) {}
 
     PreviewWindow* Preview() { return window_->findChild<PreviewWindow*>("previewWindow"); }
     bool PreviewShown() { return Preview() && Preview()->isVisible(); }
-    void Key(int key) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
-        QTest::keyClick(target, Qt::Key(key));
-        QApplication::processEvents();
-    }
     void ActiveRow(int row) {
         station_->RunList().SetActive(row, ColProgram);
         window_->automatic()->runList->sync();
         window_->automatic()->runList->setFocus();
     }
-
-    test::ScratchDir dir_{"preview_keys"};
-    std::string home_;
-    ScriptedPrompts prompts_;
-    std::unique_ptr<ControllerLink> link_;
-    std::unique_ptr<Station> station_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(PreviewKeyTest, F5AndTheButtonOpenThePreviewOfTheActiveEntry) {
