@@ -1,29 +1,12 @@
 #include "manual/IoDefs.h"
 
+#include <algorithm>
+
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
 namespace kvn {
 namespace {
-
-// The file is written on the controller's host as well as here: CR, CR LF and LF all end a
-// line (splitting at CR alone would make one line of a file saved with LF).
-std::vector<std::string> Lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(Trim(cur));
-            cur.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            cur += c == '\t' ? ' ' : c;
-        }
-    }
-    lines.push_back(Trim(cur));
-    return lines;
-}
 
 std::string_view From(std::string_view s, size_t pos) {
     return pos < s.size() ? s.substr(pos) : std::string_view{};
@@ -39,7 +22,9 @@ int MVarOf(std::string_view text) {
 
 IoDefs ParseIoDefs(std::string_view text) {
     IoDefs d;
-    for (const std::string& line : Lines(text)) {
+    std::string plain(text);
+    std::replace(plain.begin(), plain.end(), '\t', ' ');
+    for (const std::string& line : TrimmedLines(plain)) {
         if (!d.header) {
             const size_t at = Upper(line).find("IO DEFS");
             if (at == std::string::npos || at == 0) continue;

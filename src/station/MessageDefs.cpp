@@ -18,31 +18,10 @@ SysMsgDef ParseSysMsgDef(std::string_view value) {
     return d;
 }
 
-namespace {
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(Trim(cur));
-            cur.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) lines.push_back(Trim(cur));
-    return lines;
-}
-
-} // namespace
-
 MachineMessageDefs ParseIoDefinitions(std::string_view text) {
     MachineMessageDefs d;
     bool header = false;
-    for (const std::string& line : SplitLines(text)) {
+    for (const std::string& line : TrimmedLines(text)) {
         if (!header) {
             const auto at = Upper(line).find("IO DEFS");
             if (at == std::string::npos || at == 0) continue;

@@ -51,4 +51,21 @@ std::string RemoveBlanks(std::string_view s) {
     return out;
 }
 
+std::vector<std::string> TrimmedLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(Trim(cur));
+            cur.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) lines.push_back(Trim(cur));
+    return lines;
+}
+
 } // namespace kvn

@@ -2,6 +2,7 @@
 // Small byte-text helpers (single-byte text; no locale).
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvn {
 
@@ -13,5 +14,9 @@ bool IEquals(std::string_view a, std::string_view b);
 bool StartsWith(std::string_view s, std::string_view prefix);
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to);
 std::string RemoveBlanks(std::string_view s);
+// The lines of a definition file, each trimmed. Unlike SplitLines (platform/FileScanner) a lone
+// CR also ends a line, as files written on the controller's host have it; nothing after a final
+// line end.
+std::vector<std::string> TrimmedLines(std::string_view text);
 
 } // namespace kvn
