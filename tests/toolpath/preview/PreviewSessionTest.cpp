@@ -217,6 +217,12 @@ TEST_F(PreviewSessionTest, TheRunningEntryShowsTheStationsLineAndTheHead) {
     session.RunTick();
     EXPECT_EQ(Engine().CommandsHandled(), handled + 1);
 
+    // Once the controller has run the whole entry, its last line is done too.
+    for (int i = 0; i < 100 && station_->Progress().percent < 100; ++i) Tick();
+    ASSERT_EQ(station_->Progress().percent, 100);
+    session.RunTick();
+    EXPECT_EQ(session.DoneLine(), station_->Progress().lines);
+
     station_->Stop();
     session.RunTick();
     EXPECT_EQ(session.DoneLine(), 0);
