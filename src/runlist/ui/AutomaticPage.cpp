@@ -125,8 +125,7 @@ void AutomaticPage::bind() {
     connect(&station_, &Station::changed, this, &AutomaticPage::sync);
     connect(&station_, &Station::programDialogRequested, programWindow_,
             &ProgramSelectionWindow::open);
-    connect(&station_, &Station::runListDialogRequested, this,
-            &AutomaticPage::openRunListDialog);
+    connect(&station_, &Station::runListDialogRequested, this, &AutomaticPage::openRunListDialog);
 }
 
 void AutomaticPage::bindRunList() {

@@ -41,7 +41,6 @@ class MainWindow : public QWidget {
 
     Station& station() { return station_; }
     QTabWidget* mainTab() const { return mainTab_; }
-    AutomaticPage* automatic() const { return automatic_; }
     ManualPage* manual() const { return manual_; }
     ParametersPage* parameters() const { return parameters_; }
     SystemPage* system() const { return system_; }
