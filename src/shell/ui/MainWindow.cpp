@@ -68,7 +68,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 
     mainTab_ = new QTabWidget(this);
     mainTab_->setObjectName(QStringLiteral("MainTab"));
-    automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
+    automatic_ = new AutomaticPage(station_.List().Cells(), station_.Log());
     digIo_->SetFunctionDir([this] { return station_.FunPath(); });
     digIo_->SetPumpHook([this] { station_.PumpEvents(); });
     manual_ = new ManualPage(station_.Manual(), *digIo_, *commandLine_);
@@ -79,7 +79,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_->addTab(manual_, QStringLiteral("Manual"));
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
     mainTab_->addTab(system_, QStringLiteral("System"));
-    system_->addPage(new HistoryPage(station_.History()), QStringLiteral("History"));
+    system_->addPage(new HistoryPage(station_.Streaming().History()), QStringLiteral("History"));
 
     sysPanel_ = new SystemMessagesPanel(station_.Poll(), this);
     machPanel_ = new MachineMessagesPanel(station_.Poll(), this);
@@ -127,20 +127,20 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     connect(mainTab_, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
     connect(&station_, &Station::changed, this, &MainWindow::syncControls);
-    connect(&station_, &Station::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
-    connect(&station_, &Station::releaseFreeAxesRequested, &station_.Manual(),
+    connect(&station_.Run(), &RunControl::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
+    connect(&station_.Run(), &RunControl::releaseFreeAxesRequested, &station_.Manual(),
             &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
-    connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
-    connect(&station_, &Station::focusRunListRequested, this, &MainWindow::focusRunList);
-    connect(&station_, &Station::scrollRunListRequested, this, [this](int row) {
+    connect(&station_.List(), &RunListControl::runListChanged, automatic_->runList, &GridView::sync);
+    connect(&station_.List(), &RunListControl::focusRunListRequested, this, &MainWindow::focusRunList);
+    connect(&station_.List(), &RunListControl::scrollRunListRequested, this, [this](int row) {
         automatic_->runList->scrollTo(automatic_->runList->model()->index(row - 1, 0),
                                       QAbstractItemView::PositionAtTop);
     });
-    connect(&station_, &Station::programDialogRequested, programWindow_,
+    connect(&station_.List(), &RunListControl::programDialogRequested, programWindow_,
             &ProgramSelectionWindow::open);
-    connect(&station_, &Station::runListDialogRequested, this, [this](bool save) {
+    connect(&station_.List(), &RunListControl::runListDialogRequested, this, [this](bool save) {
         runListDialog_->open(save);
         automatic_->runList->setFocus();
     });
@@ -186,35 +186,35 @@ void MainWindow::showAboutBox() {
 void MainWindow::bindAutomatic() {
     AutomaticPage* a = automatic_;
     GridView* rl = a->runList;
-    connect(rl, &GridView::leaveCell, this, [this] { station_.CellLeft(); });
-    connect(rl, &GridView::change, this, [this] { station_.RunListEdited(); });
+    connect(rl, &GridView::leaveCell, this, [this] { station_.List().CellLeft(); });
+    connect(rl, &GridView::change, this, [this] { station_.List().Edited(); });
     connect(rl, &GridView::click, this, [this](int row, int col) {
-        if (col == 0 && row >= 1) station_.RowHeadingClicked(row);
+        if (col == 0 && row >= 1) station_.List().RowHeadingClicked(row);
     });
     connect(rl, &GridView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers mods, bool* consumed) {
                 if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    station_.EnterKeyDown();
+                    station_.List().EnterKeyDown();
                 } else if (key == Qt::Key_Delete) {
-                    station_.DeleteKey((mods & Qt::ShiftModifier) != 0);
+                    station_.List().DeleteKey((mods & Qt::ShiftModifier) != 0);
                     *consumed = true;
                 } else if (key == Qt::Key_Insert) {
-                    station_.InsertKey();
+                    station_.List().InsertKey();
                     *consumed = true;
                 }
                 automatic_->runList->sync();
             });
     connect(rl, &GridView::keyPress, this, [this](int ascii) {
-        if (ascii == 13) station_.EnterKeyPress();
+        if (ascii == 13) station_.List().EnterKeyPress();
         automatic_->runList->sync();
     });
 
-    connect(a->btnStart, &QPushButton::clicked, this, [this] { station_.Start(); });
-    connect(a->btnStop, &QPushButton::clicked, this, [this] { station_.Stop(); });
-    connect(a->btnHold, &QPushButton::clicked, this, [this] { station_.Hold(); });
-    connect(a->btnCompile, &QPushButton::clicked, this, [this] { station_.CompileButton(); });
+    connect(a->btnStart, &QPushButton::clicked, this, [this] { station_.Run().Start(); });
+    connect(a->btnStop, &QPushButton::clicked, this, [this] { station_.Run().Stop(); });
+    connect(a->btnHold, &QPushButton::clicked, this, [this] { station_.Run().Hold(); });
+    connect(a->btnCompile, &QPushButton::clicked, this, [this] { station_.Run().CompileButton(); });
     connect(a->btnPreview, &QPushButton::clicked, preview_, &PreviewOpener::Open);
-    connect(a->btnClear, &QPushButton::clicked, this, [this] { station_.ClearButton(); });
+    connect(a->btnClear, &QPushButton::clicked, this, [this] { station_.List().ClearButton(); });
     connect(a->btnLoad, &QPushButton::clicked, this, [this] {
         runListDialog_->open(false);
         automatic_->runList->setFocus();
@@ -223,26 +223,26 @@ void MainWindow::bindAutomatic() {
         runListDialog_->open(true);
         automatic_->runList->setFocus();
     });
-    connect(a->parkX, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkX(on); });
-    connect(a->parkY, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkY(on); });
-    connect(a->runOnce, &QCheckBox::clicked, this, [this](bool on) { station_.SetRunOnce(on); });
+    connect(a->parkX, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetParkX(on); });
+    connect(a->parkY, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetParkY(on); });
+    connect(a->runOnce, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetRunOnce(on); });
     connect(a->compileFrame, &CompileStatusFrame::hidden, this, [this] { station_.PumpEvents(); });
 }
 
 void MainWindow::syncControls() {
     AutomaticPage* a = automatic_;
-    a->btnStart->setEnabled(station_.StartEnabled());
-    a->btnStop->setEnabled(station_.StopEnabled());
-    a->btnLoad->setEnabled(station_.LoadClearEnabled());
-    a->btnClear->setEnabled(station_.LoadClearEnabled());
-    a->btnCompile->setEnabled(station_.CompileEnabled());
+    a->btnStart->setEnabled(station_.Run().StartEnabled());
+    a->btnStop->setEnabled(station_.Run().StopEnabled());
+    a->btnLoad->setEnabled(station_.Run().LoadClearEnabled());
+    a->btnClear->setEnabled(station_.Run().LoadClearEnabled());
+    a->btnCompile->setEnabled(station_.Run().CompileEnabled());
     const QSignalBlocker bx(a->parkX), by(a->parkY), bo(a->runOnce);
-    a->parkX->setChecked(station_.ParkX());
-    a->parkY->setChecked(station_.ParkY());
-    a->runOnce->setChecked(station_.RunOnce());
-    a->lstName->setText(ToQ(station_.LstName()));
+    a->parkX->setChecked(station_.Run().ParkX());
+    a->parkY->setChecked(station_.Run().ParkY());
+    a->runOnce->setChecked(station_.Run().RunOnce());
+    a->lstName->setText(ToQ(station_.List().LstName()));
     a->runList->sync();
-    a->progress->Show(station_.Progress());
+    a->progress->Show(station_.Streaming().Progress());
 }
 
 void MainWindow::syncMessages() {

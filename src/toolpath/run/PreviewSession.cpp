@@ -49,8 +49,8 @@ PreviewSession::PreviewSession(Station& station, QObject* parent) : QObject(pare
 }
 
 bool PreviewSession::OpenActiveEntry(std::string& message) {
-    const int row = station_.RunList().ActiveRow();
-    const RunEntry entry = GetEntry(station_.RunList(), row);
+    const int row = station_.List().Cells().ActiveRow();
+    const RunEntry entry = GetEntry(station_.List().Cells(), row);
     if (!entry.valid) {
         message = "No program and field on this row of the run list.";
         return false;
@@ -60,7 +60,7 @@ bool PreviewSession::OpenActiveEntry(std::string& message) {
         return false;
     }
     CompilerSession& compiler = station_.Compiler();
-    if (compiler.Compiling() || station_.BtnComp()) {
+    if (compiler.Compiling() || station_.Run().BtnComp()) {
         message = "A compilation is running. Try again when it has ended.";
         return false;
     }
@@ -109,15 +109,15 @@ void PreviewSession::SetFollowing(bool on) {
 void PreviewSession::RunTick() {
     int done = 0;
     std::optional<ScenePoint> head;
-    const StreamState& s = station_.Stream();
-    const bool running = row_ > 0 && station_.RunRow() == row_ && s.LoadedRow == row_ &&
-                         station_.StopEnabled();
+    const StreamState& s = station_.Streaming().State();
+    const bool running = row_ > 0 && station_.List().RunRow() == row_ && s.LoadedRow == row_ &&
+                         station_.Run().StopEnabled();
     if (running && station_.Link().IsConnected()) {
         const int lastTaken = s.RotPending.empty() ? s.LineIndex : s.RotPending.front().line - 1;
         const auto pending = Count(station_.Link().GetResponse("pr", CallWait::Short));
         done = pending ? ExecutingLine(lastTaken, *pending) : doneLine_;
         head = HeadFromReport(station_.Link().SendControlChar(kPositionReport, CallWait::Short),
-                              station_.Resolution(0), station_.Resolution(1));
+                              station_.Setup().Resolution(0), station_.Setup().Resolution(1));
         // The report is the head's reference point; the picture shows tools at their axes.
         if (head && done > 0 && static_cast<size_t>(done) < toolAtLine_.size()) {
             const auto tool = scene_.tools.find(toolAtLine_[static_cast<size_t>(done)]);

@@ -37,14 +37,14 @@ class PreviewKeyTest : public test::DemoWindowTest {
     PreviewWindow* Preview() { return window_->findChild<PreviewWindow*>("previewWindow"); }
     bool PreviewShown() { return Preview() && Preview()->isVisible(); }
     void ActiveRow(int row) {
-        station_->RunList().SetActive(row, ColProgram);
+        station_->List().Cells().SetActive(row, ColProgram);
         window_->automatic()->runList->sync();
         window_->automatic()->runList->setFocus();
     }
 };
 
 TEST_F(PreviewKeyTest, F5AndTheButtonOpenThePreviewOfTheActiveEntry) {
-    ASSERT_EQ(station_->RunList().Text(1, ColProgram), "SHELF") << "the demo's last list";
+    ASSERT_EQ(station_->List().Cells().Text(1, ColProgram), "SHELF") << "the demo's last list";
     ActiveRow(1);
     Key(Qt::Key_F5);
     ASSERT_TRUE(PreviewShown());

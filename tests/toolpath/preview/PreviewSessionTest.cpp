@@ -31,8 +31,8 @@ class PreviewSessionTest : public StationFixture {
         fs::copy(fs::path(KVN_DEMO_HOME) / "programs" / "GABLE", home_ / "programs" / "GABLE");
         LoadStation();
         SetRow(1, "GABLE", "S");
-        station_->RunList().SetActive(1, ColProgram);
-        station_->CellLeft(); // reads the header, enables Start
+        station_->List().Cells().SetActive(1, ColProgram);
+        station_->List().CellLeft(); // reads the header, enables Start
     }
     fs::path Compiled() const { return home_ / "programs" / "CMP" / "GABLE.CP3"; }
 };
@@ -59,7 +59,7 @@ TEST_F(PreviewSessionTest, TheActiveEntryIsCompiledWhenStaleAndOnlyThen) {
 
 TEST_F(PreviewSessionTest, ARowWithoutAnEntryIsRefusedWithAMessage) {
     PreviewSession session(*station_);
-    station_->RunList().SetActive(2, ColProgram);
+    station_->List().Cells().SetActive(2, ColProgram);
     EXPECT_FALSE(session.OpenActiveEntry());
     ASSERT_EQ(prompts_.Asked().size(), 1u);
     EXPECT_EQ(prompts_.Asked()[0].title, "Preview");
@@ -77,21 +77,21 @@ TEST_F(PreviewSessionTest, TheRunningEntryShowsItsLineAndTheHead) {
     EXPECT_EQ(session.DoneLine(), 0) << "nothing runs yet";
     EXPECT_FALSE(session.Head());
 
-    station_->Start();
-    ASSERT_TRUE(station_->ToPmacTimerActive());
+    station_->Run().Start();
+    ASSERT_TRUE(station_->Streaming().TimerActive());
     for (int i = 0; i < 60 && session.DoneLine() == 0; ++i) {
         Tick();
         session.RunTick();
     }
-    ASSERT_EQ(station_->Stream().LoadedRow, 1);
+    ASSERT_EQ(station_->Streaming().State().LoadedRow, 1);
     EXPECT_GT(session.DoneLine(), 0);
-    EXPECT_LE(session.DoneLine(), station_->Stream().LineIndex);
+    EXPECT_LE(session.DoneLine(), station_->Streaming().State().LineIndex);
     ASSERT_TRUE(session.Head());
     // The head is on the table, not at the origin the report starts from.
-    EXPECT_GT(session.Head()->x, station_->Limits().NegLim[0]);
-    EXPECT_LT(session.Head()->x, station_->Limits().PosLim[0]);
+    EXPECT_GT(session.Head()->x, station_->Setup().Limits().NegLim[0]);
+    EXPECT_LT(session.Head()->x, station_->Setup().Limits().PosLim[0]);
 
-    station_->Stop();
+    station_->Run().Stop();
     session.RunTick();
     EXPECT_EQ(session.DoneLine(), 0);
     EXPECT_FALSE(session.Head());
