@@ -15,9 +15,9 @@ PlantMonitoring::PlantMonitoring(Station& station, const ShareSettings& settings
     StatePublisher* s = state_.get();
     connect(&station, &Station::changed, s, &StatePublisher::Update);
     connect(&station, &Station::messagesChanged, s, &StatePublisher::Update);
-    connect(&station, &Station::runListChanged, s, &StatePublisher::Update);
-    connect(&station, &Station::jobStarted, s, &StatePublisher::JobStarted);
-    connect(&station, &Station::jobEnded, s, &StatePublisher::JobEnded);
+    connect(&station.List(), &RunListControl::runListChanged, s, &StatePublisher::Update);
+    connect(&station.Streaming(), &RunStreaming::jobStarted, s, &StatePublisher::JobStarted);
+    connect(&station.Streaming(), &RunStreaming::jobEnded, s, &StatePublisher::JobEnded);
     s->Update();
 }
 

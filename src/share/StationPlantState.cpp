@@ -39,14 +39,14 @@ PlantState PlantStateOf(Station& station) {
     const bool online = link.LinkMode != 3 && link.IsConnected();
     s.link = online ? LinkKindName(link.Settings().kind) : "off line";
 
-    const StreamState& stream = station.Stream();
-    if (station.StopEnabled() || station.ToPmacTimerActive()) s.run = "running";
+    const StreamState& stream = station.Streaming().State();
+    if (station.Run().StopEnabled() || station.Streaming().TimerActive()) s.run = "running";
     if (s.run == "running" && stream.LoadedRow > 0) {
         s.row = stream.LoadedRow;
-        s.program = station.RunList().Text(s.row, ColProgram);
-        s.field = FieldNumberOf(station.RunList().Text(s.row, ColField));
+        s.program = station.List().Cells().Text(s.row, ColProgram);
+        s.field = FieldNumberOf(station.List().Cells().Text(s.row, ColField));
         // The same figures as the progress strip.
-        if (const ProgressFigures p = station.Progress(); p.active && p.row == s.row) {
+        if (const ProgressFigures p = station.Streaming().Progress(); p.active && p.row == s.row) {
             s.line = p.line;
             s.percent = static_cast<int>(p.percent);
             if (p.remainingSec) s.remainingSec = static_cast<int>(*p.remainingSec + 0.5);
@@ -56,7 +56,7 @@ PlantState PlantStateOf(Station& station) {
     const bool lampsKnown = online && station.Poll().MsgsVisible();
     if (s.run == "running" && lampsKnown && SystemLampLit(station, kCoordWord, 1, kHoldBit)) s.run = "held";
 
-    if (station.HomingComplete()) {
+    if (station.Run().HomingComplete()) {
         s.homing = "homed";
     } else {
         bool searching = s.run != "idle";

@@ -4,17 +4,18 @@
 namespace kvn {
 
 class Station;
+class StationDoors;
 
 class PollPause {
   public:
+    explicit PollPause(StationDoors& doors);
     explicit PollPause(Station& station);
     ~PollPause();
     PollPause(const PollPause&) = delete;
     PollPause& operator=(const PollPause&) = delete;
 
   private:
-    Station& station_;
-    bool wasRunning_;
+    StationDoors& doors_;
 };
 
 } // namespace kvn

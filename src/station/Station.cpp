@@ -8,11 +8,7 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
-#include "machine/LimitsGrid.h"
-#include "platform/AtomicFile.h"
-#include "platform/GridFile.h"
-#include "runlist/RunList.h"
-#include "runlist/RunListFiles.h"
+#include "controller/ControllerLink.h"
 #include "setup/ControllerInit.h"
 #include "station/PollPause.h"
 #include "util/GridCells.h"
@@ -22,35 +18,33 @@
 
 namespace kvn {
 
-PollPause::PollPause(Station& station)
-    : station_(station), wasRunning_(station.Poll().TimerMsgActive()) {
-    ++station_.pollPauses_;
-    station_.Poll().SetTimerMsgEnabled(false);
+PollPause::PollPause(StationDoors& doors) : doors_(doors) {
+    doors_.PausePoll(true);
+}
+
+PollPause::PollPause(Station& station) : PollPause(station.Doors()) {}
+
+PollPause::~PollPause() {
+    doors_.PausePoll(false);
 }
 
 // Tabs clicked while the poll was paused count: the poll ends in the state the tab rules give,
 // not in the one it had before the pause.
-PollPause::~PollPause() {
-    --station_.pollPauses_;
-    if (station_.pollStarted_)
-        station_.ApplyPollRules();
-    else if (wasRunning_)
-        station_.Poll().SetTimerMsgEnabled(true);
+void Station::PausePoll(bool on) {
+    if (on) {
+        if (pollPauses_++ == 0) pollWasRunning_ = poll_->TimerMsgActive();
+        poll_->SetTimerMsgEnabled(false);
+        return;
+    }
+    --pollPauses_;
+    if (pollStarted_)
+        ApplyPollRules();
+    else if (pollPauses_ == 0 && pollWasRunning_)
+        poll_->SetTimerMsgEnabled(true);
 }
 
 void Station::ApplyPollRules() {
     poll_->SetTimerMsgEnabled(pollPauses_ == 0 && tab_ != MainTab::System);
-}
-
-void Station::InitTimers() {
-    toPmacTimer_.setInterval(1000);
-    timerKillPtalk1_.setInterval(2000);
-    connect(&toPmacTimer_, &QTimer::timeout, this, &Station::ToPmacTick);
-    connect(&timerKillPtalk1_, &QTimer::timeout, this, &Station::KillPtalk1Tick);
-
-    runList_ = MakeRunListGrid();
-    macLims_ = MakeLimitsGrid();
-    log_.SetPumpHook([this] { PumpEvents(); });
 }
 
 // ---- pumping --------------------------------------------------------------------------------
@@ -67,44 +61,7 @@ void Station::PumpEvents() {
         QCoreApplication::processEvents();
 }
 
-// A wait that only ends on an event: block for the next one rather than spin.
-void Station::PumpWait() {
-    if (pumpReplaced_)
-        pump_();
-    else
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-// ---- timers ---------------------------------------------------------------------------------
-
-void Station::SetToPmacTimerEnabled(bool on) {
-    if (on == toPmacTimer_.isActive()) return;
-    if (on)
-        toPmacTimer_.start();
-    else
-        toPmacTimer_.stop();
-    emit changed();
-}
-
 // ---- state ----------------------------------------------------------------------------------
-
-void Station::SetStartEnabled(bool on) {
-    if (startEnabled_ == on) return;
-    startEnabled_ = on;
-    emit changed();
-}
-
-void Station::SetStopEnabled(bool on) {
-    if (stopEnabled_ == on) return;
-    stopEnabled_ = on;
-    emit changed();
-}
-
-void Station::SetLoadClearEnabled(bool on) {
-    if (loadClearEnabled_ == on) return;
-    loadClearEnabled_ = on;
-    emit changed();
-}
 
 void Station::SetTitle(const std::string& title) {
     if (title_ == title) return;
@@ -128,20 +85,13 @@ void Station::SetPaths(const std::string& programs, const std::string& functions
     emit changed();
 }
 
-// ---- the status poll's host ---------------------------------------------------------------
-
-void Station::PollLoadPendingItem() {
-    if (!itemPending_) return;
-    LoadItem();
-    itemPending_ = false;
+void Station::KillPtalk1Tick() {
+    if (!progPath_.empty()) KillPtalk1(progPath_);
 }
 
-void Station::ControllerWasReset() {
-    // A run the controller held is gone with it.
-    if (toPmacTimer_.isActive() &&
-        (stream_.Streaming || stream_.LinkHeld || !stream_.RotPending.empty()))
-        InterruptRun("The controller was reset");
-    LoadPMAC(kLoaderList);
+void Station::OpenLink() {
+    PollPause pause(*this);
+    link_.StartUp(prompts_);
 }
 
 // ---- start-up and shut-down -----------------------------------------------------------------
@@ -151,42 +101,21 @@ void Station::Load() {
     std::filesystem::current_path(AppDir(), ec); // run-list paths may be relative to it
     timerKillPtalk1_.start();
     OpenLink();
-    macLims_.SetColHidden(1, true);
-    macLims_.SetColHidden(2, true);
     SetPaths(ProgramsPath(), FunctionsPath(), RunListsPath());
-
-    // A stored box value that differs from the window's default runs the box's click, so the
-    // controller hears about it.
-    const bool px = LeadNum(ReadIni("Preferences", "ParkX")) != 0;
-    if (px != parkX_) SetParkX(px);
-    const bool py = LeadNum(ReadIni("Preferences", "ParkY")) != 0;
-    if (py != parkY_) SetParkY(py);
-    const bool corr = LeadNum(ReadIni("Preferences", "EnableCorrectors")) != 0;
-    if (corr != enaCorr_) SetEnaCorr(corr);
-
-    machineData_ = ReadMachineData();
-    resolution_[0] = EncoderResolution('X');
-    resolution_[1] = EncoderResolution('Y');
-    resolution_[2] = EncoderResolution('Z');
-    origin_ = ReadOriginSettings();
-    runOnce_ = LeadNum(ReadIni("Preferences", "RunEachOnce")) != 0;
-    compensation_ = CompensationEnabled();
+    run_->LoadPreferences();
+    setup_->Load();
     if (IEquals(ReadIni("StartUp", "Motion"), "Simulate"))
         SetTitle(std::string(kTitle) + "   Simulated Motion");
-
-    limits_ = LoadLimits(macLims_, AppDir() + "MachineLimits");
     compiler_->LoadMachine();
     poll_->SetMessages();
 
-    if (poll_->FlagOn(flags::InitialisationNeeded)) LoadPMAC(kLoaderList);
-    if (poll_->FlagOn(flags::ProgramRunning)) Stop();
-    CheckZAxis();
+    if (poll_->FlagOn(flags::InitialisationNeeded)) setup_->LoadPMAC(kLoaderList);
+    if (poll_->FlagOn(flags::ProgramRunning)) run_->Stop();
+    run_->CheckZAxis();
 
-    if (!rListPath_.empty()) LoadGridFile(runList_, rListPath_ + kLastListName);
-    RestoreRunListDecor();
-    emit runListChanged();
-    ReportBadFieldCodes();
-    if (CheckList(false)) SetStartEnabled(true);
+    list_->LoadLast();
+    list_->ReportBadFieldCodes();
+    if (list_->CheckList(false)) run_->SetStartEnabled(true);
     pollStarted_ = true;
     poll_->SetTimerMsgEnabled(true);
     barcode_->StartUp();
@@ -194,10 +123,10 @@ void Station::Load() {
 }
 
 void Station::Unload() {
-    Stop();
+    run_->Stop();
     Wait(0.5f);
-    Send(Cmd::SwitchOffOutputs);
-    toPmacTimer_.stop();
+    Doors().Send(Cmd::SwitchOffOutputs);
+    streaming_->SetTimerEnabled(false);
     poll_->StopTimers();
     timerKillPtalk1_.stop();
 }
@@ -206,56 +135,57 @@ void Station::TabChanged(MainTab tab) {
     tab_ = tab;
     // While a pause holds the poll, its end applies the rules for the tab shown then.
     ApplyPollRules();
-    if (tab == MainTab::Automatic) emit focusRunListRequested();
+    if (tab == MainTab::Automatic) emit list_->focusRunListRequested();
     PumpEvents();
 }
 
 KeyContext Station::BaseKeyContext() const {
     KeyContext c;
     c.tab = tab_;
-    c.startEnabled = startEnabled_;
-    c.stopEnabled = stopEnabled_;
-    c.loadEnabled = loadClearEnabled_;
+    c.startEnabled = run_->StartEnabled();
+    c.stopEnabled = run_->StopEnabled();
+    c.loadEnabled = run_->LoadClearEnabled();
     return c;
 }
 
 KeyResult Station::KeyDown(int key, Qt::KeyboardModifiers mods, KeyContext ctx) {
     keyPressed_ = key;
-    ctx.startEnabled = startEnabled_;
-    ctx.stopEnabled = stopEnabled_;
-    ctx.loadEnabled = loadClearEnabled_;
+    ctx.startEnabled = run_->StartEnabled();
+    ctx.stopEnabled = run_->StopEnabled();
+    ctx.loadEnabled = run_->LoadClearEnabled();
     const KeyResult r = MapKeyDown(ctx, key, mods);
+    RunControl& run = *run_;
     for (KeyAction a : r.actions) {
         switch (a) {
         case KeyAction::FocusRunList:
-            emit focusRunListRequested();
+            emit list_->focusRunListRequested();
             break;
         case KeyAction::ToggleRunOnce:
-            SetRunOnce(!runOnce_);
+            run.SetRunOnce(!run.RunOnce());
             break;
         case KeyAction::InitController:
-            InitializeButton();
+            setup_->InitializeButton();
             break;
         case KeyAction::Start:
-            Start();
+            run.Start();
             break;
         case KeyAction::Stop:
-            Stop();
+            run.Stop();
             break;
         case KeyAction::Hold:
-            Hold();
+            run.Hold();
             break;
         case KeyAction::ToggleParkX:
-            SetParkX(!parkX_);
+            run.SetParkX(!run.ParkX());
             break;
         case KeyAction::ToggleParkY:
-            SetParkY(!parkY_);
+            run.SetParkY(!run.ParkY());
             break;
         case KeyAction::LoadRunListDialog:
-            emit runListDialogRequested(false);
+            emit list_->runListDialogRequested(false);
             break;
         case KeyAction::SaveRunListDialog:
-            emit runListDialogRequested(true);
+            emit list_->runListDialogRequested(true);
             break;
         default:
             break; // the window's own
@@ -265,10 +195,10 @@ KeyResult Station::KeyDown(int key, Qt::KeyboardModifiers mods, KeyContext ctx) 
 }
 
 KeyResult Station::KeyUp(int key, Qt::KeyboardModifiers mods, KeyContext ctx) {
-    ctx.startEnabled = startEnabled_;
-    ctx.stopEnabled = stopEnabled_;
+    ctx.startEnabled = run_->StartEnabled();
+    ctx.stopEnabled = run_->StopEnabled();
     const KeyResult r = MapKeyUp(ctx, key, mods);
-    if (r.Has(KeyAction::JogStop)) emit jogStopRequested();
+    if (r.Has(KeyAction::JogStop)) emit run_->jogStopRequested();
     return r;
 }
 

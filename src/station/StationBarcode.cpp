@@ -18,12 +18,12 @@ class StationBarcodeHost final : public BarcodeHost {
   public:
     explicit StationBarcodeHost(Station& station) : s_(station) {}
 
-    Grid& RunList() override { return s_.RunList(); }
-    void RunListChanged() override { s_.RunListEdited(); }
-    void ScrollRunList(int row) override { emit s_.scrollRunListRequested(row); }
-    void FocusRunList() override { emit s_.focusRunListRequested(); }
-    bool ClearEnabled() const override { return s_.LoadClearEnabled(); }
-    void SetStartEnabled(bool on) override { s_.SetStartEnabled(on); }
+    Grid& RunList() override { return s_.List().Cells(); }
+    void RunListChanged() override { s_.List().Edited(); }
+    void ScrollRunList(int row) override { emit s_.List().scrollRunListRequested(row); }
+    void FocusRunList() override { emit s_.List().focusRunListRequested(); }
+    bool ClearEnabled() const override { return s_.Run().LoadClearEnabled(); }
+    void SetStartEnabled(bool on) override { s_.Run().SetStartEnabled(on); }
     void Message(const std::string& text, const std::string& title) override {
         PollPause pause(s_);
         s_.Prompts().Message(text, title);
@@ -37,12 +37,12 @@ class StationBarcodeHost final : public BarcodeHost {
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
-    bool ItemPending() const override { return s_.ItemPending(); }
-    void SetItemPending(bool on) override { s_.SetItemPending(on); }
+    bool ItemPending() const override { return s_.List().ItemPending(); }
+    void SetItemPending(bool on) override { s_.List().SetItemPending(on); }
     std::string ProgramPath() const override { return s_.ProgPath(); }
     double HalfFieldLength() const override { return s_.Compiler().Machine().offsets.X(3); }
-    void Start() override { s_.Start(); }
-    void Stop() override { s_.Stop(); }
+    void Start() override { s_.Run().Start(); }
+    void Stop() override { s_.Run().Stop(); }
     bool MessagePollActive() const override { return s_.Poll().TimerMsgActive(); }
     void SetMessagePollEnabled(bool on) override { s_.Poll().SetTimerMsgEnabled(on); }
 

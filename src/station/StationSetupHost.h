@@ -15,17 +15,17 @@ class StationSetupHost final : public SetupHost {
     ControllerLink& Link() override { return s_.Link(); }
     OperatorPrompts& Prompts() override { return s_.Prompts(); }
     CompilerSession& Compiler() override { return s_.Compiler(); }
-    HorizontalData& MachineData() override { return s_.MachineData(); }
-    void Stop() override { s_.Stop(); }
+    HorizontalData& MachineData() override { return s_.Setup().MachineData(); }
+    void Stop() override { s_.Run().Stop(); }
     bool FlagOn(StatusFlag flag) override { return s_.Poll().FlagOn(flag); }
     bool TimerMsgActive() const override { return s_.Poll().TimerMsgActive(); }
     void SetTimerMsgEnabled(bool on) override { s_.Poll().SetTimerMsgEnabled(on); }
-    bool ToPmacTimerActive() const override { return s_.ToPmacTimerActive(); }
-    void SetToPmacTimerEnabled(bool on) override { s_.SetToPmacTimerEnabled(on); }
-    void SetEnaCorr(bool on) override { s_.SetEnaCorr(on); }
-    void SendMachineLimits() override { s_.SendMachineLimits(); }
+    bool ToPmacTimerActive() const override { return s_.Streaming().TimerActive(); }
+    void SetToPmacTimerEnabled(bool on) override { s_.Streaming().SetTimerEnabled(on); }
+    void SetEnaCorr(bool on) override { s_.Run().SetEnaCorr(on); }
+    void SendMachineLimits() override { s_.Setup().SendMachineLimits(); }
     std::string FunPath() const override { return s_.FunPath(); }
-    double Resolution(int axis) const override { return s_.Resolution(axis); }
+    double Resolution(int axis) const override { return s_.Setup().Resolution(axis); }
     void SetPaths(const std::string& programs, const std::string& functions,
                   const std::string& runLists) override {
         s_.SetPaths(programs, functions, runLists);

@@ -49,7 +49,7 @@ class BarcodeReaderTest : public StationFixture {
     void RunFor(int ms) {
         RunUntil([] { return false; }, ms);
     }
-    std::string Cell(int row, int col) { return station_->RunList().Text(row, col); }
+    std::string Cell(int row, int col) { return station_->List().Cells().Text(row, col); }
 
     PtyReader pty_;
 };
@@ -126,7 +126,7 @@ TEST_F(BarcodeReaderTest, AStartLabelRunsTheListOnTheNextPoll) {
     pty_.Write("A.NC^US!");
     ASSERT_TRUE(RunUntil([&] { return Cell(1, ColField) == "S"; }));
     pty_.Write("%START%");
-    ASSERT_TRUE(RunUntil([&] { return station_->ToPmacTimerActive(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return station_->Streaming().TimerActive(); }, 5000));
     EXPECT_EQ(Reader().Pending(), PendingAction::None);
     EXPECT_TRUE(Sent("&1B900R") || Sent("&1%100"));
 }
@@ -204,7 +204,7 @@ TEST_F(BarcodeReaderTest, LabelsFromTheLabelToolFillTheListAndStartIt) {
     EXPECT_EQ(Cell(2, ColProgram), "C.NC");
 
     pty_.Write(LabelTool("command start"));
-    ASSERT_TRUE(RunUntil([&] { return station_->ToPmacTimerActive(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return station_->Streaming().TimerActive(); }, 5000));
 }
 
 } // namespace kvn::test

@@ -137,7 +137,7 @@ TEST_F(OperatorInputTest, BoxesRefuseTextThatIsNoNumberAndKeepTheStoredValue) {
     pages_->BoxChanged("HorizontalDrillVelocity", "25O0"); // as typed, before leaving
     EXPECT_EQ(pages_->BoxLeft("HorizontalDrillVelocity", "25O0"), "40");
     EXPECT_EQ(ReadIni("MachineData", "HorizontalDrillVelocity"), "40");
-    EXPECT_EQ(station_->MachineData().drillVelocity, "40") << "the compiler reads 40 again";
+    EXPECT_EQ(station_->Setup().MachineData().drillVelocity, "40") << "the compiler reads 40 again";
     EXPECT_EQ(LeadNum(pages_->BoxLeft("HorizontalHeadSize", "25O0")), 125);
     EXPECT_EQ(pages_->BoxLeft("ToolClearance", "3O"), ReadIni("MachineData", "ToolClearance"));
     EXPECT_EQ(sent_.size(), sentBefore) << "no P31= for a refused box";
@@ -205,7 +205,7 @@ TEST_F(OperatorInputTest, PendingEditsAreSavedAtCloseAndOnlyThose) {
     pages_->OffsetsChange();
     pages_->XYCorr().SetText(1, kColXCorr, ".02");
     pages_->CorrectorsChange();
-    station_->MacLims().SetText(1, 4, "30");
+    station_->Setup().MacLims().SetText(1, 4, "30");
     pages_->LimitsChange();
     pages_->ServoPars().SetText(1, 1, "3");
     pages_->ServoCellChanged(1, 1);
@@ -217,7 +217,7 @@ TEST_F(OperatorInputTest, PendingEditsAreSavedAtCloseAndOnlyThose) {
     EXPECT_NE(Read("XYCorrectors").find(".02"), std::string::npos);
     EXPECT_NE(Read("MachineLimits").find("30"), std::string::npos);
     EXPECT_NE(Read("ServoPars").find("3"), std::string::npos);
-    EXPECT_NEAR(Engine().Var('I', 116), 30 * station_->Resolution(0) * 0.016666667, 1e-6)
+    EXPECT_NEAR(Engine().Var('I', 116), 30 * station_->Setup().Resolution(0) * 0.016666667, 1e-6)
         << "the limits went out as on leaving the grid";
 
     // Saved once: a second close has nothing left to do.

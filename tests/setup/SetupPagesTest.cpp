@@ -47,7 +47,7 @@ TEST_F(SetupPagesTest, ServoFromPmacApplyAndTheFunctionFile) {
     pages_->ServoFromPmac();
     EXPECT_EQ(servo.Text(3, 2), "61000");
     EXPECT_EQ(servo.Text(1, 3), "2.5");
-    EXPECT_FALSE(station_->ToPmacTimerActive()) << "outside a run the streaming stays off";
+    EXPECT_FALSE(station_->Streaming().TimerActive()) << "outside a run the streaming stays off";
 
     // Only the edited cell goes out, once.
     servo.SetText(3, 2, "65000");
@@ -239,10 +239,10 @@ TEST_F(SetupPagesTest, MachineDataBoxes) {
 
     pages_->BoxChanged("ToolClearance", "30");
     EXPECT_EQ(ReadIni("System", "DateChange"), "") << "the clearance leaves programs current";
-    EXPECT_EQ(station_->MachineData().toolClearance, "30");
+    EXPECT_EQ(station_->Setup().MachineData().toolClearance, "30");
     pages_->BoxChanged("HorizontalRouterVelocity", "2500");
     EXPECT_NE(ReadIni("System", "DateChange"), "");
-    EXPECT_EQ(station_->MachineData().routerVelocity, "2500");
+    EXPECT_EQ(station_->Setup().MachineData().routerVelocity, "2500");
 }
 
 TEST_F(SetupPagesTest, SystemPagesFunctionListAndPaths) {

@@ -70,10 +70,10 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     EXPECT_EQ((*idle)["homing"], "not homed");
 
     SetRow(1, "A.NC", "S");
-    station_->RunList().SetActive(1, ColProgram);
-    station_->CellLeft();
-    ASSERT_TRUE(station_->StartEnabled());
-    station_->Start();
+    station_->List().Cells().SetActive(1, ColProgram);
+    station_->List().CellLeft();
+    ASSERT_TRUE(station_->Run().StartEnabled());
+    station_->Run().Start();
     Tick(2);
     auto running = SeeState([](const QJsonObject& o) { return o["run"] == "running" && o["entry"].isObject(); });
     ASSERT_TRUE(running);
@@ -102,18 +102,18 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
 
     // Hold: the poll lights "Feed Hold", the state says held; pressed again, running.
     size_t before = sub_->Count();
-    station_->Hold();
+    station_->Run().Hold();
     for (int i = 0; i < 3; ++i) Pump();
     auto held = SeeState([](const QJsonObject& o) { return o["run"] == "held"; }, before);
     ASSERT_TRUE(held);
     EXPECT_TRUE((*held)["systemMessages"].toArray().contains("Feed Hold"));
     before = sub_->Count();
-    station_->Hold();
+    station_->Run().Hold();
     for (int i = 0; i < 3; ++i) Pump();
     ASSERT_TRUE(SeeState([](const QJsonObject& o) { return o["run"] == "running"; }, before));
 
     before = sub_->Count();
-    station_->Stop();
+    station_->Run().Stop();
     auto stopped = SeeState([](const QJsonObject& o) { return o["run"] == "idle"; }, before);
     ASSERT_TRUE(stopped);
     EXPECT_TRUE((*stopped)["entry"].isNull());

@@ -12,29 +12,29 @@ TEST_F(DemoHomeRun, LastListRunsEveryEntry) {
     SetAppDir(home_.string() + "/");
     WriteIni("Communications", "Link", "virtual");
     LoadStation();
-    ASSERT_TRUE(station_->StartEnabled()) << "0LastList holds runnable entries";
-    EXPECT_EQ(station_->RunList().Text(2, ColProgram), "GABLE");
+    ASSERT_TRUE(station_->Run().StartEnabled()) << "0LastList holds runnable entries";
+    EXPECT_EQ(station_->List().Cells().Text(2, ColProgram), "GABLE");
     int errors = 0;
     link_->SetErrorListener([&errors](int, const std::string&) { ++errors; });
 
-    station_->RunList().SetActive(1, ColProgram);
-    station_->Start();
-    ASSERT_TRUE(station_->ToPmacTimerActive());
+    station_->List().Cells().SetActive(1, ColProgram);
+    station_->Run().Start();
+    ASSERT_TRUE(station_->Streaming().TimerActive());
     std::vector<int> loaded;
     for (int i = 0; i < 600 && loaded.size() < 4; ++i) {
         const int before = Count("close open rot");
         Engine().Advance(5000);
         station_->Poll().ClearStatusTick();
-        station_->ToPmacTick();
+        station_->Streaming().ToPmacTick();
         station_->Poll().MsgTick();
-        if (station_->Stream().LineIndex > 0 && Count("close open rot") > before + 1 &&
-            (loaded.empty() || loaded.back() != station_->Stream().LoadedRow))
-            loaded.push_back(station_->Stream().LoadedRow);
+        if (station_->Streaming().State().LineIndex > 0 && Count("close open rot") > before + 1 &&
+            (loaded.empty() || loaded.back() != station_->Streaming().State().LoadedRow))
+            loaded.push_back(station_->Streaming().State().LoadedRow);
     }
     EXPECT_EQ(loaded, (std::vector<int>{1, 2, 3, 1}));
     EXPECT_EQ(errors, 0) << "the controller accepts every line of the demo programs";
     EXPECT_TRUE(station_->Poll().MsgsVisible());
-    station_->Stop();
+    station_->Run().Stop();
 }
 
 } // namespace kvn::test

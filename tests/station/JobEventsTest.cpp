@@ -12,9 +12,9 @@ class JobEvents : public StationFixture {
   protected:
     void SetUp() override {
         StationFixture::SetUp();
-        QObject::connect(station_.get(), &Station::jobStarted,
+        QObject::connect(&station_.get()->Streaming(), &RunStreaming::jobStarted,
                          [this](const JobRecord& j) { started_.push_back(j); });
-        QObject::connect(station_.get(), &Station::jobEnded,
+        QObject::connect(&station_.get()->Streaming(), &RunStreaming::jobEnded,
                          [this](const JobRecord& j) { ended_.push_back(j); });
     }
 
@@ -23,13 +23,13 @@ class JobEvents : public StationFixture {
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = static_cast<int>(i) + 1;
             SetRow(r, rows[i].first, rows[i].second);
-            station_->RunList().SetActive(r, ColProgram);
-            station_->CellLeft();
+            station_->List().Cells().SetActive(r, ColProgram);
+            station_->List().CellLeft();
         }
-        station_->RunList().SetActive(1, ColProgram);
-        ASSERT_TRUE(station_->StartEnabled());
-        station_->Start();
-        ASSERT_TRUE(station_->ToPmacTimerActive());
+        station_->List().Cells().SetActive(1, ColProgram);
+        ASSERT_TRUE(station_->Run().StartEnabled());
+        station_->Run().Start();
+        ASSERT_TRUE(station_->Streaming().TimerActive());
     }
 
     // A program of many drill strokes, so that a run of it lasts several ticks.
@@ -51,9 +51,9 @@ class JobEvents : public StationFixture {
 TEST_F(JobEvents, TwoEntriesRunOnceAppendTwoFinishedLines) {
     WriteProgram("B.NC", "G70 X24 Y16.5 Z0.75\n(PANEL B)\n");
     Entries({{"A.NC", "S"}, {"B.NC", "FA"}});
-    station_->SetRunOnce(true);
-    for (int i = 0; i < 60 && station_->ToPmacTimerActive(); ++i) Tick();
-    ASSERT_FALSE(station_->ToPmacTimerActive()) << "the run ends when nothing is left";
+    station_->Run().SetRunOnce(true);
+    for (int i = 0; i < 60 && station_->Streaming().TimerActive(); ++i) Tick();
+    ASSERT_FALSE(station_->Streaming().TimerActive()) << "the run ends when nothing is left";
 
     ASSERT_EQ(started_.size(), 2u);
     EXPECT_EQ(started_[0].row, 1);
@@ -76,14 +76,14 @@ TEST_F(JobEvents, TwoEntriesRunOnceAppendTwoFinishedLines) {
         EXPECT_EQ(history.jobs[i].end, JobEnd::Finished);
         EXPECT_GE(history.jobs[i].endSec, history.jobs[i].startSec);
     }
-    EXPECT_FALSE(station_->Progress().active);
+    EXPECT_FALSE(station_->Streaming().Progress().active);
 }
 
 TEST_F(JobEvents, StopMidEntryAppendsStoppedWithTheLineReached) {
     WriteLongProgram("LONG", 120);
     Entries({{"LONG", "S"}});
     Tick(3);
-    const ProgressFigures running = station_->Progress();
+    const ProgressFigures running = station_->Streaming().Progress();
     ASSERT_TRUE(running.active);
     EXPECT_EQ(running.program, "LONG");
     EXPECT_GT(running.lines, 100);
@@ -92,7 +92,7 @@ TEST_F(JobEvents, StopMidEntryAppendsStoppedWithTheLineReached) {
     EXPECT_GT(running.percent, 0);
     EXPECT_LT(running.percent, 100);
 
-    station_->Stop();
+    station_->Run().Stop();
     ASSERT_EQ(ended_.size(), 1u);
     EXPECT_EQ(ended_[0].end, JobEnd::Stopped);
     EXPECT_GE(ended_[0].line, running.line);
@@ -101,7 +101,7 @@ TEST_F(JobEvents, StopMidEntryAppendsStoppedWithTheLineReached) {
     ASSERT_EQ(history.jobs.size(), 1u);
     EXPECT_EQ(history.jobs[0].end, JobEnd::Stopped);
     EXPECT_EQ(history.jobs[0].line, ended_[0].line);
-    EXPECT_FALSE(station_->Progress().active);
+    EXPECT_FALSE(station_->Streaming().Progress().active);
 }
 
 // A run the controller lost ends its entry as interrupted, with the alarm, not as stopped.
@@ -111,7 +111,7 @@ TEST_F(JobEvents, AResetControllerEndsTheEntryAsInterruptedWithTheAlarm) {
     Tick(2);
     Engine().PowerOn();
     for (int i = 0; i < 6; ++i) station_->Poll().MsgTick();
-    ASSERT_FALSE(station_->ToPmacTimerActive());
+    ASSERT_FALSE(station_->Streaming().TimerActive());
     ASSERT_EQ(ended_.size(), 1u);
     EXPECT_EQ(ended_[0].end, JobEnd::Interrupted);
     EXPECT_NE(ended_[0].detail.find("The controller was reset"), std::string::npos) << ended_[0].detail;
@@ -122,10 +122,10 @@ TEST_F(JobEvents, AResetControllerEndsTheEntryAsInterruptedWithTheAlarm) {
     EXPECT_EQ(history.jobs[0].detail, ended_[0].detail);
 
     // The next Stop is the operator's again.
-    ASSERT_TRUE(station_->StartEnabled());
-    station_->Start();
+    ASSERT_TRUE(station_->Run().StartEnabled());
+    station_->Run().Start();
     Tick(2);
-    station_->Stop();
+    station_->Run().Stop();
     ASSERT_EQ(ended_.size(), 2u);
     EXPECT_EQ(ended_[1].end, JobEnd::Stopped);
     EXPECT_EQ(ended_[1].detail, "");
@@ -141,17 +141,17 @@ TEST_F(JobEvents, ProgressFollowsTheLastLinesAfterTheTailWentOut) {
     WriteProgram("ROUTE", text + "G40\n");
     Entries({{"ROUTE", "S"}});
     Tick();
-    for (int i = 0; station_->Stream().Streaming || station_->Stream().LoadRequest; ++i) {
+    for (int i = 0; station_->Streaming().State().Streaming || station_->Streaming().State().LoadRequest; ++i) {
         ASSERT_LT(i, 100);
         Tick();
     }
-    const int atTail = station_->Progress().line;
-    const int lines = station_->Progress().lines;
+    const int atTail = station_->Streaming().Progress().line;
+    const int lines = station_->Streaming().Progress().lines;
     ASSERT_LT(atTail, lines - 5);
     bool seenBetween = false;
     for (int i = 0; i < 200 && ended_.empty(); ++i) {
         Tick();
-        const int line = station_->Progress().line;
+        const int line = station_->Streaming().Progress().line;
         seenBetween = seenBetween || (line > atTail && line < lines);
     }
     EXPECT_TRUE(seenBetween);

@@ -18,10 +18,10 @@ class RunControl : public StationFixture {
         for (size_t i = 0; i < rows.size(); ++i) {
             const int row = static_cast<int>(i) + 1;
             SetRow(row, rows[i].first, rows[i].second);
-            station_->RunList().SetActive(row, ColProgram);
-            station_->CellLeft();
+            station_->List().Cells().SetActive(row, ColProgram);
+            station_->List().CellLeft();
         }
-        station_->RunList().SetActive(1, ColProgram);
+        station_->List().Cells().SetActive(1, ColProgram);
     }
 
     void ThreeEntries() {
@@ -33,10 +33,10 @@ class RunControl : public StationFixture {
     void WaitForStaleB() {
         const fs::path b = home_ / "programs/CMP/B.NC.CP10";
         fs::last_write_time(b, fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
-        for (int i = 0; i < 40 && !station_->Stream().WaitingForCompiled; ++i)
+        for (int i = 0; i < 40 && !station_->Streaming().State().WaitingForCompiled; ++i)
             Tick();
-        ASSERT_TRUE(station_->Stream().WaitingForCompiled);
-        ASSERT_EQ(station_->RunRow(), 2);
+        ASSERT_TRUE(station_->Streaming().State().WaitingForCompiled);
+        ASSERT_EQ(station_->List().RunRow(), 2);
     }
 
     void DeleteB() {
@@ -57,26 +57,26 @@ class RunControl : public StationFixture {
 TEST_F(RunControl, UnknownFieldCodesAreNamedAtStartAndNeverRun) {
     LoadStation();
     List({{"A.NC", "QQ"}, {"B.NC", "s"}});
-    station_->SetStartEnabled(true); // as loading a list does
+    station_->Run().SetStartEnabled(true); // as loading a list does
     size_t mark = sent_.size();
-    station_->Start();
+    station_->Run().Start();
     ASSERT_EQ(prompts_.Asked().size(), 1u);
     EXPECT_EQ(LastPrompt().title, "Notice");
     EXPECT_EQ(LastPrompt().text, "   Nothing to run...   \n\nField code not known\n\n# 1   " +
                                      Programs() + "A.NC   \"QQ\"\n# 2   " + Programs() +
                                      "B.NC   \"s\"");
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
     EXPECT_TRUE(SentSince(mark).empty()) << "the controller is not touched";
 
     // With a runnable row beside it, the operator is asked; the bad row is passed over.
     SetRow(3, "C.NC", "T");
     prompts_.Push(PromptAnswer::Yes);
-    station_->Start();
+    station_->Run().Start();
     EXPECT_NE(LastPrompt().text.find("# 1   " + Programs() + "A.NC   \"QQ\""), std::string::npos);
     EXPECT_NE(LastPrompt().text.find("---RUN ANYWAY?---"), std::string::npos);
-    ASSERT_TRUE(station_->ToPmacTimerActive());
+    ASSERT_TRUE(station_->Streaming().TimerActive());
     Tick(3);
-    EXPECT_EQ(station_->Stream().LoadedRow, 3);
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 3);
 }
 
 TEST_F(RunControl, LoadingAListNamesItsUnknownFieldCodes) {
@@ -90,14 +90,14 @@ TEST_F(RunControl, LoadingAListNamesItsUnknownFieldCodes) {
     list.SetText(2, ColField, "S");
     ASSERT_FALSE(SaveRunList(list, (home_ / "runlists").string(), "odd").has_value());
     const size_t asked = prompts_.Asked().size();
-    ASSERT_TRUE(station_->LoadNamedList("odd"));
+    ASSERT_TRUE(station_->List().LoadNamed("odd"));
     ASSERT_EQ(prompts_.Asked().size(), asked + 1);
     EXPECT_EQ(LastPrompt().text, "Field code not known\n\n# 1   " + Programs() +
                                      "A.NC   \"QQ\"\n\nThese rows are not run.");
 
     list.SetText(1, ColField, "FS");
     ASSERT_FALSE(SaveRunList(list, (home_ / "runlists").string(), "good").has_value());
-    ASSERT_TRUE(station_->LoadNamedList("good"));
+    ASSERT_TRUE(station_->List().LoadNamed("good"));
     EXPECT_EQ(prompts_.Asked().size(), asked + 1) << "a sound list loads without a word";
 }
 
@@ -105,12 +105,12 @@ TEST_F(RunControl, EveryMissingProgramIsNamedAtStart) {
     LoadStation();
     List({{"A.NC", "S"}, {"GONE1.NC", "S"}, {"B.NC", "S"}, {"GONE2.NC", "A"}});
     prompts_.Push(PromptAnswer::No);
-    station_->Start();
+    station_->Run().Start();
     ASSERT_EQ(prompts_.Asked().size(), 1u);
     EXPECT_EQ(LastPrompt().text, "At least one file not found\n\n# 2   " + Programs() +
                                      "GONE1.NC\n# 4   " + Programs() +
                                      "GONE2.NC\n\n   ---RUN ANYWAY?---");
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
 }
 
 // ---- Stop can end a run at every moment ----
@@ -122,40 +122,40 @@ TEST_F(RunControl, StopIsEnabledFromTheHomingWaitOnAndF3ThereEndsStart) {
     int pumps = 0;
     onPump_ = [&] {
         if (++pumps != 3) return;
-        stopEnabledInWait = station_->StopEnabled();
+        stopEnabledInWait = station_->Run().StopEnabled();
         station_->KeyDown(Qt::Key_F3, Qt::NoModifier, station_->BaseKeyContext());
     };
-    station_->Start();
+    station_->Run().Start();
     onPump_ = nullptr;
     EXPECT_TRUE(stopEnabledInWait);
-    EXPECT_FALSE(station_->ToPmacTimerActive());
-    EXPECT_FALSE(station_->HomingAborted()) << "an explicit Stop, not a stray key";
-    EXPECT_FALSE(station_->StopEnabled());
-    EXPECT_TRUE(station_->StartEnabled());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
+    EXPECT_FALSE(station_->Run().HomingAborted()) << "an explicit Stop, not a stray key";
+    EXPECT_FALSE(station_->Run().StopEnabled());
+    EXPECT_TRUE(station_->Run().StartEnabled());
     EXPECT_TRUE(Sent("ENA PLC 5"));
     EXPECT_FALSE(Sent("P12= 1")) << "the compile loop never ran";
 
     // Homed at once: Stop is on from the Start, before any program has been loaded.
     Engine().SetHomeDelayMs(100);
-    station_->Start();
-    ASSERT_TRUE(station_->ToPmacTimerActive());
-    EXPECT_EQ(station_->Stream().LoadedRow, 0);
-    EXPECT_TRUE(station_->StopEnabled());
+    station_->Run().Start();
+    ASSERT_TRUE(station_->Streaming().TimerActive());
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 0);
+    EXPECT_TRUE(station_->Run().StopEnabled());
     station_->KeyDown(Qt::Key_F3, Qt::NoModifier, station_->BaseKeyContext());
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
 }
 
 TEST_F(RunControl, F9AndListLoadingDoNothingDuringARun) {
     ThreeEntries();
     ASSERT_FALSE(SaveRunList(MakeRunListGrid(), (home_ / "runlists").string(), "empty").has_value());
     int dialogs = 0;
-    QObject::connect(station_.get(), &Station::runListDialogRequested, [&](bool) { ++dialogs; });
+    QObject::connect(&station_.get()->List(), &RunListControl::runListDialogRequested, [&](bool) { ++dialogs; });
     station_->KeyDown(Qt::Key_F9, Qt::NoModifier, station_->BaseKeyContext());
     EXPECT_EQ(dialogs, 1) << "idle: F9 opens the dialog";
 
-    station_->Start();
+    station_->Run().Start();
     Tick();
-    ASSERT_EQ(station_->RunRow(), 1);
+    ASSERT_EQ(station_->List().RunRow(), 1);
     const KeyResult r = station_->KeyDown(Qt::Key_F9, Qt::NoModifier, station_->BaseKeyContext());
     EXPECT_FALSE(r.Has(KeyAction::LoadRunListDialog));
     EXPECT_EQ(dialogs, 1);
@@ -163,17 +163,17 @@ TEST_F(RunControl, F9AndListLoadingDoNothingDuringARun) {
     EXPECT_EQ(dialogs, 2) << "Save stays enabled";
 
     // A dialog left open from before the run cannot load over it either.
-    EXPECT_FALSE(station_->LoadNamedList("empty"));
+    EXPECT_FALSE(station_->List().LoadNamed("empty"));
     EXPECT_EQ(LastPrompt().text, "Cannot Load while Program is Running.");
-    EXPECT_EQ(station_->RunList().Text(1, ColProgram), "A.NC");
-    EXPECT_FALSE(station_->StartEnabled());
+    EXPECT_EQ(station_->List().Cells().Text(1, ColProgram), "A.NC");
+    EXPECT_FALSE(station_->Run().StartEnabled());
 }
 
 // ---- programs that go away during a run ----
 
 TEST_F(RunControl, AProgramDeletedBeforeItsLoadIsNamedAndPassedOver) {
     ThreeEntries();
-    station_->Start();
+    station_->Run().Start();
     Tick();
     DeleteB();
     ASSERT_GT(TickUntilLoadOf(3), 0);
@@ -182,45 +182,45 @@ TEST_F(RunControl, AProgramDeletedBeforeItsLoadIsNamedAndPassedOver) {
 
 TEST_F(RunControl, AProgramDeletedWhileItsLoadWaitsIsPassedOver) {
     ThreeEntries();
-    station_->Start();
+    station_->Run().Start();
     Tick();
     WaitForStaleB();
     DeleteB();
     Tick();
-    EXPECT_FALSE(station_->Stream().WaitingForCompiled);
+    EXPECT_FALSE(station_->Streaming().State().WaitingForCompiled);
     EXPECT_TRUE(Logged("row 2 skipped"));
-    EXPECT_NE(station_->RunRow(), 2);
+    EXPECT_NE(station_->List().RunRow(), 2);
     ASSERT_GT(TickUntilLoadOf(3), 0);
 }
 
 TEST_F(RunControl, ARunWithNothingLeftToLoadStops) {
     LoadStation();
     List({{"A.NC", "S"}});
-    station_->Start();
+    station_->Run().Start();
     Tick();
-    ASSERT_EQ(station_->RunRow(), 1);
+    ASSERT_EQ(station_->List().RunRow(), 1);
     fs::remove(home_ / "programs/A.NC");
     fs::remove(home_ / "programs/CMP/A.NC.CP3");
-    for (int i = 0; i < 80 && station_->ToPmacTimerActive(); ++i)
+    for (int i = 0; i < 80 && station_->Streaming().TimerActive(); ++i)
         Tick();
-    EXPECT_FALSE(station_->ToPmacTimerActive());
-    EXPECT_FALSE(station_->StopEnabled());
-    EXPECT_FALSE(station_->StartEnabled());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
+    EXPECT_FALSE(station_->Run().StopEnabled());
+    EXPECT_FALSE(station_->Run().StartEnabled());
     EXPECT_TRUE(Logged("No program of the list can be loaded: the run has stopped."));
 }
 
 TEST_F(RunControl, StopDuringTheWaitForACompiledFileThenStartRunsTheChosenRow) {
     ThreeEntries();
-    station_->Start();
+    station_->Run().Start();
     Tick();
     WaitForStaleB();
-    station_->Stop();
-    station_->RunList().SetActive(3, ColProgram);
+    station_->Run().Stop();
+    station_->List().Cells().SetActive(3, ColProgram);
     prompts_.Push(PromptAnswer::Yes); // "Start with item 3"
-    station_->Start();
+    station_->Run().Start();
     Tick();
-    EXPECT_EQ(station_->Stream().LoadedRow, 3);
-    EXPECT_EQ(station_->RunRow(), 3);
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 3);
+    EXPECT_EQ(station_->List().RunRow(), 3);
 }
 
 // ---- homing ----
@@ -236,15 +236,15 @@ TEST_F(RunControl, HomingNeedsZOnlyWhenTheMachineHasIt) {
         onPump_ = [&] {
             if (++pumps == 30) station_->KeyDown(Qt::Key_Escape, {}, station_->BaseKeyContext());
         };
-        station_->Start();
+        station_->Run().Start();
         onPump_ = nullptr;
-        EXPECT_EQ(station_->ZAxisPresent(), i300 != 0);
+        EXPECT_EQ(station_->Run().ZAxisPresent(), i300 != 0);
         EXPECT_EQ(station_->Poll().HomedMask(), 3);
-        EXPECT_EQ(station_->HomingComplete(), completes) << i300;
-        EXPECT_EQ(station_->ToPmacTimerActive(), completes) << i300;
-        EXPECT_EQ(station_->HomingAborted(), !completes) << i300;
-        station_->Stop();
-        if (station_->HomingAborted()) station_->Start(); // clears the mark
+        EXPECT_EQ(station_->Run().HomingComplete(), completes) << i300;
+        EXPECT_EQ(station_->Streaming().TimerActive(), completes) << i300;
+        EXPECT_EQ(station_->Run().HomingAborted(), !completes) << i300;
+        station_->Run().Stop();
+        if (station_->Run().HomingAborted()) station_->Run().Start(); // clears the mark
     }
 }
 
@@ -265,14 +265,14 @@ TEST_F(RunControl, ParkingBoxesAreStoredAndComeBackAtStartUp) {
         station_->SetCommandLog([this](const std::string& cmd) { sent_.push_back(cmd); });
         station_->SetPumpHook([this] { Pump(); });
         station_->Load();
-        EXPECT_EQ(station_->ParkX(), c.x) << c.key;
-        EXPECT_EQ(station_->ParkY(), c.y) << c.key;
+        EXPECT_EQ(station_->Run().ParkX(), c.x) << c.key;
+        EXPECT_EQ(station_->Run().ParkY(), c.y) << c.key;
         EXPECT_TRUE(Sent(c.p80)) << c.key;
 
         // The box clicked on again is stored.
         const size_t mark = sent_.size();
-        if (!c.x) station_->SetParkX(true);
-        if (!c.y) station_->SetParkY(true);
+        if (!c.x) station_->Run().SetParkX(true);
+        if (!c.y) station_->Run().SetParkY(true);
         EXPECT_EQ(ReadIni("Preferences", c.key), "1");
         EXPECT_EQ(SentSince(mark), std::vector<std::string>{"P80= 3"});
     }
@@ -282,12 +282,12 @@ TEST_F(RunControl, ParkingBoxesAreStoredAndComeBackAtStartUp) {
 
 TEST_F(RunControl, CompileButtonRefusesTheExecutingEntry) {
     ThreeEntries();
-    station_->Start();
+    station_->Run().Start();
     Tick();
-    ASSERT_EQ(station_->RunRow(), 1);
-    ASSERT_EQ(station_->RunList().ActiveRow(), 1);
+    ASSERT_EQ(station_->List().RunRow(), 1);
+    ASSERT_EQ(station_->List().Cells().ActiveRow(), 1);
     const size_t asked = prompts_.Asked().size();
-    station_->CompileButton();
+    station_->Run().CompileButton();
     ASSERT_EQ(prompts_.Asked().size(), asked + 1);
     EXPECT_EQ(LastPrompt().kind, ScriptedPrompts::Kind::Message);
     EXPECT_EQ(LastPrompt().text, "This program currently executing.");
@@ -295,25 +295,25 @@ TEST_F(RunControl, CompileButtonRefusesTheExecutingEntry) {
 
 TEST_F(RunControl, CompileButtonFromABlankRowCompilesRowOneAndIsOffWhileItWorks) {
     ThreeEntries();
-    station_->RunList().SetActive(7, ColField);
+    station_->List().Cells().SetActive(7, ColField);
     bool enabledDuring = true, btnCompDuring = false;
     onPump_ = [&] {
         if (station_->Compiler().Compiling()) {
-            enabledDuring = enabledDuring && station_->CompileEnabled();
-            btnCompDuring = station_->BtnComp();
+            enabledDuring = enabledDuring && station_->Run().CompileEnabled();
+            btnCompDuring = station_->Run().BtnComp();
         }
     };
     prompts_.Push(PromptAnswer::Yes);
-    station_->CompileButton();
+    station_->Run().CompileButton();
     onPump_ = nullptr;
     EXPECT_EQ(LastPrompt().text, "Compile List entry  1 ? ");
-    EXPECT_EQ(station_->RunList().ActiveRow(), 1);
-    EXPECT_EQ(station_->RunList().ActiveCol(), ColField);
+    EXPECT_EQ(station_->List().Cells().ActiveRow(), 1);
+    EXPECT_EQ(station_->List().Cells().ActiveCol(), ColField);
     EXPECT_TRUE(fs::exists(home_ / "programs/CMP/A.NC.CP3"));
     EXPECT_FALSE(enabledDuring) << "the button is off during the compilation";
     EXPECT_TRUE(btnCompDuring);
-    EXPECT_TRUE(station_->CompileEnabled());
-    EXPECT_FALSE(station_->BtnComp());
+    EXPECT_TRUE(station_->Run().CompileEnabled());
+    EXPECT_FALSE(station_->Run().BtnComp());
 }
 
 } // namespace kvn::test

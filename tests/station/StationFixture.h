@@ -96,7 +96,7 @@ class StationFixture : public ::testing::Test {
     }
 
     void SetRow(int row, const std::string& prog, const std::string& field) {
-        Grid& g = station_->RunList();
+        Grid& g = station_->List().Cells();
         g.SetText(row, ColPath, Programs());
         g.SetText(row, ColProgram, prog);
         g.SetText(row, ColField, field);
@@ -107,7 +107,7 @@ class StationFixture : public ::testing::Test {
         for (int i = 0; i < n; ++i) {
             Engine().Advance(1000);
             station_->Poll().ClearStatusTick();
-            station_->ToPmacTick();
+            station_->Streaming().ToPmacTick();
         }
     }
 
@@ -116,10 +116,10 @@ class StationFixture : public ::testing::Test {
         for (int i = 0; i < maxTicks; ++i) {
             const int before = Count("close open rot");
             Tick();
-            if (station_->Stream().LoadedRow == row && Count("close open rot") > before &&
-                station_->Stream().LineIndex > 0)
+            if (station_->Streaming().State().LoadedRow == row && Count("close open rot") > before &&
+                station_->Streaming().State().LineIndex > 0)
                 return i + 1;
-            if (!station_->ToPmacTimerActive()) return -1;
+            if (!station_->Streaming().TimerActive()) return -1;
         }
         return -1;
     }

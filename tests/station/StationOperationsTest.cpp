@@ -26,9 +26,9 @@ TEST_F(StationOps, StartUpReadsSettingsInitialisesAndLoadsTheLastList) {
     EXPECT_TRUE(Sent("download " + (home_ / "functions/Tmp").string()));
     EXPECT_EQ(Engine().Var('M', 999), 171);
     EXPECT_FALSE(ReadIni("StartUp", "MotorInit").empty());
-    EXPECT_TRUE(station_->ZAxisPresent());
-    EXPECT_EQ(station_->RunList().Text(1, ColProgram), "A.NC");
-    EXPECT_TRUE(station_->StartEnabled());
+    EXPECT_TRUE(station_->Run().ZAxisPresent());
+    EXPECT_EQ(station_->List().Cells().Text(1, ColProgram), "A.NC");
+    EXPECT_TRUE(station_->Run().StartEnabled());
     EXPECT_TRUE(station_->Poll().TimerMsgActive());
     EXPECT_EQ(station_->Poll().MsgSys().Text(1, 1), "X Axis Homed");
     EXPECT_EQ(station_->Poll().Msgs().Text(4, 1), "RESTART");
@@ -68,10 +68,10 @@ TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
     probe.s = &other;
     probe.seen = &activeDuringPrompt;
     other.Poll().SetTimerMsgEnabled(true);
-    other.ClearButton(); // asks; No
-    other.DeleteKey(false);
+    other.List().ClearButton(); // asks; No
+    other.List().DeleteKey(false);
     other.SetPaths("programs", "functions", "runlists");
-    other.SaveNamedList("");
+    other.List().SaveNamed("");
     EXPECT_FALSE(activeDuringPrompt);
     EXPECT_TRUE(other.Poll().TimerMsgActive());
 }
@@ -79,51 +79,51 @@ TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
 TEST_F(StationOps, LeavingTheFieldCellOfTheNextRowAnnouncesTheField) {
     LoadStation();
     SetRow(2, "A.NC", "FS");
-    station_->RunList().SetActive(2, ColField);
+    station_->List().Cells().SetActive(2, ColField);
     size_t mark = sent_.size();
-    station_->CellLeft();
+    station_->List().CellLeft();
     EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"P4=3", "P4=0 P2= 3 P4=1"}));
-    EXPECT_EQ(station_->LastFieldSent(), "FS");
+    EXPECT_EQ(station_->List().LastFieldSent(), "FS");
     mark = sent_.size();
-    station_->CellLeft();
+    station_->List().CellLeft();
     EXPECT_TRUE(SentSince(mark).empty()) << "the same code again sends nothing";
 
     // Leaving another cell completes the row from the program's header.
-    station_->RunList().SetActive(2, ColProgram);
-    station_->CellLeft();
-    EXPECT_EQ(station_->RunList().Text(2, ColDescription), "PANEL A.NC");
-    EXPECT_EQ(station_->RunList().Text(2, ColThick), "18");
-    EXPECT_TRUE(station_->StartEnabled());
+    station_->List().Cells().SetActive(2, ColProgram);
+    station_->List().CellLeft();
+    EXPECT_EQ(station_->List().Cells().Text(2, ColDescription), "PANEL A.NC");
+    EXPECT_EQ(station_->List().Cells().Text(2, ColThick), "18");
+    EXPECT_TRUE(station_->Run().StartEnabled());
 
     WriteProgram("BAD.NC", "G90 X1\n(no header)\n");
     SetRow(3, "BAD.NC", "S");
-    station_->RunList().SetActive(3, ColPath);
-    station_->CellLeft();
+    station_->List().Cells().SetActive(3, ColPath);
+    station_->List().CellLeft();
     EXPECT_EQ(prompts_.Asked().back().text, "Not a proper program file");
-    EXPECT_EQ(station_->RunList().Text(3, ColProgram), "");
+    EXPECT_EQ(station_->List().Cells().Text(3, ColProgram), "");
 }
 
 TEST_F(StationOps, ItemPendingIsCompletedByThePoll) {
     LoadStation();
     SetRow(4, "B.NC", "S");
-    station_->RunList().SetActive(4, ColProgram);
-    station_->SetItemPending(true);
+    station_->List().Cells().SetActive(4, ColProgram);
+    station_->List().SetItemPending(true);
     station_->Poll().MsgTick();
-    EXPECT_FALSE(station_->ItemPending());
-    EXPECT_EQ(station_->RunList().Text(4, ColDescription), "PANEL B.NC");
+    EXPECT_FALSE(station_->List().ItemPending());
+    EXPECT_EQ(station_->List().Cells().Text(4, ColDescription), "PANEL B.NC");
 }
 
 TEST_F(StationOps, DeleteInsertAndClear) {
     LoadStation();
     SetRow(1, "A.NC", "S");
     SetRow(2, "B.NC", "S");
-    station_->RunList().SetText(2, ColWidth, "400");
+    station_->List().Cells().SetText(2, ColWidth, "400");
     SetRow(3, "C.NC", "S");
-    Grid& g = station_->RunList();
+    Grid& g = station_->List().Cells();
 
     g.SetActive(1, ColPath);
     prompts_.Push(PromptAnswer::Yes);
-    station_->DeleteKey(false);
+    station_->List().DeleteKey(false);
     EXPECT_EQ(prompts_.Asked().back().text, "Delete this entry? ");
     EXPECT_EQ(prompts_.Asked().back().title, "Query");
     EXPECT_EQ(g.Text(1, ColProgram), "B.NC") << "a row without a width is removed";
@@ -132,73 +132,73 @@ TEST_F(StationOps, DeleteInsertAndClear) {
     EXPECT_EQ(g.DropDownItems(50, ColField).size(), 13u);
 
     prompts_.Push(PromptAnswer::Yes);
-    station_->DeleteKey(false);
+    station_->List().DeleteKey(false);
     EXPECT_EQ(g.Text(1, ColProgram), "") << "a loaded entry is only blanked";
     EXPECT_EQ(g.Text(2, ColProgram), "C.NC");
 
     g.SetActive(2, ColPath);
-    station_->InsertKey();
+    station_->List().InsertKey();
     EXPECT_EQ(g.Text(2, ColProgram), "");
     EXPECT_EQ(g.Text(3, ColProgram), "C.NC");
 
     // The executing row is protected, and Clear waits for the run to end.
     SetRow(1, "A.NC", "S");
-    station_->SetStartEnabled(true);
-    station_->Start();
+    station_->Run().SetStartEnabled(true);
+    station_->Run().Start();
     Tick();
-    ASSERT_EQ(station_->RunRow(), 1);
+    ASSERT_EQ(station_->List().RunRow(), 1);
     g.SetActive(1, ColPath);
     const size_t asked = prompts_.Asked().size();
-    station_->DeleteKey(false);
+    station_->List().DeleteKey(false);
     EXPECT_EQ(prompts_.Asked().back().text, "This program currently executing.");
-    station_->DeleteKey(true);
+    station_->List().DeleteKey(true);
     EXPECT_EQ(prompts_.Asked().back().text, "Cannot Clear while Program is Running.");
     EXPECT_EQ(prompts_.Asked().size(), asked + 2);
     EXPECT_EQ(g.Text(1, ColProgram), "A.NC");
 
-    station_->Stop();
+    station_->Run().Stop();
     prompts_.Push(PromptAnswer::Yes);
-    station_->ClearButton();
+    station_->List().ClearButton();
     EXPECT_EQ(prompts_.Asked().back().text, "Clear all entries? ");
     EXPECT_EQ(g.Text(1, ColProgram), "");
     EXPECT_EQ(g.Text(3, ColProgram), "");
-    EXPECT_FALSE(station_->StartEnabled());
+    EXPECT_FALSE(station_->Run().StartEnabled());
 }
 
 TEST_F(StationOps, NamedLists) {
     LoadStation();
     SetRow(1, "A.NC", "S");
-    EXPECT_FALSE(station_->SaveNamedList(""));
+    EXPECT_FALSE(station_->List().SaveNamed(""));
     EXPECT_EQ(prompts_.Asked().back().kind, ScriptedPrompts::Kind::Message);
-    EXPECT_FALSE(station_->SaveNamedList("../outside"));
+    EXPECT_FALSE(station_->List().SaveNamed("../outside"));
     EXPECT_FALSE(fs::exists(home_ / "outside"));
-    ASSERT_TRUE(station_->SaveNamedList("Mine"));
-    EXPECT_EQ(station_->LstName(), "Mine");
+    ASSERT_TRUE(station_->List().SaveNamed("Mine"));
+    EXPECT_EQ(station_->List().LstName(), "Mine");
 
-    station_->RunList().ClearData();
-    station_->SetStartEnabled(false);
+    station_->List().Cells().ClearData();
+    station_->Run().SetStartEnabled(false);
     SetRow(1, "GONE.NC", "S");
-    ASSERT_TRUE(station_->SaveNamedList("Missing"));
-    ASSERT_TRUE(station_->LoadNamedList("Mine"));
-    EXPECT_EQ(station_->RunList().Text(1, ColProgram), "A.NC");
-    ASSERT_TRUE(station_->LoadNamedList("Missing"));
-    EXPECT_TRUE(station_->StartEnabled()) << "loading enables Start even for missing files";
-    EXPECT_EQ(station_->RunListNames(), (std::vector<std::string>{"Mine", "Missing"}));
+    ASSERT_TRUE(station_->List().SaveNamed("Missing"));
+    ASSERT_TRUE(station_->List().LoadNamed("Mine"));
+    EXPECT_EQ(station_->List().Cells().Text(1, ColProgram), "A.NC");
+    ASSERT_TRUE(station_->List().LoadNamed("Missing"));
+    EXPECT_TRUE(station_->Run().StartEnabled()) << "loading enables Start even for missing files";
+    EXPECT_EQ(station_->List().Names(), (std::vector<std::string>{"Mine", "Missing"}));
 
     prompts_.Push(PromptAnswer::Yes);
-    EXPECT_EQ(station_->DeleteNamedLists({"Missing", "Mine"}), 2);
+    EXPECT_EQ(station_->List().DeleteNamed({"Missing", "Mine"}), 2);
     EXPECT_EQ(prompts_.Asked().back().text, "Delete this List?");
     EXPECT_EQ(prompts_.Asked().back().title, "List Querry");
-    EXPECT_TRUE(station_->RunListNames().empty());
+    EXPECT_TRUE(station_->List().Names().empty());
 }
 
 TEST_F(StationOps, ControllerInitialisationAndTheFunctionEditor) {
     LoadStation();
-    EXPECT_FALSE(station_->LoadPMAC("NoSuchList"));
+    EXPECT_FALSE(station_->Setup().LoadPMAC("NoSuchList"));
     EXPECT_EQ(prompts_.Asked().back().kind, ScriptedPrompts::Kind::Message);
     const int inits = Count("$$$***");
 
-    station_->SimulateButton();
+    station_->Setup().SimulateButton();
     EXPECT_EQ(station_->Title(), "Korvane Machine Control      Simulated Motion");
     EXPECT_EQ(ReadIni("StartUp", "Motion"), "Simulate");
     const auto tmp = ReadWholeFile((home_ / "functions/Tmp").string());
@@ -219,21 +219,21 @@ TEST_F(StationOps, ControllerInitialisationAndTheFunctionEditor) {
     EXPECT_TRUE(Sent("enable plc 3"));
 
     // The editor.
-    EXPECT_FALSE(station_->FunctionSave()) << "nothing loaded: refused";
-    station_->FunctionLoad("Homing");
-    EXPECT_EQ(station_->FunctionCaption(), "Function Editor - Homing");
-    station_->SetFunctionText("OPEN PROG 900\r\nCLOSE\r\n");
+    EXPECT_FALSE(station_->Setup().FunctionSave()) << "nothing loaded: refused";
+    station_->Setup().FunctionLoad("Homing");
+    EXPECT_EQ(station_->Setup().FunctionCaption(), "Function Editor - Homing");
+    station_->Setup().SetFunctionText("OPEN PROG 900\r\nCLOSE\r\n");
     prompts_.Push(PromptAnswer::No);
     const size_t asked = prompts_.Asked().size();
-    station_->FunctionLoad("IO_Definitions");
+    station_->Setup().FunctionLoad("IO_Definitions");
     EXPECT_EQ(prompts_.Asked().size(), asked + 1);
     EXPECT_EQ(prompts_.Asked().back().text, "Save Changes?");
     EXPECT_NE(ReadWholeFile((home_ / "functions/Homing").string())->find("HOME3"),
               std::string::npos)
         << "No discards the edit";
 
-    station_->SetFunctionText(station_->FunctionText() + "#define EXTRA_MESSAGE M116\r\n");
-    EXPECT_TRUE(station_->FunctionSave());
+    station_->Setup().SetFunctionText(station_->Setup().FunctionText() + "#define EXTRA_MESSAGE M116\r\n");
+    EXPECT_TRUE(station_->Setup().FunctionSave());
     EXPECT_EQ(station_->Poll().Msgs().Text(5, 3), "EXTRA MESSAGE") << "saving reloads the definitions";
 }
 

@@ -19,16 +19,16 @@ class StationRun : public StationFixture {
         SetRow(2, "B.NC", "FA");
         SetRow(3, "C.NC", "T");
         for (int r = 1; r <= 3; ++r) {
-            station_->RunList().SetActive(r, ColProgram);
-            station_->CellLeft(); // reads the header, enables Start
+            station_->List().Cells().SetActive(r, ColProgram);
+            station_->List().CellLeft(); // reads the header, enables Start
         }
-        station_->RunList().SetActive(1, ColProgram);
+        station_->List().Cells().SetActive(1, ColProgram);
     }
 
     void StartFromRow1() {
-        ASSERT_TRUE(station_->StartEnabled());
-        station_->Start();
-        ASSERT_TRUE(station_->ToPmacTimerActive());
+        ASSERT_TRUE(station_->Run().StartEnabled());
+        station_->Run().Start();
+        ASSERT_TRUE(station_->Streaming().TimerActive());
     }
 };
 
@@ -36,8 +36,8 @@ class StationRun : public StationFixture {
 
 TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     ThreeEntries();
-    EXPECT_EQ(station_->RunList().Text(2, ColDescription), "PANEL B.NC");
-    EXPECT_EQ(station_->RunList().Text(2, ColLength), "600 ");
+    EXPECT_EQ(station_->List().Cells().Text(2, ColDescription), "PANEL B.NC");
+    EXPECT_EQ(station_->List().Cells().Text(2, ColLength), "600 ");
 
     const size_t before = sent_.size();
     StartFromRow1();
@@ -54,8 +54,8 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     EXPECT_TRUE(fs::exists(home_ / "programs/CMP/A.NC.CP3"));
     EXPECT_TRUE(fs::exists(home_ / "programs/CMP/B.NC.CP10"));
     EXPECT_TRUE(fs::exists(home_ / "programs/CMP/C.NC.CP5"));
-    EXPECT_FALSE(station_->Stream().SingleField);
-    EXPECT_FALSE(station_->LoadClearEnabled());
+    EXPECT_FALSE(station_->Streaming().State().SingleField);
+    EXPECT_FALSE(station_->Run().LoadClearEnabled());
 
     // First tick: preparation, load of row 1 with its parameters, the whole short program.
     const size_t tick1 = sent_.size();
@@ -78,10 +78,10 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     EXPECT_EQ(sent_[tail + 1], "Dwell 20");
     EXPECT_EQ(sent_[tail + 2], "close");
     EXPECT_EQ(sent_[tail + 3], "M953");
-    EXPECT_EQ(station_->RunRow(), 1);
-    EXPECT_FALSE(station_->StartEnabled());
-    EXPECT_TRUE(station_->StopEnabled());
-    EXPECT_EQ(station_->Stream().NextRow, 2);
+    EXPECT_EQ(station_->List().RunRow(), 1);
+    EXPECT_FALSE(station_->Run().StartEnabled());
+    EXPECT_TRUE(station_->Run().StopEnabled());
+    EXPECT_EQ(station_->Streaming().State().NextRow, 2);
 
     // The controller finishes, M953 goes to 1: row 2 is loaded, then row 3, then row 1 again.
     size_t mark = sent_.size();
@@ -91,8 +91,8 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     EXPECT_NE(std::find(since.begin(), since.end(), "P3=0 P13=0"), since.end());
     EXPECT_NE(std::find(since.begin(), since.end(), "P5= 5"), since.end());
     EXPECT_NE(std::find(since.begin(), since.end(), "P1= 4 M1"), since.end());
-    EXPECT_EQ(station_->RunRow(), 2);
-    EXPECT_EQ(station_->Stream().CurFld, 10);
+    EXPECT_EQ(station_->List().RunRow(), 2);
+    EXPECT_EQ(station_->Streaming().State().CurFld, 10);
 
     mark = sent_.size();
     ASSERT_GT(TickUntilLoadOf(3), 0);
@@ -102,42 +102,42 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     EXPECT_EQ(Count("close A"), 1) << "prepared once per Start";
 
     mark = sent_.size();
-    station_->Stop();
+    station_->Run().Stop();
     EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"^A", "ENA PLC 5"}));
-    EXPECT_FALSE(station_->ToPmacTimerActive());
-    EXPECT_EQ(station_->RunRow(), 0);
-    EXPECT_TRUE(station_->StartEnabled());
-    EXPECT_FALSE(station_->StopEnabled());
-    EXPECT_TRUE(station_->LoadClearEnabled());
-    EXPECT_FALSE(RowLocked(station_->RunList(), 1));
+    EXPECT_FALSE(station_->Streaming().TimerActive());
+    EXPECT_EQ(station_->List().RunRow(), 0);
+    EXPECT_TRUE(station_->Run().StartEnabled());
+    EXPECT_FALSE(station_->Run().StopEnabled());
+    EXPECT_TRUE(station_->Run().LoadClearEnabled());
+    EXPECT_FALSE(RowLocked(station_->List().Cells(), 1));
     EXPECT_TRUE(fs::exists(home_ / "runlists/0LastList"));
 }
 
 TEST_F(StationRun, RunEachOnceEmptiesFinishedEntriesAndStopsWhenNoneIsLeft) {
     ThreeEntries();
-    station_->SetRunOnce(true);
+    station_->Run().SetRunOnce(true);
     StartFromRow1();
     Tick();
     ASSERT_GT(TickUntilLoadOf(2), 0);
-    EXPECT_EQ(station_->RunList().Text(1, ColProgram), "");
+    EXPECT_EQ(station_->List().Cells().Text(1, ColProgram), "");
     ASSERT_GT(TickUntilLoadOf(3), 0);
-    EXPECT_EQ(station_->RunList().Text(2, ColProgram), "");
-    EXPECT_EQ(station_->RunList().Text(3, ColProgram), "C.NC");
+    EXPECT_EQ(station_->List().Cells().Text(2, ColProgram), "");
+    EXPECT_EQ(station_->List().Cells().Text(3, ColProgram), "C.NC");
     // The third would run again: it is emptied and the run gives up.
-    for (int i = 0; i < 40 && station_->ToPmacTimerActive(); ++i)
+    for (int i = 0; i < 40 && station_->Streaming().TimerActive(); ++i)
         Tick();
-    EXPECT_FALSE(station_->ToPmacTimerActive());
-    EXPECT_EQ(station_->RunList().Text(3, ColProgram), "");
-    EXPECT_FALSE(station_->StartEnabled());
-    EXPECT_FALSE(station_->StopEnabled());
-    EXPECT_EQ(station_->RunRow(), 0);
+    EXPECT_FALSE(station_->Streaming().TimerActive());
+    EXPECT_EQ(station_->List().Cells().Text(3, ColProgram), "");
+    EXPECT_FALSE(station_->Run().StartEnabled());
+    EXPECT_FALSE(station_->Run().StopEnabled());
+    EXPECT_EQ(station_->List().RunRow(), 0);
 }
 
 TEST_F(StationRun, HoldTogglesTheFeedHold) {
     LoadStation();
     const size_t mark = sent_.size();
-    station_->Hold();
-    station_->Hold();
+    station_->Run().Hold();
+    station_->Run().Hold();
     EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"m912", "m912=1", "m912", "m912=0"}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(StationRun, RestartMessageReloadsTheRunningEntry) {
     // RESTART is M103 in the demo definitions: bit 3 of M5.
     Engine().SetVar('M', 5, 8);
     station_->Poll().MsgTick();
-    EXPECT_TRUE(station_->Stream().ReStart);
+    EXPECT_TRUE(station_->Streaming().State().ReStart);
     EXPECT_EQ(station_->Poll().Msgs().ForeColour(4, 1), lamps::On);
     const size_t mark = sent_.size();
     Tick();
@@ -160,30 +160,30 @@ TEST_F(StationRun, RestartMessageReloadsTheRunningEntry) {
                                         "define rot 1000", "b0r"}))
         << "P1, P2 and P4 are kept";
     EXPECT_EQ(got[6], "close open rot");
-    EXPECT_EQ(station_->Stream().LoadedRow, 2);
-    EXPECT_FALSE(station_->Stream().ReStart);
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 2);
+    EXPECT_FALSE(station_->Streaming().State().ReStart);
     // The same M5 at the next poll changes nothing.
     station_->Poll().MsgTick();
-    EXPECT_FALSE(station_->Stream().ReStart);
+    EXPECT_FALSE(station_->Streaming().State().ReStart);
 }
 
 TEST_F(StationRun, StartAsksForTheStartRow) {
     ThreeEntries();
-    station_->RunList().SetActive(3, ColProgram);
+    station_->List().Cells().SetActive(3, ColProgram);
     prompts_.Push(PromptAnswer::Cancel);
     size_t mark = sent_.size();
-    station_->Start();
+    station_->Run().Start();
     ASSERT_FALSE(prompts_.Asked().empty());
     EXPECT_EQ(prompts_.Asked().back().text, "Start with item 3   C.NC ?");
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
     auto got = SentSince(mark);
     EXPECT_EQ(std::find(got.begin(), got.end(), "P12= 1"), got.end()) << "Cancel ends Start";
 
     prompts_.Push(PromptAnswer::No);
-    station_->Start();
-    EXPECT_TRUE(station_->ToPmacTimerActive());
+    station_->Run().Start();
+    EXPECT_TRUE(station_->Streaming().TimerActive());
     Tick();
-    EXPECT_EQ(station_->Stream().LoadedRow, 1) << "No starts from row 1";
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 1) << "No starts from row 1";
 }
 
 TEST_F(StationRun, AKeyEndsTheHomingWait) {
@@ -194,21 +194,21 @@ TEST_F(StationRun, AKeyEndsTheHomingWait) {
         // F2 presses Start again: inside Start it is just a key.
         if (++pumps == 3) station_->KeyDown(Qt::Key_F2, Qt::NoModifier, station_->BaseKeyContext());
     };
-    station_->Start();
-    EXPECT_TRUE(station_->HomingAborted());
+    station_->Run().Start();
+    EXPECT_TRUE(station_->Run().HomingAborted());
     EXPECT_EQ(sent_.back(), "&1A");
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
 
     onPump_ = nullptr;
     size_t mark = sent_.size();
-    station_->Start();
-    EXPECT_FALSE(station_->HomingAborted());
+    station_->Run().Start();
+    EXPECT_FALSE(station_->Run().HomingAborted());
     EXPECT_EQ(std::count(sent_.begin() + static_cast<long>(mark), sent_.end(), "&1A"), 0)
         << "the next Start only clears the mark";
 
     Engine().SetHomeDelayMs(200);
-    station_->Start();
-    EXPECT_TRUE(station_->ToPmacTimerActive());
+    station_->Run().Start();
+    EXPECT_TRUE(station_->Streaming().TimerActive());
 }
 
 TEST_F(StationRun, ABatchGoesOutOnlyBelowFiftyPendingLines) {
@@ -219,17 +219,17 @@ TEST_F(StationRun, ABatchGoesOutOnlyBelowFiftyPendingLines) {
         lines.push_back("P99=" + std::to_string(i));
     lines.push_back("-END-");
     ASSERT_TRUE(WriteCompiledFile(Programs() + "A.NC", 3, lines));
-    station_->SetStartEnabled(true);
-    station_->Start();
-    station_->ToPmacTick(); // no controller time passes: nothing is executed
-    EXPECT_EQ(station_->Stream().LineIndex, 51);
+    station_->Run().SetStartEnabled(true);
+    station_->Run().Start();
+    station_->Streaming().ToPmacTick(); // no controller time passes: nothing is executed
+    EXPECT_EQ(station_->Streaming().State().LineIndex, 51);
     EXPECT_GE(Engine().PendingLines(), 50);
-    station_->ToPmacTick();
-    EXPECT_EQ(station_->Stream().LineIndex, 51) << "50 or more pending: no batch";
-    for (int i = 0; i < 10 && station_->Stream().Streaming; ++i)
+    station_->Streaming().ToPmacTick();
+    EXPECT_EQ(station_->Streaming().State().LineIndex, 51) << "50 or more pending: no batch";
+    for (int i = 0; i < 10 && station_->Streaming().State().Streaming; ++i)
         Tick();
-    EXPECT_FALSE(station_->Stream().Streaming);
-    EXPECT_EQ(station_->Stream().LineIndex, 123);
+    EXPECT_FALSE(station_->Streaming().State().Streaming);
+    EXPECT_EQ(station_->Streaming().State().LineIndex, 123);
     EXPECT_TRUE(Sent("P99=119"));
 }
 
@@ -260,7 +260,7 @@ TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
     ThreeEntries();
     StartFromRow1();
     Tick();
-    const Grid before = station_->RunList();
+    const Grid before = station_->List().Cells();
     sim::FaultPlan drop;
     drop.dropAfter = 2;
     link_->SetVirtualFaults(drop);
@@ -276,30 +276,30 @@ TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
     EXPECT_TRUE(station_->Poll().MsgsVisible());
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 7; ++c)
-            EXPECT_EQ(station_->RunList().Text(r, c), before.Text(r, c));
+            EXPECT_EQ(station_->List().Cells().Text(r, c), before.Text(r, c));
     Tick(3);
-    EXPECT_TRUE(station_->ToPmacTimerActive());
+    EXPECT_TRUE(station_->Streaming().TimerActive());
 }
 
 TEST_F(StationRun, CheckListWithMissingFiles) {
     LoadStation();
     SetRow(1, "MISSING.NC", "S");
     SetRow(2, "A.NC", "S");
-    station_->SetStartEnabled(true);
+    station_->Run().SetStartEnabled(true);
     prompts_.Push(PromptAnswer::No);
     const size_t mark = sent_.size();
-    station_->Start();
+    station_->Run().Start();
     ASSERT_EQ(prompts_.Asked().size(), 1u);
     EXPECT_EQ(prompts_.Asked()[0].title, "Notice");
     EXPECT_EQ(prompts_.Asked()[0].text, "At least one file not found\n\n# 1   " + Programs() +
                                             "MISSING.NC\n\n   ---RUN ANYWAY?---");
     EXPECT_TRUE(SentSince(mark).empty()) << "a refused list touches no controller";
 
-    station_->RunList().ClearRow(2);
-    EXPECT_FALSE(station_->CheckList(true));
+    station_->List().Cells().ClearRow(2);
+    EXPECT_FALSE(station_->List().CheckList(true));
     EXPECT_EQ(prompts_.Asked().back().kind, ScriptedPrompts::Kind::Message);
     EXPECT_EQ(prompts_.Asked().back().text.rfind("   Nothing to run...   ", 0), 0u);
-    EXPECT_FALSE(station_->CheckList(false));
+    EXPECT_FALSE(station_->List().CheckList(false));
     EXPECT_EQ(prompts_.Asked().size(), 2u) << "the silent check asks nothing";
 }
 
@@ -311,29 +311,29 @@ TEST_F(StationRun, ALoadWaitsTickByTickForAStaleCompiledFile) {
     ThreeEntries();
     StartFromRow1();
     Tick();
-    ASSERT_EQ(station_->Stream().LoadedRow, 1);
+    ASSERT_EQ(station_->Streaming().State().LoadedRow, 1);
     // B's compiled file is older than B: no longer current.
     const fs::path b = home_ / "programs/CMP/B.NC.CP10";
     fs::last_write_time(b, fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
     int waited = 0;
-    for (int i = 0; i < 40 && !station_->Stream().WaitingForCompiled; ++i)
+    for (int i = 0; i < 40 && !station_->Streaming().State().WaitingForCompiled; ++i)
         Tick();
-    ASSERT_TRUE(station_->Stream().WaitingForCompiled);
-    EXPECT_EQ(station_->RunRow(), 2);
+    ASSERT_TRUE(station_->Streaming().State().WaitingForCompiled);
+    EXPECT_EQ(station_->List().RunRow(), 2);
     const size_t mark = sent_.size();
     for (; waited < 3; ++waited)
         Tick();
     EXPECT_TRUE(SentSince(mark).empty()) << "a waiting load sends nothing and prepares nothing";
 
     // The Compile button brings the file up to date; the next tick loads and streams it.
-    station_->RunList().SetActive(3, ColProgram);
+    station_->List().Cells().SetActive(3, ColProgram);
     prompts_.Push(PromptAnswer::Yes);
-    station_->CompileButton(); // row 3 is not the executing row
+    station_->Run().CompileButton(); // row 3 is not the executing row
     EXPECT_EQ(prompts_.Asked().back().text, "Compile List entry  3 ? ");
     station_->Compiler().CompileProgram(Programs() + "B.NC", 10);
     const size_t mark2 = sent_.size();
     Tick();
-    EXPECT_FALSE(station_->Stream().WaitingForCompiled);
+    EXPECT_FALSE(station_->Streaming().State().WaitingForCompiled);
     const auto got = SentSince(mark2);
     EXPECT_EQ(got.front(), "close open rot");
     EXPECT_NE(std::find(got.begin(), got.end(), "P1= 4 M1"), got.end());
@@ -344,7 +344,7 @@ TEST_F(StationRun, StreamingRunsWhileLaterEntriesCompile) {
     ThreeEntries();
     // The event loop runs the streaming timer too, once it is on.
     onPump_ = [this] {
-        if (station_->ToPmacTimerActive()) station_->ToPmacTick();
+        if (station_->Streaming().TimerActive()) station_->Streaming().ToPmacTick();
     };
     StartFromRow1();
     onPump_ = nullptr;
@@ -368,19 +368,19 @@ TEST_F(StationRun, FieldPairsAndASingleFieldList) {
         {{"FN", "FN"}, "P12= 0"},
     };
     for (const auto& [fields, p12] : cases) {
-        station_->RunList().ClearData();
+        station_->List().Cells().ClearData();
         for (size_t i = 0; i < fields.size(); ++i)
             SetRow(static_cast<int>(i) + 1, "A.NC", fields[i]);
-        station_->RunList().SetActive(1, ColProgram);
-        station_->SetStartEnabled(true);
-        station_->Start();
+        station_->List().Cells().SetActive(1, ColProgram);
+        station_->Run().SetStartEnabled(true);
+        station_->Run().Start();
         EXPECT_EQ(sent_.back(), p12) << fields.size();
-        station_->Stop();
+        station_->Run().Stop();
     }
     // The last list has one field on the front side: P3=1 P4=1, P13=1 and P5=0.
-    EXPECT_TRUE(station_->Stream().SingleField);
-    station_->SetStartEnabled(true);
-    station_->Start();
+    EXPECT_TRUE(station_->Streaming().State().SingleField);
+    station_->Run().SetStartEnabled(true);
+    station_->Run().Start();
     const size_t mark = sent_.size();
     Tick();
     const auto got = SentSince(mark);
@@ -393,7 +393,7 @@ TEST_F(StationRun, FieldPairsAndASingleFieldList) {
 TEST_F(StationRun, ParkingAndRunEachOnceClicksStoreAndSend) {
     LoadStation();
     size_t mark = sent_.size();
-    station_->SetParkX(false);
+    station_->Run().SetParkX(false);
     EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"P80= 2"})) << "only Y parks";
     EXPECT_EQ(ReadIni("Preferences", "ParkX"), "0");
     mark = sent_.size();
@@ -401,7 +401,7 @@ TEST_F(StationRun, ParkingAndRunEachOnceClicksStoreAndSend) {
     EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"P80= 3"}));
     EXPECT_EQ(ReadIni("Preferences", "ParkX"), "1");
     mark = sent_.size();
-    station_->SetRunOnce(true);
+    station_->Run().SetRunOnce(true);
     EXPECT_TRUE(SentSince(mark).empty());
     EXPECT_EQ(ReadIni("Preferences", "RunEachOnce"), "1");
 }
@@ -425,7 +425,7 @@ TEST_F(StationRun, MachineMessageWordLampsAndPlotColour) {
     EXPECT_EQ(station_->Poll().Msgs().ForeColour(6, 1), lamps::On) << "bit 5: column 1, row 6";
     EXPECT_EQ(station_->Poll().Msgs().ForeColour(5, 1), lamps::Off);
     EXPECT_EQ(station_->Poll().PlotColour(), kPlotRed);
-    EXPECT_FALSE(station_->Stream().ReStart);
+    EXPECT_FALSE(station_->Streaming().State().ReStart);
     Engine().SetVar('M', 5, 1 << 23);
     station_->Poll().MsgTick();
     EXPECT_EQ(station_->Poll().Msgs().ForeColour(6, 1), lamps::Off);
@@ -438,22 +438,22 @@ TEST_F(StationRun, MachineMessageWordLampsAndPlotColour) {
 TEST_F(StationRun, ALoneEntryBelowBlankRowsFromABlankActiveRow) {
     LoadStation();
     int scrolledTo = 0;
-    QObject::connect(station_.get(), &Station::scrollRunListRequested,
+    QObject::connect(&station_.get()->List(), &RunListControl::scrollRunListRequested,
                      [&](int row) { scrolledTo = row; });
     SetRow(3, "A.NC", "M");
-    station_->RunList().SetActive(3, ColProgram);
-    station_->CellLeft();
-    station_->RunList().SetActive(5, ColProgram);
+    station_->List().Cells().SetActive(3, ColProgram);
+    station_->List().CellLeft();
+    station_->List().Cells().SetActive(5, ColProgram);
     const size_t asked = prompts_.Asked().size();
-    station_->Start();
+    station_->Run().Start();
     EXPECT_EQ(prompts_.Asked().size(), asked) << "blank active row: no question";
     EXPECT_EQ(scrolledTo, 1);
     Tick();
-    EXPECT_EQ(station_->Stream().LoadedRow, 0);
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 0);
     Tick();
-    EXPECT_EQ(station_->Stream().LoadedRow, 0);
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 0);
     Tick();
-    EXPECT_EQ(station_->Stream().LoadedRow, 3);
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 3);
     EXPECT_TRUE(Sent("P5=0"));
     EXPECT_TRUE(Sent("P3=0 P13=0"));
     const int loads = Count("close open rot");

@@ -107,19 +107,19 @@ TEST_F(ScriptedPoll, APendingCountThatIsNotANumberSendsNoBatch) {
     WriteIni("SystemMessages", "Msg2", "2,2,10,Y Axis Homed");
     station_->Load();
     station_->Poll().MsgTick();
-    ASSERT_TRUE(station_->HomingComplete());
+    ASSERT_TRUE(station_->Run().HomingComplete());
     SetRow(1, "A.NC", "S");
     ASSERT_TRUE(WriteCompiledFile(Programs() + "A.NC", 3, {"P99=1", "P99=2", "-END-"}));
-    station_->SetStartEnabled(true);
-    station_->Start();
-    ASSERT_TRUE(station_->ToPmacTimerActive());
+    station_->Run().SetStartEnabled(true);
+    station_->Run().Start();
+    ASSERT_TRUE(station_->Streaming().TimerActive());
     for (const char* reply : {"\aERR003", "", "x"}) {
         Reply("pr", reply);
-        station_->ToPmacTick();
+        station_->Streaming().ToPmacTick();
         EXPECT_FALSE(Sent("P99=1")) << reply;
     }
     Reply("pr", "0");
-    station_->ToPmacTick();
+    station_->Streaming().ToPmacTick();
     EXPECT_TRUE(Sent("P99=1"));
     EXPECT_TRUE(Sent("P99=2"));
 }
@@ -155,12 +155,12 @@ TEST_F(StatusPoll, TheOffLineNoticeShowsAfterFourFailedPolls) {
 TEST_F(StatusPoll, AnOutageDuringADialogStartsTheCountAfresh) {
     LoadStation();
     FailPolls(2);
-    station_->SetDialogOpen(true);
+    station_->List().SetDialogOpen(true);
     link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
     station_->Poll().MsgTick(); // the link drops
     link_->SetVirtualFaults({});
     station_->Poll().MsgTick(); // down while the dialog is open: reconnects, count cleared
-    station_->SetDialogOpen(false);
+    station_->List().SetDialogOpen(false);
     ASSERT_TRUE(link_->IsConnected());
     FailPolls(3);
     EXPECT_TRUE(station_->Poll().MsgsVisible());

@@ -41,7 +41,7 @@ class StreamingSafety : public StationFixture {
             lines.push_back(l);
         lines.push_back("-END-");
         ASSERT_TRUE(WriteCompiledFile(Programs() + "A.NC", 3, lines));
-        station_->SetStartEnabled(true);
+        station_->Run().SetStartEnabled(true);
     }
 
     void StartVirtualRun() {
@@ -51,13 +51,13 @@ class StreamingSafety : public StationFixture {
             received_.push_back(c);
             if (onReceive_) onReceive_(c);
         });
-        station_->Start();
-        ASSERT_TRUE(station_->ToPmacTimerActive());
+        station_->Run().Start();
+        ASSERT_TRUE(station_->Streaming().TimerActive());
     }
 
     void TickUntilStreamed(int maxTicks = 20) {
-        for (int i = 0; i < maxTicks && station_->ToPmacTimerActive() &&
-                        (station_->Stream().Streaming || station_->Stream().LinkHeld);
+        for (int i = 0; i < maxTicks && station_->Streaming().TimerActive() &&
+                        (station_->Streaming().State().Streaming || station_->Streaming().State().LinkHeld);
              ++i)
             Tick();
     }
@@ -79,7 +79,7 @@ TEST_F(StreamingSafety, ALineDroppedOnItsWayIsSentAgainWhenTheLinkIsBack) {
         if (c == "P99=70") link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
     };
     Tick(2);
-    EXPECT_TRUE(station_->Stream().LinkHeld);
+    EXPECT_TRUE(station_->Streaming().State().LinkHeld);
     EXPECT_FALSE(link_->IsConnected());
     EXPECT_EQ(ProgramLines(received_), Numbered(0, 71));
     EXPECT_TRUE(LogHas("run-list entry 1 (A.NC), line 72 not sent")) << station_->Log().Text();
@@ -87,18 +87,18 @@ TEST_F(StreamingSafety, ALineDroppedOnItsWayIsSentAgainWhenTheLinkIsBack) {
     const size_t mark = received_.size();
     Tick(2); // the link stays down: nothing goes out, the run waits
     EXPECT_EQ(received_.size(), mark);
-    EXPECT_TRUE(station_->ToPmacTimerActive());
+    EXPECT_TRUE(station_->Streaming().TimerActive());
 
     onReceive_ = nullptr;
     link_->SetVirtualFaults({});
     TickUntilStreamed();
-    EXPECT_FALSE(station_->Stream().LinkHeld);
+    EXPECT_FALSE(station_->Streaming().State().LinkHeld);
     EXPECT_EQ(ProgramLines(received_), Numbered(0, kLines)) << "each line once, in order";
     const auto last = std::find(received_.begin(), received_.end(), "P99=" + std::to_string(kLines - 1));
     ASSERT_LE(last + 4, received_.end());
     EXPECT_EQ(std::vector<std::string>(last + 1, last + 4),
               (std::vector<std::string>{"P80= 3", "M2", "Dwell 20"}));
-    EXPECT_TRUE(station_->ToPmacTimerActive());
+    EXPECT_TRUE(station_->Streaming().TimerActive());
 }
 
 // A line that went out without an answer may be in the buffer or not: the run stops.
@@ -108,7 +108,7 @@ TEST_F(StreamingSafety, ALineThatMayHaveArrivedStopsTheRunWithAnAlarm) {
         if (c == "P99=70") link_->SetVirtualFaults(*sim::ParseFaultPlan("delay=5000"));
     };
     Tick(2);
-    EXPECT_FALSE(station_->ToPmacTimerActive()) << "the run is stopped";
+    EXPECT_FALSE(station_->Streaming().TimerActive()) << "the run is stopped";
     // P99=71 went out and the controller took it, but no answer came back.
     EXPECT_TRUE(LogHas("Interrupted: run-list entry 1 (A.NC), line 72.")) << station_->Log().Text();
     EXPECT_EQ(ProgramLines(received_), Numbered(0, 72));
@@ -120,16 +120,16 @@ TEST_F(StreamingSafety, AControllerThatLostTheRunEndsTheEntryAsInterrupted) {
         if (c == "P99=70") link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
     };
     Tick(2);
-    ASSERT_TRUE(station_->Stream().LinkHeld);
+    ASSERT_TRUE(station_->Streaming().State().LinkHeld);
     onReceive_ = nullptr;
     Engine().PowerOn(); // restarted while the link was down
     link_->SetVirtualFaults({});
     Tick();
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
     EXPECT_TRUE(LogHas("Interrupted: run-list entry 1 (A.NC), line 72")) << station_->Log().Text();
     EXPECT_EQ(ProgramLines(received_), Numbered(0, 71)) << "nothing sent into a lost run";
-    EXPECT_TRUE(station_->StartEnabled());
-    EXPECT_FALSE(station_->StopEnabled());
+    EXPECT_TRUE(station_->Run().StartEnabled());
+    EXPECT_FALSE(station_->Run().StopEnabled());
 }
 
 // A reset seen by the poll (the initialisation mark gone) ends the run it held with a word.
@@ -139,7 +139,7 @@ TEST_F(StreamingSafety, AResetControllerEndsTheRunNamingWhereItWas) {
     Engine().PowerOn();
     for (int i = 0; i < 6; ++i)
         station_->Poll().MsgTick();
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
     EXPECT_TRUE(LogHas("The controller was reset. Interrupted: run-list entry 1 (A.NC), line 52"))
         << station_->Log().Text();
 }
@@ -148,8 +148,8 @@ TEST_F(StreamingSafety, StopActsAtOnceAndSaysWhenTheControllerWasNotReached) {
     StartVirtualRun();
     Tick();
     link_->SetVirtualFaults(*sim::ParseFaultPlan("delay=5000"));
-    station_->Stop();
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    station_->Run().Stop();
+    EXPECT_FALSE(station_->Streaming().TimerActive());
     EXPECT_TRUE(LogHas("could not be reached")) << station_->Log().Text();
 }
 
@@ -164,15 +164,15 @@ TEST_F(StreamingSafety, ASingleFieldListPreparesTheBufferForOneField) {
         LoadStation();
         SetRow(1, "A.NC", r.first);
         SetRow(2, "B.NC", r.second);
-        station_->SetStartEnabled(true);
-        station_->Start();
+        station_->Run().SetStartEnabled(true);
+        station_->Run().Start();
         Tick();
         EXPECT_EQ(Sent("P3=1 P4=1"), r.single);
         EXPECT_EQ(Sent("P5=0"), r.single);
         if (r.single) {
             EXPECT_TRUE(Sent("P3=0 P13=1")) << "a front field";
         }
-        station_->Stop();
+        station_->Run().Stop();
     }
 }
 
@@ -218,7 +218,7 @@ class StreamingThroughACut : public StreamingSafety {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Advance(1000);
             station_->Poll().ClearStatusTick();
-            station_->ToPmacTick();
+            station_->Streaming().ToPmacTick();
         }
     }
     std::vector<std::string> ServerProgramLines() {
@@ -229,8 +229,8 @@ class StreamingThroughACut : public StreamingSafety {
         station_->Load();
         ASSERT_TRUE(link_->IsConnected());
         WriteNumberedProgram();
-        station_->Start();
-        ASSERT_TRUE(station_->ToPmacTimerActive());
+        station_->Run().Start();
+        ASSERT_TRUE(station_->Streaming().TimerActive());
     }
 
     std::unique_ptr<SimServerThread> server_;
@@ -245,13 +245,13 @@ TEST_F(StreamingThroughACut, ACutBetweenTicksLosesNoLine) {
     TcpTick();
     proxy_->SetCut(true);
     TcpTick(5);
-    EXPECT_TRUE(station_->Stream().LinkHeld);
+    EXPECT_TRUE(station_->Streaming().State().LinkHeld);
     EXPECT_TRUE(LogHas("Link to the controller lost")) << station_->Log().Text();
     EXPECT_EQ(ServerProgramLines(), Numbered(0, 51));
     proxy_->SetCut(false);
-    for (int i = 0; i < 200 && station_->Stream().Streaming; ++i)
+    for (int i = 0; i < 200 && station_->Streaming().State().Streaming; ++i)
         TcpTick();
-    EXPECT_TRUE(station_->ToPmacTimerActive());
+    EXPECT_TRUE(station_->Streaming().TimerActive());
     const auto got = ServerProgramLines();
     EXPECT_EQ(got, Numbered(0, kLines)) << "each line once, in order";
 }
@@ -261,11 +261,11 @@ TEST_F(StreamingThroughACut, ACutInTheMiddleOfABatchResumesOrStopsNamingTheLine)
     cutAt_ = "P99=70";
     TcpTick(2);
     proxy_->SetCut(false);
-    for (int i = 0; i < 200 && station_->ToPmacTimerActive() && station_->Stream().Streaming;
+    for (int i = 0; i < 200 && station_->Streaming().TimerActive() && station_->Streaming().State().Streaming;
          ++i)
         TcpTick();
     const std::vector<std::string> got = ServerProgramLines();
-    if (station_->ToPmacTimerActive()) {
+    if (station_->Streaming().TimerActive()) {
         EXPECT_EQ(got, Numbered(0, kLines));
     } else {
         // The controller took P99=70 but its answer was cut off: the station cannot know,

@@ -21,9 +21,9 @@ class TravelAtStart : public StationFixture {
     }
     void Entry(int row, const std::string& program) {
         SetRow(row, program, "S");
-        station_->RunList().SetActive(row, ColProgram);
-        station_->CellLeft();
-        station_->RunList().SetActive(1, ColProgram);
+        station_->List().Cells().SetActive(row, ColProgram);
+        station_->List().CellLeft();
+        station_->List().Cells().SetActive(1, ColProgram);
     }
     int TravelQuestions() const {
         int n = 0;
@@ -36,11 +36,11 @@ class TravelAtStart : public StationFixture {
 TEST_F(TravelAtStart, OperatorDecidesWhetherAProgramBeyondTheTravelRuns) {
     Entry(1, "RAIL.NC");
     prompts_.Push(PromptAnswer::No);
-    station_->Start();
+    station_->Run().Start();
     ASSERT_EQ(TravelQuestions(), 1);
     EXPECT_EQ(prompts_.Asked().back().text,
               "RAIL.NC, line 3 (X 6310.0 beyond 5900.0), leaves the machine's travel. Run anyway?");
-    EXPECT_FALSE(station_->ToPmacTimerActive()) << "No: nothing runs";
+    EXPECT_FALSE(station_->Streaming().TimerActive()) << "No: nothing runs";
     const std::string& log = station_->Log().Text();
     EXPECT_NE(log.find("   WARNING: RAIL.NC line 3 leaves the travel of X"), std::string::npos)
         << log;
@@ -48,16 +48,16 @@ TEST_F(TravelAtStart, OperatorDecidesWhetherAProgramBeyondTheTravelRuns) {
 
     // The compiled file is current now: the question comes before the machine homes.
     prompts_.Push(PromptAnswer::Yes);
-    station_->Start();
+    station_->Run().Start();
     EXPECT_EQ(TravelQuestions(), 2);
-    EXPECT_TRUE(station_->ToPmacTimerActive()) << "Yes: the run goes on";
+    EXPECT_TRUE(station_->Streaming().TimerActive()) << "Yes: the run goes on";
 }
 
 TEST_F(TravelAtStart, ProgramsInsideTheTravelAreNotQuestioned) {
     Entry(1, "A.NC");
-    station_->Start();
+    station_->Run().Start();
     EXPECT_EQ(TravelQuestions(), 0);
-    EXPECT_TRUE(station_->ToPmacTimerActive());
+    EXPECT_TRUE(station_->Streaming().TimerActive());
 }
 
 } // namespace

@@ -43,7 +43,7 @@ class DemoWindowTest : public ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
-        if (station_) station_->Stop();
+        if (station_) station_->Run().Stop();
         window_.reset();
         station_.reset();
     }

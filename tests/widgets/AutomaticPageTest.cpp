@@ -32,7 +32,7 @@ class AutomaticPageTest : public test::DemoWindowTest {
     void StartByClick() {
         Child<GridView>("RunList")->setActiveCell(1, 2);
         Click("BTNStart");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return station_->RunRow() > 0; }, 8000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return station_->List().RunRow() > 0; }, 8000));
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(AutomaticPageTest, TheBoxesKeepTheirPreferenceAndFollowTheStation) {
 
     // Changed by the station itself (as a key does), the box shows it at once.
     const bool parkX = Child<QCheckBox>("ParkX")->isChecked();
-    station_->SetParkX(!parkX);
+    station_->Run().SetParkX(!parkX);
     EXPECT_EQ(Child<QCheckBox>("ParkX")->isChecked(), !parkX);
 }
 
@@ -84,12 +84,12 @@ TEST_F(AutomaticPageTest, StartAndStopFollowTheRunHoweverItEnds) {
     EXPECT_FALSE(Enabled("LoadLst"));
     EXPECT_FALSE(Enabled("BtnClr"));
     Click("BTNStop");
-    EXPECT_EQ(station_->RunRow(), 0);
+    EXPECT_EQ(station_->List().RunRow(), 0);
     EXPECT_FALSE(Enabled("BTNStop"));
 
     // A run the station ends on its own account: the controls come back without a key.
     StartByClick();
-    station_->Stop();
+    station_->Run().Stop();
     QApplication::processEvents();
     EXPECT_FALSE(Enabled("BTNStop"));
     EXPECT_TRUE(Enabled("LoadLst"));

@@ -52,11 +52,11 @@ class MainWindowTest : public test::DemoWindowTest {
 };
 
 TEST_F(MainWindowTest, F2RunsTheDemoListWithACyanRowAndF3StopsIt) {
-    ASSERT_TRUE(station_->StartEnabled());
+    ASSERT_TRUE(station_->Run().StartEnabled());
     runList()->setActiveCell(1, 2);
     Key(Qt::Key_F2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->RunRow() > 0; }, 8000));
-    const int row = station_->RunRow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->List().RunRow() > 0; }, 8000));
+    const int row = station_->List().RunRow();
     QApplication::processEvents();
     const QModelIndex cell = runList()->model()->index(row - 1, 1);
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
@@ -64,8 +64,8 @@ TEST_F(MainWindowTest, F2RunsTheDemoListWithACyanRowAndF3StopsIt) {
     EXPECT_TRUE(Child<QPushButton>("BTNStop")->isEnabled());
 
     Key(Qt::Key_F3);
-    EXPECT_EQ(station_->RunRow(), 0);
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_EQ(station_->List().RunRow(), 0);
+    EXPECT_FALSE(station_->Streaming().TimerActive());
     EXPECT_FALSE(Child<QPushButton>("BTNStop")->isEnabled());
     EXPECT_EQ(runList()->model()->index(row - 1, 1).data(Qt::BackgroundRole).value<QColor>(),
               QColor(Qt::white));
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, F11AndF12MoveBetweenTabsWithinTheEnds) {
 }
 
 TEST_F(MainWindowTest, DeleteAndInsertEditTheRunList) {
-    Grid& grid = station_->RunList();
+    Grid& grid = station_->List().Cells();
     const std::string first = grid.Text(1, 2), second = grid.Text(2, 2);
 
     runList()->setActiveCell(1, 2);

@@ -73,7 +73,7 @@ TEST_F(OperatorInputWidgetTest, ShiftAndLettersTypeCapitalsIntoTheRunList) {
     // Shift pressed again for each further letter, in the open cell editor: it stays open.
     Type("OOR", Qt::ShiftModifier);
     Enter();
-    EXPECT_EQ(station_->RunList().Text(1, 2), "DOOR");
+    EXPECT_EQ(station_->List().Cells().Text(1, 2), "DOOR");
 
     // The usual way: Shift goes down first and takes the focus to the list.
     list->setActiveCell(2, 2);
@@ -84,7 +84,7 @@ TEST_F(OperatorInputWidgetTest, ShiftAndLettersTypeCapitalsIntoTheRunList) {
     EXPECT_TRUE(inList());
     Type("LID", Qt::ShiftModifier);
     Enter();
-    EXPECT_EQ(station_->RunList().Text(2, 2), "LID");
+    EXPECT_EQ(station_->List().Cells().Text(2, 2), "LID");
 }
 
 TEST_F(OperatorInputWidgetTest, ATypingMistakeInANumberCellIsRefusedAndTold) {

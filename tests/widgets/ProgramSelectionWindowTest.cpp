@@ -50,13 +50,13 @@ class ProgramSelectionWindowTest : public ::testing::Test {
         link_ = std::make_unique<ControllerLink>();
         station_ = std::make_unique<Station>(*link_, prompts_);
         station_->Load();
-        station_->RunList().ClearData();
+        station_->List().Cells().ClearData();
         window_ = std::make_unique<MainWindow>(*station_);
         window_->show();
         QApplication::processEvents();
     }
     void TearDown() override {
-        if (station_) station_->Stop();
+        if (station_) station_->Run().Stop();
         window_.reset();
         station_.reset();
     }
@@ -107,7 +107,7 @@ TEST_F(ProgramSelectionWindowTest, CaptionsColoursAndAModelessTopmostWindow) {
     EXPECT_EQ(w->windowTitle(), "Program Selection");
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w->windowModality(), Qt::NonModal);
-    EXPECT_EQ(station_->RunList().ActiveRow(), 2);
+    EXPECT_EQ(station_->List().Cells().ActiveRow(), 2);
 
     QString captions;
     for (int n = 0; n < 6; ++n) captions += Find<QPushButton>(qPrintable(QString("BtnApply%1").arg(n)))->text();
@@ -135,13 +135,13 @@ TEST_F(ProgramSelectionWindowTest, ButtonTPutsTheProgramIntoTheRunListAndItRuns)
     EXPECT_EQ(Find<QLabel>("FData")->text(), "SIDE PANEL | X1200 Y600 Z18");
 
     QTest::mouseClick(Find<QPushButton>("BtnApply2"), Qt::LeftButton);
-    const Grid& rl = station_->RunList();
+    const Grid& rl = station_->List().Cells();
     EXPECT_EQ(rl.Text(1, ColPath), progs_);
     EXPECT_EQ(rl.Text(1, ColProgram), "SIDE");
     EXPECT_EQ(rl.Text(1, ColField), "T");
     EXPECT_EQ(rl.Text(1, ColDescription), "SIDE PANEL"); // the poll read the header
     EXPECT_EQ(rl.ActiveRow(), 2);
-    EXPECT_FALSE(station_->DialogOpen());
+    EXPECT_FALSE(station_->List().DialogOpen());
 
     QTest::mouseClick(Find<QPushButton>("BtnDone"), Qt::LeftButton);
     EXPECT_FALSE(dialog()->isVisible());
@@ -149,15 +149,15 @@ TEST_F(ProgramSelectionWindowTest, ButtonTPutsTheProgramIntoTheRunListAndItRuns)
     QSettings s(QStringLiteral("Korvane"), QStringLiteral("Korvane"));
     EXPECT_TRUE(s.contains(QStringLiteral("PrgBrowse/Top")));
 
-    ASSERT_TRUE(station_->StartEnabled());
-    station_->RunList().SetActive(1, ColProgram);
-    station_->Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->RunRow() == 1; }, 8000));
-    station_->Stop();
+    ASSERT_TRUE(station_->Run().StartEnabled());
+    station_->List().Cells().SetActive(1, ColProgram);
+    station_->Run().Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->List().RunRow() == 1; }, 8000));
+    station_->Run().Stop();
 }
 
 TEST_F(ProgramSelectionWindowTest, EnterInARowWithoutPathOpensAndEscapeInTheListCloses) {
-    station_->RunList().SetText(1, ColPath, "/somewhere/");
+    station_->List().Cells().SetText(1, ColPath, "/somewhere/");
     runList()->setActiveCell(1, 1);
     runList()->setFocus();
     QTest::keyClick(runList(), Qt::Key_Return);
@@ -172,7 +172,7 @@ TEST_F(ProgramSelectionWindowTest, EnterInARowWithoutPathOpensAndEscapeInTheList
     QTest::keyClick(progs, Qt::Key_Escape);
     EXPECT_FALSE(dialog()->isVisible());
     // Closing hands the Program cell of the run list's row back.
-    EXPECT_EQ(station_->RunList().ActiveCol(), ColProgram);
+    EXPECT_EQ(station_->List().Cells().ActiveCol(), ColProgram);
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(RunListDialogTest, ActivationShowsTheModeAndTheListsOfTheDirectory) {
     EXPECT_FALSE(delete_->isEnabled());
     EXPECT_TRUE(list_->hasFocus());
 
-    ASSERT_TRUE(station_->SaveNamedList("beta"));
+    ASSERT_TRUE(station_->List().SaveNamed("beta"));
     dialog_->hide();
     Open(true);
     EXPECT_FALSE(load_->isVisible());
@@ -130,15 +130,15 @@ TEST_F(RunListDialogTest, EnterLoadsInLoadModeAndSavesInSaveMode) {
     Click(1);
     EXPECT_TRUE(load_->isEnabled());
     Key(list_, Qt::Key_Return);
-    EXPECT_EQ(station_->LstName(), "beta");
-    EXPECT_EQ(station_->RunList().Text(1, ColProgram), "beta");
-    EXPECT_TRUE(station_->StartEnabled());
+    EXPECT_EQ(station_->List().LstName(), "beta");
+    EXPECT_EQ(station_->List().Cells().Text(1, ColProgram), "beta");
+    EXPECT_TRUE(station_->Run().StartEnabled());
     EXPECT_FALSE(dialog_->isVisible());
 
     Open(true);
     name_->setText("delta");
     Key(name_, Qt::Key_Return);
-    EXPECT_EQ(station_->LstName(), "delta");
+    EXPECT_EQ(station_->List().LstName(), "delta");
     EXPECT_TRUE(std::filesystem::exists(home_ + "lists/delta"));
     EXPECT_FALSE(dialog_->isVisible());
 }

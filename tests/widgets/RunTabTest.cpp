@@ -71,12 +71,12 @@ TEST_F(RunTabTest, F9AndF8FollowTheirControls) {
 
     runList()->setActiveCell(1, 2);
     Key(Qt::Key_F2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->RunRow() > 0; }, 8000));
-    const std::string running = station_->RunList().Text(station_->RunRow(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->List().RunRow() > 0; }, 8000));
+    const std::string running = station_->List().Cells().Text(station_->List().RunRow(), 2);
     EXPECT_FALSE(Child<QPushButton>("LoadLst")->isEnabled());
     Key(Qt::Key_F9);
     EXPECT_FALSE(dialog->isVisible()) << "Load is disabled during a run";
-    EXPECT_EQ(station_->RunList().Text(station_->RunRow(), 2), running);
+    EXPECT_EQ(station_->List().Cells().Text(station_->List().RunRow(), 2), running);
     Key(Qt::Key_F10);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->saveMode());
@@ -100,7 +100,7 @@ TEST_F(RunTabTest, AListWithUnknownFieldCodesIsNamedAndNeverStarts) {
     runList()->setActiveCell(1, 2);
     Key(Qt::Key_F2);
     EXPECT_EQ(prompts_.Asked().back().text.rfind("   Nothing to run...   ", 0), 0u);
-    EXPECT_FALSE(station_->ToPmacTimerActive());
+    EXPECT_FALSE(station_->Streaming().TimerActive());
     EXPECT_FALSE(Child<QPushButton>("BTNStop")->isEnabled());
     EXPECT_TRUE(Child<QPushButton>("LoadLst")->isEnabled());
 }

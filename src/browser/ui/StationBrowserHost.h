@@ -36,16 +36,16 @@ class PollPausedPrompts : public OperatorPrompts {
 class StationBrowserHost : public BrowserHost {
   public:
     explicit StationBrowserHost(Station& station) : station_(station) {}
-    Grid& RunList() override { return station_.RunList(); }
-    void RunListChanged() override { station_.RunListEdited(); }
-    bool ItemPending() const override { return station_.ItemPending(); }
-    void SetItemPending(bool on) override { station_.SetItemPending(on); }
-    void SetDialogOpen(bool on) override { station_.SetDialogOpen(on); }
+    Grid& RunList() override { return station_.List().Cells(); }
+    void RunListChanged() override { station_.List().Edited(); }
+    bool ItemPending() const override { return station_.List().ItemPending(); }
+    void SetItemPending(bool on) override { station_.List().SetItemPending(on); }
+    void SetDialogOpen(bool on) override { station_.List().SetDialogOpen(on); }
     void PumpEvents() override { station_.PumpEvents(); }
     void EnableStartWhenIdle() override {
-        if (!station_.StopEnabled()) station_.SetStartEnabled(true);
+        if (!station_.Run().StopEnabled()) station_.Run().SetStartEnabled(true);
     }
-    void ScrollRunListTo(int row) override { emit station_.scrollRunListRequested(row); }
+    void ScrollRunListTo(int row) override { emit station_.List().scrollRunListRequested(row); }
 
   private:
     Station& station_;

@@ -26,7 +26,7 @@ namespace kvn {
 
 AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     : QWidget(parent), station_(station) {
-    runList_ = new GridView(station_.RunList(), this);
+    runList_ = new GridView(station_.List().Cells(), this);
     runList_->setObjectName(QStringLiteral("RunList"));
     const int widths[] = {90, 86, 38, 120, 70, 66, 62};
     for (int c = 0; c < 7; ++c) runList_->setColumnWidth(c, widths[c]);
@@ -109,70 +109,70 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
 }
 
 void AutomaticPage::bind() {
-    connect(btnStart_, &QPushButton::clicked, this, [this] { station_.Start(); });
-    connect(btnStop_, &QPushButton::clicked, this, [this] { station_.Stop(); });
-    connect(btnHold_, &QPushButton::clicked, this, [this] { station_.Hold(); });
-    connect(btnCompile_, &QPushButton::clicked, this, [this] { station_.CompileButton(); });
+    connect(btnStart_, &QPushButton::clicked, this, [this] { station_.Run().Start(); });
+    connect(btnStop_, &QPushButton::clicked, this, [this] { station_.Run().Stop(); });
+    connect(btnHold_, &QPushButton::clicked, this, [this] { station_.Run().Hold(); });
+    connect(btnCompile_, &QPushButton::clicked, this, [this] { station_.Run().CompileButton(); });
     connect(btnPreview_, &QPushButton::clicked, preview_, &PreviewOpener::Open);
-    connect(btnClear_, &QPushButton::clicked, this, [this] { station_.ClearButton(); });
+    connect(btnClear_, &QPushButton::clicked, this, [this] { station_.List().ClearButton(); });
     connect(btnLoad_, &QPushButton::clicked, this, [this] { openRunListDialog(false); });
     connect(btnSave_, &QPushButton::clicked, this, [this] { openRunListDialog(true); });
-    connect(parkX_, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkX(on); });
-    connect(parkY_, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkY(on); });
-    connect(runOnce_, &QCheckBox::clicked, this, [this](bool on) { station_.SetRunOnce(on); });
+    connect(parkX_, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetParkX(on); });
+    connect(parkY_, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetParkY(on); });
+    connect(runOnce_, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetRunOnce(on); });
     connect(compileFrame_, &CompileStatusFrame::hidden, this, [this] { station_.PumpEvents(); });
 
     connect(&station_, &Station::changed, this, &AutomaticPage::sync);
-    connect(&station_, &Station::programDialogRequested, programWindow_,
+    connect(&station_.List(), &RunListControl::programDialogRequested, programWindow_,
             &ProgramSelectionWindow::open);
-    connect(&station_, &Station::runListDialogRequested, this, &AutomaticPage::openRunListDialog);
+    connect(&station_.List(), &RunListControl::runListDialogRequested, this, &AutomaticPage::openRunListDialog);
 }
 
 void AutomaticPage::bindRunList() {
     GridView* rl = runList_;
-    connect(rl, &GridView::leaveCell, this, [this] { station_.CellLeft(); });
-    connect(rl, &GridView::change, this, [this] { station_.RunListEdited(); });
+    connect(rl, &GridView::leaveCell, this, [this] { station_.List().CellLeft(); });
+    connect(rl, &GridView::change, this, [this] { station_.List().Edited(); });
     connect(rl, &GridView::click, this, [this](int row, int col) {
-        if (col == 0 && row >= 1) station_.RowHeadingClicked(row);
+        if (col == 0 && row >= 1) station_.List().RowHeadingClicked(row);
     });
     connect(rl, &GridView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers mods, bool* consumed) {
                 if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    station_.EnterKeyDown();
+                    station_.List().EnterKeyDown();
                 } else if (key == Qt::Key_Delete) {
-                    station_.DeleteKey((mods & Qt::ShiftModifier) != 0);
+                    station_.List().DeleteKey((mods & Qt::ShiftModifier) != 0);
                     *consumed = true;
                 } else if (key == Qt::Key_Insert) {
-                    station_.InsertKey();
+                    station_.List().InsertKey();
                     *consumed = true;
                 }
                 runList_->sync();
             });
     connect(rl, &GridView::keyPress, this, [this](int ascii) {
-        if (ascii == 13) station_.EnterKeyPress();
+        if (ascii == 13) station_.List().EnterKeyPress();
         runList_->sync();
     });
 
-    connect(&station_, &Station::runListChanged, rl, &GridView::sync);
-    connect(&station_, &Station::focusRunListRequested, this, &AutomaticPage::focusRunList);
-    connect(&station_, &Station::scrollRunListRequested, this, [this](int row) {
+    connect(&station_.List(), &RunListControl::runListChanged, rl, &GridView::sync);
+    connect(&station_.List(), &RunListControl::focusRunListRequested, this, &AutomaticPage::focusRunList);
+    connect(&station_.List(), &RunListControl::scrollRunListRequested, this, [this](int row) {
         runList_->scrollTo(runList_->model()->index(row - 1, 0), QAbstractItemView::PositionAtTop);
     });
 }
 
 void AutomaticPage::sync() {
-    btnStart_->setEnabled(station_.StartEnabled());
-    btnStop_->setEnabled(station_.StopEnabled());
-    btnLoad_->setEnabled(station_.LoadClearEnabled());
-    btnClear_->setEnabled(station_.LoadClearEnabled());
-    btnCompile_->setEnabled(station_.CompileEnabled());
+    btnStart_->setEnabled(station_.Run().StartEnabled());
+    btnStop_->setEnabled(station_.Run().StopEnabled());
+    btnLoad_->setEnabled(station_.Run().LoadClearEnabled());
+    btnClear_->setEnabled(station_.Run().LoadClearEnabled());
+    btnCompile_->setEnabled(station_.Run().CompileEnabled());
     const QSignalBlocker bx(parkX_), by(parkY_), bo(runOnce_);
-    parkX_->setChecked(station_.ParkX());
-    parkY_->setChecked(station_.ParkY());
-    runOnce_->setChecked(station_.RunOnce());
-    lstName_->setText(ToQ(station_.LstName()));
+    parkX_->setChecked(station_.Run().ParkX());
+    parkY_->setChecked(station_.Run().ParkY());
+    runOnce_->setChecked(station_.Run().RunOnce());
+    lstName_->setText(ToQ(station_.List().LstName()));
     runList_->sync();
-    progress_->Show(station_.Progress());
+    progress_->Show(station_.Streaming().Progress());
 }
 
 void AutomaticPage::carryOut(const KeyResult& r) {

@@ -77,7 +77,7 @@ void RunListFileDialog::open(bool saveMode) {
     btnLoad->setVisible(!saveMode);
     btnSave->setVisible(saveMode);
     saveFrame->setVisible(saveMode);
-    if (saveMode) saveRlst->setText(ToQ(station_.LstName()));
+    if (saveMode) saveRlst->setText(ToQ(station_.List().LstName()));
     if (auto* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     show();
@@ -93,7 +93,7 @@ void RunListFileDialog::open(bool saveMode) {
 
 void RunListFileDialog::refresh() {
     rLst->clear();
-    for (const auto& name : station_.RunListNames()) rLst->addItem(ToQ(name));
+    for (const auto& name : station_.List().Names()) rLst->addItem(ToQ(name));
 }
 
 void RunListFileDialog::listClicked() {
@@ -106,18 +106,18 @@ void RunListFileDialog::listClicked() {
 
 void RunListFileDialog::doLoad() {
     if (!rLst->currentItem()) return;
-    if (station_.LoadNamedList(FromQ(rLst->currentItem()->text()))) hide();
+    if (station_.List().LoadNamed(FromQ(rLst->currentItem()->text()))) hide();
 }
 
 void RunListFileDialog::doSave() {
-    if (station_.SaveNamedList(FromQ(saveRlst->text()))) hide();
+    if (station_.List().SaveNamed(FromQ(saveRlst->text()))) hide();
 }
 
 void RunListFileDialog::doDelete() {
     std::vector<std::string> names;
     for (auto* item : rLst->selectedItems()) names.push_back(FromQ(item->text()));
     if (names.empty()) return; // Escape with nothing selected presses Delete too
-    station_.DeleteNamedLists(names);
+    station_.List().DeleteNamed(names);
     btnLoad->setEnabled(false);
     btnDelete->setEnabled(false);
     refresh();

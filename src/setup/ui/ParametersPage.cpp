@@ -90,7 +90,7 @@ QGroupBox* IntervalFrame(const char* caption, const char* name, QLineEdit*& text
 
 ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* parent)
     : QWidget(parent), setup_(setup), station_(station) {
-    const ParameterGrids g{setup.ToolPars(), setup.MacOfs(), setup.XYCorr(), station.MacLims(),
+    const ParameterGrids g{setup.ToolPars(), setup.MacOfs(), setup.XYCorr(), station.Setup().MacLims(),
                            setup.ServoPars()};
     parms_ = new QTabWidget(this);
     parms_->setObjectName(QStringLiteral("Parms"));
@@ -338,7 +338,7 @@ void ParametersPage::bind() {
             [this](bool on) { setup_.ShortestTravelClicked(on); });
 
     // Machine Offsets page control and the corrector tables.
-    enaCorr_->setChecked(station_.EnaCorr());
+    enaCorr_->setChecked(station_.Run().EnaCorr());
     connect(enaCorr_, &QCheckBox::clicked, this, [this](bool on) { setup_.EnaCorrClick(on); });
     connect(this, &ParametersPage::mofsShiftPressed, this,
             [this] { setup_.OffsetsShiftPressed(); });

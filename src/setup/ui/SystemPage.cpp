@@ -157,7 +157,7 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     cv->addWidget(barcoding, 1);
     system_->addTab(computer, QStringLiteral("Computer"));
 
-    pathDialog_ = new PathBrowseDialog([this](bool open) { station_.SetDialogOpen(open); }, this);
+    pathDialog_ = new PathBrowseDialog([this](bool open) { station_.List().SetDialogOpen(open); }, this);
     commDialog_ = new CommSetupDialog(station_.Link(), this);
     bind();
 }
@@ -248,28 +248,28 @@ void SystemPage::bind() {
     connect(&setup_, &SetupPages::functionListChanged, this, &SystemPage::refreshFunctionList);
     auto load = [this] {
         auto* item = functions_->currentItem();
-        station_.FunctionLoad(item ? FromQ(item->text()) : std::string());
+        station_.Setup().FunctionLoad(item ? FromQ(item->text()) : std::string());
     };
     connect(btnLoad_, &QPushButton::clicked, this, load);
     connect(functions_, &QListWidget::itemDoubleClicked, this, load);
-    connect(btnSave_, &QPushButton::clicked, this, [this] { station_.FunctionSave(); });
+    connect(btnSave_, &QPushButton::clicked, this, [this] { station_.Setup().FunctionSave(); });
     connect(btnInit_, &QPushButton::clicked, this, [this] {
-        station_.InitializeButton();
+        station_.Setup().InitializeButton();
         btnInit_->setFocus();
     });
-    connect(btnSim_, &QPushButton::clicked, this, [this] { station_.SimulateButton(); });
+    connect(btnSim_, &QPushButton::clicked, this, [this] { station_.Setup().SimulateButton(); });
     connect(pmacEd_, &QPlainTextEdit::textChanged, this, [this] {
         if (syncingEditor_) return;
-        station_.SetFunctionText(FromQ(pmacEd_->toPlainText()));
+        station_.Setup().SetFunctionText(FromQ(pmacEd_->toPlainText()));
     });
-    connect(&station_, &Station::functionEditorChanged, this, [this] {
-        const QString text = ToQ(station_.FunctionText());
+    connect(&station_.Setup(), &SetupControl::functionEditorChanged, this, [this] {
+        const QString text = ToQ(station_.Setup().FunctionText());
         if (pmacEd_->toPlainText() != text) {
             syncingEditor_ = true;
             pmacEd_->setPlainText(text);
             syncingEditor_ = false;
         }
-        editorFrame_->setTitle(ToQ(station_.FunctionCaption()));
+        editorFrame_->setTitle(ToQ(station_.Setup().FunctionCaption()));
     });
 }
 

@@ -63,7 +63,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     mainTab_->addTab(manual_, QStringLiteral("Manual"));
     mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
     mainTab_->addTab(system_, QStringLiteral("System"));
-    system_->addPage(new HistoryPage(station_.History()), QStringLiteral("History"));
+    system_->addPage(new HistoryPage(station_.Streaming().History()), QStringLiteral("History"));
 
     sysPanel_ = new SystemMessagesPanel(station_.Poll(), this);
     machPanel_ = new MachineMessagesPanel(station_.Poll(), this);
@@ -105,8 +105,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
             [this] { setVirtualController(station_.Link().IsVirtual()); });
     connect(mainTab_, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
-    connect(&station_, &Station::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
-    connect(&station_, &Station::releaseFreeAxesRequested, &station_.Manual(),
+    connect(&station_.Run(), &RunControl::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
+    connect(&station_.Run(), &RunControl::releaseFreeAxesRequested, &station_.Manual(),
             &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });

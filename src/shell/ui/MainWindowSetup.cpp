@@ -16,7 +16,7 @@ void MainWindow::saveOnClose() {
     parameters_->leaveBoxes();
     setup_->SavePending();
     // An edited function file is offered for saving, as loading another file does.
-    if (station_.FunctionChanged()) station_.FunctionLoad({});
+    if (station_.Setup().FunctionChanged()) station_.Setup().FunctionLoad({});
 }
 
 } // namespace kvn

@@ -16,13 +16,13 @@ constexpr int kPositionReport = 16; // control character: positions of all motor
 } // namespace
 
 PreviewEntry StationPreviewHost::ActiveEntry() const {
-    const int row = station_.RunList().ActiveRow();
-    const RunEntry e = GetEntry(station_.RunList(), row);
+    const int row = station_.List().Cells().ActiveRow();
+    const RunEntry e = GetEntry(station_.List().Cells(), row);
     return {row, e.valid, e.source, e.field};
 }
 
 bool StationPreviewHost::Compiling() const {
-    return station_.Compiler().Compiling() || station_.BtnComp();
+    return station_.Compiler().Compiling() || station_.Run().BtnComp();
 }
 
 void StationPreviewHost::CompileIfNeeded(const std::string& source, int field) {
@@ -39,7 +39,7 @@ const MachineSetup& StationPreviewHost::Machine() const {
 }
 
 std::optional<PreviewRun> StationPreviewHost::Running() const {
-    const ProgressFigures f = station_.Progress();
+    const ProgressFigures f = station_.Streaming().Progress();
     if (!f.active)
         return std::nullopt;
     // The figures clamp the executing line to the last one; 100 per cent says that one is
@@ -55,7 +55,7 @@ std::string StationPreviewHost::PositionReport() {
 }
 
 double StationPreviewHost::Resolution(int axis) const {
-    return station_.Resolution(axis);
+    return station_.Setup().Resolution(axis);
 }
 
 void StationPreviewHost::Message(const std::string& text, const std::string& title) {

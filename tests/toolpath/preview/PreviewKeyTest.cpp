@@ -36,7 +36,7 @@ class PreviewKeyTest : public test::DemoWindowTest {
     PreviewWindow* Preview() { return window_->findChild<PreviewWindow*>("previewWindow"); }
     bool PreviewShown() { return Preview() && Preview()->isVisible(); }
     void ActiveRow(int row) {
-        station_->RunList().SetActive(row, ColProgram);
+        station_->List().Cells().SetActive(row, ColProgram);
         GridView* list = Child<GridView>("RunList");
         list->sync();
         list->setFocus();
@@ -44,7 +44,7 @@ class PreviewKeyTest : public test::DemoWindowTest {
 };
 
 TEST_F(PreviewKeyTest, F5AndTheButtonOpenThePreviewOfTheActiveEntry) {
-    ASSERT_EQ(station_->RunList().Text(1, ColProgram), "SHELF") << "the demo's last list";
+    ASSERT_EQ(station_->List().Cells().Text(1, ColProgram), "SHELF") << "the demo's last list";
     ActiveRow(1);
     Key(Qt::Key_F5);
     ASSERT_TRUE(PreviewShown());

@@ -153,8 +153,8 @@ class PreviewSessionTest : public StationFixture {
         fs::copy(fs::path(KVN_DEMO_HOME) / "programs" / "GABLE", home_ / "programs" / "GABLE");
         LoadStation();
         SetRow(1, "GABLE", "S");
-        station_->RunList().SetActive(1, ColProgram);
-        station_->CellLeft(); // reads the header, enables Start
+        station_->List().Cells().SetActive(1, ColProgram);
+        station_->List().CellLeft(); // reads the header, enables Start
         host_ = std::make_unique<StationPreviewHost>(*station_);
     }
     fs::path Compiled() const { return home_ / "programs" / "CMP" / "GABLE.CP3"; }
@@ -183,7 +183,7 @@ TEST_F(PreviewSessionTest, TheActiveEntryIsCompiledWhenStaleAndOnlyThen) {
 
 TEST_F(PreviewSessionTest, ARowWithoutAnEntryIsRefusedWithAMessage) {
     PreviewSession session(*host_);
-    station_->RunList().SetActive(2, ColProgram);
+    station_->List().Cells().SetActive(2, ColProgram);
     EXPECT_FALSE(session.OpenActiveEntry());
     ASSERT_EQ(prompts_.Asked().size(), 1u);
     EXPECT_EQ(prompts_.Asked()[0].title, "Preview");
@@ -197,20 +197,20 @@ TEST_F(PreviewSessionTest, TheRunningEntryShowsTheStationsLineAndTheHead) {
     EXPECT_EQ(session.DoneLine(), 0) << "nothing runs yet";
     EXPECT_FALSE(session.Head());
 
-    station_->Start();
-    ASSERT_TRUE(station_->ToPmacTimerActive());
+    station_->Run().Start();
+    ASSERT_TRUE(station_->Streaming().TimerActive());
     for (int i = 0; i < 60 && session.DoneLine() == 0; ++i) {
         Tick();
         session.RunTick();
     }
-    ASSERT_EQ(station_->Stream().LoadedRow, 1);
+    ASSERT_EQ(station_->Streaming().State().LoadedRow, 1);
     // One view of the run: the lines before the one the station's progress executes.
     EXPECT_GT(session.DoneLine(), 0);
-    EXPECT_EQ(session.DoneLine(), station_->Progress().line - 1);
+    EXPECT_EQ(session.DoneLine(), station_->Streaming().Progress().line - 1);
     ASSERT_TRUE(session.Head());
     // The head is on the table, not at the origin the report starts from.
-    EXPECT_GT(session.Head()->x, station_->Limits().NegLim[0]);
-    EXPECT_LT(session.Head()->x, station_->Limits().PosLim[0]);
+    EXPECT_GT(session.Head()->x, station_->Setup().Limits().NegLim[0]);
+    EXPECT_LT(session.Head()->x, station_->Setup().Limits().PosLim[0]);
     // Following asks the controller for the position only: the buffer count is the
     // streaming's.
     const auto handled = Engine().CommandsHandled();
@@ -218,12 +218,12 @@ TEST_F(PreviewSessionTest, TheRunningEntryShowsTheStationsLineAndTheHead) {
     EXPECT_EQ(Engine().CommandsHandled(), handled + 1);
 
     // Once the controller has run the whole entry, its last line is done too.
-    for (int i = 0; i < 100 && station_->Progress().percent < 100; ++i) Tick();
-    ASSERT_EQ(station_->Progress().percent, 100);
+    for (int i = 0; i < 100 && station_->Streaming().Progress().percent < 100; ++i) Tick();
+    ASSERT_EQ(station_->Streaming().Progress().percent, 100);
     session.RunTick();
-    EXPECT_EQ(session.DoneLine(), station_->Progress().lines);
+    EXPECT_EQ(session.DoneLine(), station_->Streaming().Progress().lines);
 
-    station_->Stop();
+    station_->Run().Stop();
     session.RunTick();
     EXPECT_EQ(session.DoneLine(), 0);
     EXPECT_FALSE(session.Head());

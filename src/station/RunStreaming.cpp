@@ -6,14 +6,22 @@
 // a run nothing more goes out; once the link is back, streaming goes on with the first
 // command the controller did not take if the controller still holds the run, and the run
 // stops with an alarm naming the entry and the line otherwise.
+#include "station/RunStreaming.h"
+
 #include <optional>
 
+#include "compiler/CompilerSession.h"
+#include "config/Config.h"
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
+#include "log/CompileStatusLog.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
+#include "station/SetupControl.h"
 #include "station/MessageDefs.h"
-#include "station/Station.h"
+#include "station/RunListControl.h"
+#include "station/StationDoors.h"
+#include "toolpath/CycleTime.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
 #include "util/Strings.h"
@@ -36,11 +44,7 @@ std::optional<int> PendingLines(const std::string& reply) {
 }
 } // namespace
 
-std::string Station::JogSpeed(int axis) const {
-    return NumText(limits_.PosVel[axis] * resolution_[axis] * 0.016666667);
-}
-
-std::string Station::RunPosition() const {
+std::string RunStreaming::RunPosition() const {
     const StreamState& s = stream_;
     int line = s.LineIndex + 1;
     if (!s.RotPending.empty()) line = std::max(1, s.RotPending.front().line);
@@ -50,11 +54,11 @@ std::string Station::RunPosition() const {
 
 // Sends the queued rotary-buffer commands in order; each leaves the queue once taken. False
 // when the link failed (the rest stays queued) or the controller refused one.
-bool Station::FlushRot() {
+bool RunStreaming::FlushRot() {
     StreamState& s = stream_;
     while (!s.RotPending.empty()) {
-        SendQuick(s.RotPending.front().command);
-        const CallResult& r = link_.LastCall();
+        doors_.SendQuick(s.RotPending.front().command);
+        const CallResult& r = doors_.Link().LastCall();
         if (r.failure == LinkFailure::None && r.errorNumber != 0) {
             InterruptRun("The controller refused a program line (error" +
                              NumText(double(r.errorNumber)) + ")",
@@ -78,14 +82,14 @@ bool Station::FlushRot() {
     return true;
 }
 
-void Station::HoldForLink(const std::string& during) {
+void RunStreaming::HoldForLink(const std::string& during) {
     if (stream_.LinkHeld) return;
     stream_.LinkHeld = true;
-    RaiseAlarm("Link to the controller lost while " + during + ": " + RunPosition() +
+    doors_.RaiseAlarm("Link to the controller lost while " + during + ": " + RunPosition() +
                " not sent yet; the run goes on when the controller is back");
 }
 
-void Station::InterruptRun(const std::string& why, JobEnd how) {
+void RunStreaming::InterruptRun(const std::string& why, JobEnd how) {
     const std::string text = why + ". Interrupted: " + RunPosition() + ". The run is stopped.";
     stopAs_ = how;
     stopDetail_ = text;
@@ -93,37 +97,37 @@ void Station::InterruptRun(const std::string& why, JobEnd how) {
     stream_.LoadRequest = false;
     stream_.ResetM953 = false;
     // The run is over before the alarm lets events run, so nothing reacts to it twice.
-    Stop();
-    RaiseAlarm(text);
+    host_.StopRun();
+    doors_.RaiseAlarm(text);
 }
 
 // "close open rot": false (the run held) when the link failed.
-bool Station::OpenRot() {
-    SendQuick(Cmd::OpenRotaryBuffer);
-    if (!link_.IsConnected()) {
+bool RunStreaming::OpenRot() {
+    doors_.SendQuick(Cmd::OpenRotaryBuffer);
+    if (!doors_.Link().IsConnected()) {
         HoldForLink("opening the buffer");
         return false;
     }
-    stream_.RotOpen = LinkCallOk();
+    stream_.RotOpen = doors_.LinkCallOk();
     return true;
 }
 
-void Station::CloseRot() {
-    SendQuick(Cmd::CloseBuffer);
-    if (LinkCallOk()) stream_.RotOpen = false;
+void RunStreaming::CloseRot() {
+    doors_.SendQuick(Cmd::CloseBuffer);
+    if (doors_.LinkCallOk()) stream_.RotOpen = false;
 }
 
 // True when streaming may go on this tick.
-bool Station::ResumeAfterLinkLoss() {
+bool RunStreaming::ResumeAfterLinkLoss() {
     StreamState& s = stream_;
-    if (!link_.IsConnected()) LinkConnect();
-    if (!link_.IsConnected()) return false;
+    if (!doors_.Link().IsConnected()) doors_.Link().TryConnect();
+    if (!doors_.Link().IsConnected()) return false;
     // The controller still holds the run when its coordinate system runs the rotary program
     // with the buffer we filled; after a reset or a power cycle it does not.
     constexpr StatusFlag run = flags::ProgramRunning, open = flags::RotaryBufferOpen;
     static_assert(run.word == open.word, "one reply answers both");
-    const std::string status = SendQuick(StatusQuery(run.word));
-    if (!LinkCallOk()) return false;
+    const std::string status = doors_.SendQuick(StatusQuery(run.word));
+    if (!doors_.LinkCallOk()) return false;
     const bool running = StatusReplyBit(status, run.half, run.bit).value_or(false);
     const bool bufferOpen = StatusReplyBit(status, open.half, open.bit).value_or(false);
     if (!running || (s.RotOpen && !bufferOpen)) {
@@ -131,7 +135,7 @@ bool Station::ResumeAfterLinkLoss() {
         return false;
     }
     s.LinkHeld = false;
-    RaiseAlarm("Link to the controller back: the run goes on with " + RunPosition());
+    doors_.RaiseAlarm("Link to the controller back: the run goes on with " + RunPosition());
     if (!s.RotPending.empty()) {
         if (!OpenRot()) return false;
         if (!FlushRot()) return false;
@@ -140,14 +144,14 @@ bool Station::ResumeAfterLinkLoss() {
     return true;
 }
 
-void Station::ToPmacTick() {
+void RunStreaming::ToPmacTick() {
     StreamState& s = stream_;
     if (s.LinkHeld && !ResumeAfterLinkLoss()) return;
     // A load that waits for its compiled file resumes where it stopped, as if the tick had
     // waited for it.
     if (!s.WaitingForCompiled) {
         if (s.ReStart) s.StartRow = s.LoadedRow;
-        if (startEnabled_ || s.ReStart) {
+        if (host_.StartEnabled() || s.ReStart) {
             s.RotPending.clear();
             s.ResetM953 = false;
             const bool restart = s.ReStart;
@@ -162,8 +166,8 @@ void Station::ToPmacTick() {
                           Cmd::RotaryProgramStart})
                 prep.push_back(dialect::Text(c));
             for (const std::string& c : prep) {
-                SendQuick(c);
-                if (!link_.IsConnected()) {
+                doors_.SendQuick(c);
+                if (!doors_.Link().IsConnected()) {
                     // Nothing of the run is in the controller yet: it cannot go on.
                     InterruptRun("The controller could not be reached while the run was prepared");
                     return;
@@ -181,28 +185,28 @@ void Station::ToPmacTick() {
     if (s.LoadRequest) {
         const LoadOutcome outcome = LoadStep();
         if (outcome != LoadOutcome::Done) return;
-        if (s.LinkHeld || !toPmacTimer_.isActive()) return;
+        if (s.LinkHeld || !TimerActive()) return;
     }
     if (s.Streaming) {
         StreamStep();
-        if (s.LinkHeld || !toPmacTimer_.isActive()) return;
+        if (s.LinkHeld || !TimerActive()) return;
     } else if (jobs_.JobOpen() && !s.LoadRequest) {
         // The last lines run from the buffer after the tail went out: the progress still
         // follows them.
-        const std::optional<int> pending = PendingLines(SendQuick(Cmd::PendingLinesQuery));
-        if (!link_.IsConnected()) {
+        const std::optional<int> pending = PendingLines(doors_.SendQuick(Cmd::PendingLinesQuery));
+        if (!doors_.Link().IsConnected()) {
             HoldForLink("asking how many lines are pending");
             return;
         }
         if (pending) jobs_.Pending(*pending);
     }
     if (!s.ResetM953) {
-        const std::string m953 = SendQuick(Cmd::ProgramEndQuery);
-        if (!link_.IsConnected()) {
+        const std::string m953 = doors_.SendQuick(Cmd::ProgramEndQuery);
+        if (!doors_.Link().IsConnected()) {
             HoldForLink("asking whether the program is done");
             return;
         }
-        if (LinkCallOk() && LeadNum(m953) == 1) {
+        if (doors_.LinkCallOk() && LeadNum(m953) == 1) {
             jobs_.ProgramDone();
             s.LoadRequest = true;
             s.ResetM953 = true;
@@ -210,20 +214,20 @@ void Station::ToPmacTick() {
     }
     if (s.ResetM953) {
         // Until the controller took it, M953 still reads 1 and would load one more program.
-        SendQuick(Cmd::ProgramEndReset);
-        if (LinkCallOk())
+        doors_.SendQuick(Cmd::ProgramEndReset);
+        if (doors_.LinkCallOk())
             s.ResetM953 = false;
-        else if (!link_.IsConnected())
+        else if (!doors_.Link().IsConnected())
             HoldForLink("confirming the end of a program");
     }
     emit changed();
 }
 
-Station::LoadOutcome Station::LoadStep() {
+RunStreaming::LoadOutcome RunStreaming::LoadStep() {
     StreamState& s = stream_;
-    const int rows = runList_.Rows();
+    const int rows = list_.Cells().Rows();
     if (!s.WaitingForCompiled) {
-        const RunEntry e = GetEntry(runList_, s.LoadRow);
+        const RunEntry e = GetEntry(list_.Cells(), s.LoadRow);
         if (e.valid && FileExists(e.source)) {
             s.CurFld = e.field;
             s.LoadedRow = s.LoadRow;
@@ -238,7 +242,7 @@ Station::LoadOutcome Station::LoadStep() {
     if (s.WaitingForCompiled) {
         // The compilation that writes this file may sit lower on this very stack (Start's
         // compile loop lets ticks run): never wait here, try again on the next tick.
-        if (!TryLoadCompiled(loadingSource_, loadingField_)) {
+        if (!TryLoadCompiled()) {
             if (!FileExists(loadingSource_)) return SkipVanishedEntry();
             emit changed();
             return LoadOutcome::Waiting;
@@ -247,26 +251,26 @@ Station::LoadOutcome Station::LoadStep() {
         s.LineIndex = 0;
         s.LoadRequest = false;
         s.Streaming = true;
-        SetStartEnabled(false);
-        SetStopEnabled(true);
+        host_.SetStartEnabled(false);
+        host_.SetStopEnabled(true);
 
         int r = s.LoadRow;
         RunEntry next;
         for (int steps = 1; steps <= rows; ++steps) {
             r = r % rows + 1;
-            next = GetEntry(runList_, r);
+            next = GetEntry(list_.Cells(), r);
             if (next.valid) break;
         }
         if (!next.valid) {
             s.LoadRequest = false;
             s.Streaming = false;
-            Stop();
-            SetStartEnabled(false);
+            host_.StopRun();
+            host_.SetStartEnabled(false);
             return LoadOutcome::GaveUp;
         }
         s.NextRow = r;
         s.NxtFld = next.field;
-        std::string program = Trim(runList_.Text(s.LoadedRow, ColProgram));
+        std::string program = Trim(list_.Cells().Text(s.LoadedRow, ColProgram));
         if (program.empty()) program = NameOf(loadingSource_);
         jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, loadingField_, s.CompiledLines,
                           EntryEstimate());
@@ -277,14 +281,14 @@ Station::LoadOutcome Station::LoadStep() {
         }
         // The parameters are program lines of the rotary buffer like the program's own.
         for (std::string c : {dialect::ProgramSide(side),
-                              dialect::HeadClearance(machineData_.headClearance),
-                              dialect::RouterClearanceAndVelocity(machineData_.routerClearance,
-                                                                  machineData_.routerVelocity),
-                              dialect::SetParking(ParkingValue()),
-                              dialect::CorrectorsInBuffer(enaCorr_),
+                              dialect::HeadClearance(setup_.MachineData().headClearance),
+                              dialect::RouterClearanceAndVelocity(setup_.MachineData().routerClearance,
+                                                                  setup_.MachineData().routerVelocity),
+                              dialect::SetParking(host_.ParkingValue()),
+                              dialect::CorrectorsInBuffer(host_.EnaCorr()),
                               dialect::NextField(s.SingleField, s.NxtFld),
-                              dialect::JogSpeed(0, JogSpeed(0)), dialect::JogSpeed(1, JogSpeed(1)),
-                              dialect::JogSpeed(2, JogSpeed(2))})
+                              dialect::JogSpeed(0, setup_.JogSpeed(0)), dialect::JogSpeed(1, setup_.JogSpeed(1)),
+                              dialect::JogSpeed(2, setup_.JogSpeed(2))})
             s.RotPending.push_back({std::move(c), 0});
         if (OpenRot() && FlushRot()) CloseRot();
         s.LoadRow = s.NextRow - 1;
@@ -294,11 +298,11 @@ Station::LoadOutcome Station::LoadStep() {
     return LoadOutcome::Done;
 }
 
-void Station::StreamStep() {
+void RunStreaming::StreamStep() {
     StreamState& s = stream_;
     if (!OpenRot()) return;
-    const std::optional<int> pending = PendingLines(SendQuick(Cmd::PendingLinesQuery));
-    if (!link_.IsConnected()) {
+    const std::optional<int> pending = PendingLines(doors_.SendQuick(Cmd::PendingLinesQuery));
+    if (!doors_.Link().IsConnected()) {
         HoldForLink("asking how many lines are pending");
         return;
     }
@@ -312,7 +316,7 @@ void Station::StreamStep() {
                              s.CompiledLines[static_cast<size_t>(index)] == kEndMark;
             s.LineIndex = index;
             if (end) {
-                s.RotPending.push_back({dialect::SetParking(ParkingValue()), index});
+                s.RotPending.push_back({dialect::SetParking(host_.ParkingValue()), index});
                 s.RotPending.push_back({dialect::Text(Cmd::ProgramEnd), index});
                 s.RotPending.push_back({dialect::Text(Cmd::EndDwell), index});
                 s.Streaming = false;
@@ -333,6 +337,103 @@ void Station::StreamStep() {
         if (!FlushRot()) return;
     }
     CloseRot();
+}
+
+RunStreaming::RunStreaming(StationDoors& doors, RunStreamingHost& host, RunListControl& list,
+                           const SetupControl& setup, QObject* parent)
+    : QObject(parent), doors_(doors), host_(host), list_(list), setup_(setup) {
+    toPmacTimer_.setInterval(1000);
+    connect(&toPmacTimer_, &QTimer::timeout, this, &RunStreaming::ToPmacTick);
+    jobs_.OnStarted([this](const JobRecord& job) { emit jobStarted(job); });
+    jobs_.OnEnded([this](const JobRecord& job) { emit jobEnded(job); });
+    // Connected first, so the line is on disk before anyone else hears of the end.
+    connect(this, &RunStreaming::jobEnded, this, &RunStreaming::RecordJob);
+}
+
+void RunStreaming::SetTimerEnabled(bool on) {
+    if (on == toPmacTimer_.isActive()) return;
+    if (on)
+        toPmacTimer_.start();
+    else
+        toPmacTimer_.stop();
+    emit changed();
+}
+
+void RunStreaming::Halt() {
+    SetTimerEnabled(false);
+    stream_.WaitingForCompiled = false;
+    stream_.LinkHeld = false;
+    stream_.RotPending.clear();
+    jobs_.EndJob(stopAs_, stopDetail_);
+    stopAs_ = JobEnd::Stopped;
+    stopDetail_.clear();
+}
+
+void RunStreaming::ControllerWasReset() {
+    if (TimerActive() && (stream_.Streaming || stream_.LinkHeld || !stream_.RotPending.empty()))
+        InterruptRun("The controller was reset");
+}
+
+void RunStreaming::NextEntryChosen(int row, int runRow) {
+    if (stream_.NextRow != runRow) return;
+    stream_.NextRow = row;
+    stream_.LoadRow = row;
+}
+
+void RunStreaming::MarkRow(int row) {
+    if (row > 0) rowsPassedOver_ = 0;
+    list_.MarkRow(row);
+}
+
+bool RunStreaming::RowPassedOver(int row, bool valid, const std::string& source) {
+    CompileStatusLog& log = doors_.Log();
+    if (valid) {
+        log.CmpMsg("RED");
+        log.CmpMsg("Program not found, row" + NumText(double(row)) + " skipped: " + source);
+    }
+    if (++rowsPassedOver_ <= list_.Cells().Rows()) return false;
+    // A whole round of the list without a program to load: nothing can run any more.
+    stream_.LoadRequest = false;
+    stream_.Streaming = false;
+    host_.StopRun();
+    host_.SetStartEnabled(false);
+    log.CmpMsg("RED");
+    log.CmpMsg("No program of the list can be loaded: the run has stopped.");
+    return true;
+}
+
+RunStreaming::LoadOutcome RunStreaming::SkipVanishedEntry() {
+    StreamState& s = stream_;
+    s.WaitingForCompiled = false;
+    MarkRow(0);
+    if (RowPassedOver(s.LoadRow, true, loadingSource_)) return LoadOutcome::GaveUp;
+    s.LoadRow = s.LoadRow % list_.Cells().Rows() + 1;
+    emit changed();
+    return LoadOutcome::Waiting; // the next tick tries the following row
+}
+
+bool RunStreaming::TryLoadCompiled() {
+    auto lines = doors_.Compiler().LoadCompiled(loadingSource_, loadingField_);
+    if (!lines) return false;
+    stream_.CompiledLines = std::move(*lines);
+    return true;
+}
+
+// Remaining time comes from the cycle-time estimate of the loaded compiled file.
+std::vector<double> RunStreaming::EntryEstimate() const {
+    return CumulativeLineSeconds(stream_.CompiledLines, doors_.Compiler().Machine(),
+                                 loadingField_);
+}
+
+JobHistory RunStreaming::History() const {
+    return JobHistory(AppDir() + kJobHistoryFile);
+}
+
+void RunStreaming::RecordJob(const JobRecord& job) {
+    if (AppDir().empty()) return;
+    const JobHistory history = History();
+    if (!history.Append(job))
+        doors_.Log().CmpMsg("WAR The job history " + history.Path() + " could not be written.");
 }
 
 } // namespace kvn

@@ -1,0 +1,288 @@
+// Run controls: Start, Stop, Hold, head parking, Run Each Once and the Compile button.
+#include "station/RunControl.h"
+
+#include <algorithm>
+
+#include "compiler/CompilerSession.h"
+#include "config/Config.h"
+#include "controller/ControllerDialect.h"
+#include "platform/AtomicFile.h"
+#include "platform/GridFile.h"
+#include "runlist/RunList.h"
+#include "runlist/RunListFiles.h"
+#include "station/PollPause.h"
+#include "station/SetupControl.h"
+#include "station/RunListControl.h"
+#include "station/RunStreaming.h"
+#include "station/StationDoors.h"
+#include "station/StatusPoll.h"
+#include "log/CompileStatusLog.h"
+#include "toolpath/CompileReport.h"
+#include "toolpath/CycleTime.h"
+#include "util/GridCells.h"
+#include "util/Numbers.h"
+#include "util/Paths.h"
+#include "util/Strings.h"
+
+namespace kvn {
+
+RunControl::RunControl(StationDoors& doors, RunControlHost& host, RunListControl& list,
+                       RunStreaming& streaming, SetupControl& setup, StatusPoll& poll,
+                       QObject* parent)
+    : QObject(parent), doors_(doors), host_(host), list_(list), streaming_(streaming),
+      setup_(setup), poll_(poll) {}
+
+void RunControl::LoadPreferences() {
+    const bool px = LeadNum(ReadIni("Preferences", "ParkX")) != 0;
+    if (px != parkX_) SetParkX(px);
+    const bool py = LeadNum(ReadIni("Preferences", "ParkY")) != 0;
+    if (py != parkY_) SetParkY(py);
+    const bool corr = LeadNum(ReadIni("Preferences", "EnableCorrectors")) != 0;
+    if (corr != enaCorr_) SetEnaCorr(corr);
+    runOnce_ = LeadNum(ReadIni("Preferences", "RunEachOnce")) != 0;
+}
+
+void RunControl::SetStartEnabled(bool on) {
+    if (startEnabled_ == on) return;
+    startEnabled_ = on;
+    emit changed();
+}
+
+void RunControl::SetStopEnabled(bool on) {
+    if (stopEnabled_ == on) return;
+    stopEnabled_ = on;
+    emit changed();
+}
+
+void RunControl::SetLoadClearEnabled(bool on) {
+    if (loadClearEnabled_ == on) return;
+    loadClearEnabled_ = on;
+    emit changed();
+}
+
+void RunControl::StorePreference(const char* key, bool on) {
+    WriteIni("Preferences", key, NumText(on ? 1.0 : 0.0));
+}
+
+bool RunControl::HomingComplete() const {
+    return poll_.HomedMask() >= (zAxisPresent_ ? 7 : 3);
+}
+
+void RunControl::CheckZAxis() {
+    zAxisPresent_ = LeadNum(doors_.Send(Cmd::ZAxisActiveQuery)) != 0;
+    emit changed();
+}
+
+void RunControl::Start() {
+    emit releaseFreeAxesRequested();
+    // Start lets events run (homing wait, compilation): a Start pressed meanwhile only
+    // counts as the key that it is.
+    if (btnComp_ || !startEnabled_ || starting_) return;
+    starting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{starting_};
+    startCancelled_ = false;
+    list_.SaveLast();
+    host_.ClearKeyPressed();
+    if (!list_.CheckList(true)) return;
+    if (homingAborted_) {
+        homingAborted_ = false;
+        emit changed();
+        return;
+    }
+    // A program beyond the travel is put to the operator before anything moves; one that is
+    // compiled only below is put right after its compilation.
+    travelAsked_.clear();
+    for (int row = 1; row <= list_.Cells().Rows(); ++row) {
+        const RunEntry e = GetEntry(list_.Cells(), row);
+        if (e.valid && FileExists(e.source) && doors_.Compiler().IsCompiledCurrent(e.source, e.field) &&
+            !TravelAllows(e.source, e.field))
+            return;
+    }
+    int startRow = std::max(1, list_.Cells().ActiveRow());
+    if (TrimLeft(list_.Cells().Text(startRow, ColProgram)).empty()) {
+        startRow = 1;
+        emit list_.scrollRunListRequested(1);
+    }
+    doors_.Send(Cmd::AbortPrograms);
+    Wait(0.1f);
+    emit jogStopRequested();
+    CheckZAxis();
+    doors_.Send(Cmd::FullFeedOverride);
+    if (!HomingComplete()) {
+        doors_.ControlChar(1);
+        doors_.ControlChar(4);
+        doors_.Send(Cmd::AbortPrograms);
+        doors_.Send(Cmd::StartHoming);
+    }
+    setup_.SendMachineLimits();
+    if (startRow > 1) {
+        const int answer = doors_.AskYesNoCancel("Start with item" + NumText(double(startRow)) + "   " +
+                                              Trim(list_.Cells().Text(startRow, ColProgram)) + " ?",
+                                          "");
+        if (answer < 0) return;
+        if (answer == 0) startRow = 1;
+    }
+    // From here on the run is under way: Stop must be able to end it (the homing wait and the
+    // compile loop let events run).
+    SetStopEnabled(true);
+    streaming_.ResetPassedOver();
+    while (!HomingComplete()) {
+        doors_.PumpWait();
+        if (startCancelled_) return; // Stop has aborted the controller's programs
+        if (host_.KeyPressed() != 0) {
+            doors_.Send(Cmd::AbortPrograms);
+            homingAborted_ = true;
+            SetStopEnabled(false);
+            emit changed();
+            return;
+        }
+    }
+    streaming_.SetStartRow(startRow);
+    doors_.Log().CmpMsg("");
+    doors_.Log().CmpMsg("yellow");
+    streaming_.SetSingleField(true);
+    bool s = false, a = false, t = false, r = false;
+    int previous = 0;
+    double listSeconds = 0;
+    for (int row = 1; row <= list_.Cells().Rows(); ++row) {
+        if (startCancelled_) break;
+        const RunEntry e = GetEntry(list_.Cells(), row);
+        if (e.valid) {
+            if (FileExists(e.source)) {
+                doors_.Compiler().CompileIfNeeded(e.source, e.field);
+                if (!TravelAllows(e.source, e.field)) {
+                    Stop();
+                    break;
+                }
+                if (const auto t = EstimateCompiledSeconds(e.source, e.field, doors_.Compiler().Machine()))
+                    listSeconds += *t;
+            }
+            if (previous != 0 && e.field != previous) streaming_.SetSingleField(false);
+            previous = e.field;
+            const int f = e.field > 6 ? e.field - 6 : e.field;
+            s = s || f == 3;
+            a = a || f == 4;
+            t = t || f == 5;
+            r = r || f == 6;
+        }
+        if (row == startRow) {
+            SetLoadClearEnabled(false);
+            streaming_.SetTimerEnabled(true);
+            emit list_.focusRunListRequested();
+        }
+    }
+    if (!startCancelled_ && listSeconds > 0)
+        doors_.Log().CmpMsg("   Run list: " + CycleTimeText(listSeconds));
+    doors_.Log().CmpMsg("GrayIfNotRed");
+    if (startCancelled_) {
+        streaming_.SetStartRow(0);
+        emit changed();
+        return;
+    }
+    const int pairs = (s && a ? 1 : 0) + (t && r ? 2 : 0);
+    doors_.Send(dialect::FieldPairs(pairs));
+    emit changed();
+}
+
+bool RunControl::TravelAllows(const std::string& source, int field) {
+    const std::pair<std::string, int> key{source, field};
+    if (std::find(travelAsked_.begin(), travelAsked_.end(), key) != travelAsked_.end())
+        return true;
+    travelAsked_.push_back(key);
+    const auto findings = CheckCompiledTravel(source, field, doors_.Compiler().Machine());
+    if (findings.empty()) return true;
+    return doors_.AskYesNo(TravelQuestion(NameOf(HostPath(source)), findings), "Travel check");
+}
+
+void RunControl::Stop() {
+    if (starting_) startCancelled_ = true;
+    streaming_.Halt();
+    if (list_.CheckList(false)) SetStartEnabled(true);
+    SetStopEnabled(false);
+    SetLoadClearEnabled(true);
+    // The station's side stops at once; a controller that does not answer is not waited for.
+    doors_.ControlChar(1);
+    const bool reached = doors_.LinkCallOk();
+    doors_.SendQuick(Cmd::EnableStopPlc);
+    if (!reached)
+        doors_.RaiseAlarm("Stop: the controller could not be reached, so it was not told to stop.");
+    emit jogStopRequested();
+    list_.Cells().SetActive(1, ColProgram);
+    list_.MarkRow(0);
+    emit list_.focusRunListRequested();
+    emit changed();
+}
+
+void RunControl::Hold() {
+    doors_.Send(dialect::SetHold(LeadNum(doors_.Send(Cmd::HoldQuery)) != 1));
+}
+
+void RunControl::SetParkX(bool on) {
+    parkX_ = on;
+    StorePreference("ParkX", on);
+    doors_.Send(dialect::SetParking(ParkingValue()));
+    emit list_.focusRunListRequested();
+    emit changed();
+}
+
+void RunControl::SetParkY(bool on) {
+    parkY_ = on;
+    StorePreference("ParkY", on);
+    doors_.Send(dialect::SetParking(ParkingValue()));
+    emit list_.focusRunListRequested();
+    emit changed();
+}
+
+void RunControl::SetRunOnce(bool on) {
+    runOnce_ = on;
+    StorePreference("RunEachOnce", on);
+    emit list_.focusRunListRequested();
+    emit changed();
+}
+
+void RunControl::SetEnaCorr(bool on) {
+    enaCorr_ = on;
+    StorePreference("EnableCorrectors", on);
+    doors_.Send(dialect::EnableCorrectors(on));
+    emit changed();
+}
+
+void RunControl::CompileButton() {
+    btnComp_ = true;
+    emit changed();
+    {
+        PollPause pause(doors_);
+        int row = list_.Cells().ActiveRow();
+        if (list_.RunRow() > 0 && row == list_.RunRow()) {
+            doors_.Message("This program currently executing.");
+        } else {
+            if (row < 1 || Trim(list_.Cells().Text(row, ColProgram)).empty()) {
+                row = 1;
+                list_.Cells().SetActive(1, list_.Cells().ActiveCol());
+                list_.Edited();
+            }
+            if (doors_.AskYesNo("Compile List entry " + NumText(double(row)) + " ? ", "Query")) {
+                const RunEntry e = GetEntry(list_.Cells(), row);
+                if (e.valid && !FileExists(e.source)) {
+                    doors_.Message("Program file not found: " + e.source);
+                } else if (e.valid) {
+                    doors_.Log().CmpMsg("");
+                    doors_.Log().CmpMsg("yellow");
+                    compileEnabled_ = false;
+                    emit changed();
+                    doors_.Compiler().CompileProgram(e.source, e.field);
+                    compileEnabled_ = true;
+                    doors_.Log().CmpMsg("GrayIfNotRed");
+                }
+            }
+        }
+    }
+    poll_.SetTimerMsgEnabled(true);
+    btnComp_ = false;
+    emit changed();
+}
+
+} // namespace kvn

@@ -1,0 +1,99 @@
+#pragma once
+// The run controls: Start (checking the list, the travel question, homing, compiling what
+// is not current, starting the streaming), Stop, Hold, head parking, Run Each Once, the
+// correctors, the Z axis check and the Compile button, with the enabled state of the
+// buttons they belong to.
+#include <QObject>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvn {
+
+class SetupControl;
+class RunListControl;
+class RunStreaming;
+class StationDoors;
+class StatusPoll;
+
+// What the run controls ask of the rest of the station.
+class RunControlHost {
+  public:
+    virtual ~RunControlHost() = default;
+    // The last key pressed (0 after ClearKeyPressed): a key ends Start's homing wait.
+    virtual int KeyPressed() const = 0;
+    virtual void ClearKeyPressed() = 0;
+};
+
+class RunControl : public QObject {
+    Q_OBJECT
+  public:
+    RunControl(StationDoors& doors, RunControlHost& host, RunListControl& list,
+               RunStreaming& streaming, SetupControl& setup, StatusPoll& poll,
+               QObject* parent = nullptr);
+
+    // The stored preferences at start-up: a box whose stored value differs from the default
+    // runs its click, so that the controller hears about it.
+    void LoadPreferences();
+
+    void Start();
+    void Stop();
+    void Hold();
+    void SetParkX(bool on); // the click of the box: stores, sends "P80="
+    void SetParkY(bool on);
+    void SetRunOnce(bool on); // stores Preferences/RunEachOnce
+    bool ParkX() const { return parkX_; }
+    bool ParkY() const { return parkY_; }
+    bool RunOnce() const { return runOnce_; }
+    int ParkingValue() const { return (parkX_ ? 1 : 0) + (parkY_ ? 2 : 0); }
+    bool EnaCorr() const { return enaCorr_; }
+    void SetEnaCorr(bool on); // the click of the correctors box: stores, sends "I51="
+    void CheckZAxis();
+    bool ZAxisPresent() const { return zAxisPresent_; }
+    bool HomingComplete() const;
+    bool HomingAborted() const { return homingAborted_; }
+    // The Compile button: compiles the active run-list entry after asking.
+    void CompileButton();
+    bool BtnComp() const { return btnComp_; } // the Compile button works
+
+    bool StartEnabled() const { return startEnabled_; }
+    bool StopEnabled() const { return stopEnabled_; }
+    bool LoadClearEnabled() const { return loadClearEnabled_; } // run-list Load and Clear
+    bool Starting() const { return starting_; }                 // inside Start
+    void SetStartEnabled(bool on);
+    void SetStopEnabled(bool on);
+    bool CompileEnabled() const { return compileEnabled_; }
+
+  signals:
+    void changed();
+    // Manual control's parts of Start, Stop and the keys.
+    void releaseFreeAxesRequested();
+    void jogStopRequested();
+
+  private:
+    void SetLoadClearEnabled(bool on);
+    void StorePreference(const char* key, bool on);
+    // False when the program's compiled file leaves the travel and the operator does not want
+    // it run; asks once per program and field in a Start.
+    bool TravelAllows(const std::string& source, int field);
+
+    StationDoors& doors_;
+    RunControlHost& host_;
+    RunListControl& list_;
+    RunStreaming& streaming_;
+    SetupControl& setup_;
+    StatusPoll& poll_;
+
+    bool startEnabled_ = false, stopEnabled_ = false, loadClearEnabled_ = true;
+    bool compileEnabled_ = true;
+    bool parkX_ = true, parkY_ = true, runOnce_ = false, enaCorr_ = false;
+    bool homingAborted_ = false, zAxisPresent_ = false;
+    bool btnComp_ = false;
+    bool starting_ = false;       // inside Start
+    bool startCancelled_ = false; // Stop pressed while Start still works
+    // Programs (source and field) whose travel findings were put to the operator in this Start.
+    std::vector<std::pair<std::string, int>> travelAsked_;
+};
+
+} // namespace kvn

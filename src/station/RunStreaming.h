@@ -1,0 +1,142 @@
+#pragma once
+// The streaming of a run: every second it prepares the controller's rotary buffer, loads
+// the compiled program of each run-list entry in turn, queues its parameters, feeds its lines
+// in batches and learns from M953 when the entry is done. Each entry is a job: announced when
+// it starts and ends, followed by its progress and written to the job history.
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "history/JobHistory.h"
+#include "history/JobRecord.h"
+#include "station/JobTracker.h"
+
+namespace kvn {
+
+class SetupControl;
+class RunListControl;
+class StationDoors;
+
+// The streaming variables (read-only for the window; the tests look at them).
+struct StreamState {
+    int StartRow = 0;
+    int LoadRow = 0;
+    int NextRow = 0;
+    int LoadedRow = 0;
+    bool LoadRequest = false;
+    bool Streaming = false;
+    int LineIndex = 0;
+    int CurFld = 0;
+    int NxtFld = 0;
+    bool SingleField = false;
+    bool ReStart = false;
+    bool WaitingForCompiled = false; // a load waits for its compiled file (retried each tick)
+    std::vector<std::string> CompiledLines; // entry 0 unused
+    // What must still go into the rotary buffer, in order, before anything else: the
+    // per-program parameters, the commands of program lines and the tail. A command leaves
+    // the queue only once the controller has taken it.
+    struct RotItem {
+        std::string command;
+        int line = 0; // index in CompiledLines it belongs to; 0 for the parameters
+    };
+    std::deque<RotItem> RotPending;
+    bool LinkHeld = false;   // the link failed during the run: nothing goes out until it is back
+    bool ResetM953 = false;  // "M953=0" is still owed after M953 read 1
+    bool RotOpen = false;    // the controller took "close open rot" and no "close" since
+};
+
+// What the streaming asks of the run controls.
+class RunStreamingHost {
+  public:
+    virtual ~RunStreamingHost() = default;
+    virtual bool StartEnabled() const = 0;
+    virtual void SetStartEnabled(bool on) = 0;
+    virtual void SetStopEnabled(bool on) = 0;
+    virtual void StopRun() = 0;
+    virtual int ParkingValue() const = 0;
+    virtual bool EnaCorr() const = 0;
+};
+
+class RunStreaming : public QObject {
+    Q_OBJECT
+  public:
+    RunStreaming(StationDoors& doors, RunStreamingHost& host, RunListControl& list,
+                 const SetupControl& setup, QObject* parent = nullptr);
+
+    // The streaming timer's tick (1000 ms, from Start to Stop).
+    void ToPmacTick();
+    bool TimerActive() const { return toPmacTimer_.isActive(); }
+    void SetTimerEnabled(bool on);
+
+    const StreamState& State() const { return stream_; }
+    // Start: the entries to run and where to begin.
+    void SetSingleField(bool on) { stream_.SingleField = on; }
+    void SetStartRow(int row) { stream_.StartRow = row; }
+    void ResetPassedOver() { rowsPassedOver_ = 0; }
+    // The machine asked for the run to start again from the entry it was on.
+    void RestartRequested() { stream_.ReStart = true; }
+    // The streaming's part of Stop: nothing more goes out, the open job ends.
+    void Halt();
+    // The controller was reset: a run it held is gone with it.
+    void ControllerWasReset();
+    // The operator chose another row while `runRow` runs (see RunListHost).
+    void NextEntryChosen(int row, int runRow);
+
+    // The running entry: compiled line, per cent done, elapsed and remaining time.
+    ProgressFigures Progress() const { return jobs_.Progress(); }
+    // "JobHistory.csv" in the home directory: every entry run.
+    JobHistory History() const;
+    // Tests run the job clocks at their own pace.
+    void SetJobClocks(JobTracker::SteadyClock steady, JobTracker::WallClock wall) {
+        jobs_.SetClocks(std::move(steady), std::move(wall));
+    }
+
+  signals:
+    void changed();
+    // A run-list entry began streaming / ended (finished, stopped, interrupted, error).
+    void jobStarted(const kvn::JobRecord& job);
+    void jobEnded(const kvn::JobRecord& job);
+
+  private:
+    enum class LoadOutcome { Done, Waiting, GaveUp };
+    LoadOutcome LoadStep();
+    void StreamStep();
+    // Streaming through a lost link: the queue goes out only as far as the controller takes
+    // it; a run held for the link resumes or ends as interrupted when the link is back.
+    bool FlushRot();
+    bool OpenRot();
+    void CloseRot();
+    void HoldForLink(const std::string& during);
+    bool ResumeAfterLinkLoss();
+    void InterruptRun(const std::string& why, JobEnd how = JobEnd::Interrupted);
+    std::string RunPosition() const; // "entry R (PROG), line N"
+    void MarkRow(int row);
+    // A row the load step could not load: a valid entry whose program is missing is named in
+    // the compilation log at once. After a whole round of the list without a load the run
+    // stops (true).
+    bool RowPassedOver(int row, bool valid, const std::string& source);
+    // The program of the entry whose compiled file a load waits for was deleted: the row is
+    // passed over instead of waited for.
+    LoadOutcome SkipVanishedEntry();
+    bool TryLoadCompiled(); // false while the compiled file is not current
+    std::vector<double> EntryEstimate() const; // cumulative seconds per compiled line
+    void RecordJob(const JobRecord& job);
+
+    StationDoors& doors_;
+    RunStreamingHost& host_;
+    RunListControl& list_;
+    const SetupControl& setup_;
+    QTimer toPmacTimer_;
+    StreamState stream_;
+    JobTracker jobs_;
+    JobEnd stopAs_ = JobEnd::Stopped; // how the next Halt ends the open job
+    std::string stopDetail_;
+    std::string loadingSource_; // the entry whose compiled file a load waits for
+    int loadingField_ = 0;
+    int rowsPassedOver_ = 0;    // rows tried since the last load
+};
+
+} // namespace kvn

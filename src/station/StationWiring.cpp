@@ -1,0 +1,198 @@
+// The station's wiring: one object implements every host interface of the parts, so that
+// each part sees the link, the operator and its sibling parts only through the few functions
+// it declares.
+#include <QCoreApplication>
+
+#include "barcode/BarcodeStation.h"
+#include "compiler/CompilerSession.h"
+#include "controller/ControllerLink.h"
+#include "controller/OperatorPrompts.h"
+#include "manual/ManualControl.h"
+#include "manual/ManualHost.h"
+#include "manual/PositionPublisher.h"
+#include "setup/ControllerInit.h"
+#include "station/PollPause.h"
+#include "station/Station.h"
+#include "toolpath/CompileReport.h"
+
+namespace kvn {
+
+class Station::Wiring final : public StationDoors,
+                              public StatusPollHost,
+                              public ManualHost,
+                              public SetupControlHost,
+                              public RunListHost,
+                              public RunStreamingHost,
+                              public RunControlHost {
+  public:
+    explicit Wiring(Station& s) : s_(s) {}
+
+    // ---- the doors ----
+    std::string Send(const std::string& command) override {
+        if (s_.commandLog_) s_.commandLog_(command);
+        return s_.link_.GetResponse(command);
+    }
+    std::string SendQuick(const std::string& command) override {
+        if (s_.commandLog_) s_.commandLog_(command);
+        return s_.link_.GetResponse(command, CallWait::Short);
+    }
+    using StationDoors::Send;
+    using StationDoors::SendQuick;
+    // Control characters act at once on a controller that answers.
+    void ControlChar(int code) override { ManualControlChar(code); }
+    void DownloadFile(const std::string& path) override {
+        if (s_.commandLog_) s_.commandLog_("download " + path);
+        s_.link_.DownloadFile(path);
+    }
+    bool LinkCallOk() const override { return s_.link_.LastCall().Ok(); }
+    ControllerLink& Link() override { return s_.link_; }
+
+    void Message(const std::string& text, const std::string& title) override {
+        PollPause pause(*this);
+        s_.prompts_.Message(text, title);
+    }
+    bool AskYesNo(const std::string& text, const std::string& title) override {
+        PollPause pause(*this);
+        return s_.prompts_.YesNo(text, title) == PromptAnswer::Yes;
+    }
+    int AskYesNoCancel(const std::string& text, const std::string& title) override {
+        PollPause pause(*this);
+        switch (s_.prompts_.YesNoCancel(text, title)) {
+        case PromptAnswer::Yes:
+            return 1;
+        case PromptAnswer::No:
+            return 0;
+        default:
+            return -1;
+        }
+    }
+    void PausePoll(bool on) override { s_.PausePoll(on); }
+
+    // An alarm does not wait for the operator (a run held for the link must go on by itself
+    // when the link is back): it goes to the compile log, shown red, and stays readable there.
+    void RaiseAlarm(const std::string& text) override {
+        s_.alarm_ = text;
+        s_.log_.CmpMsg("RED");
+        s_.log_.CmpMsg(text);
+        emit s_.changed();
+    }
+    CompileStatusLog& Log() override { return s_.log_; }
+    CompilerSession& Compiler() override { return *s_.compiler_; }
+
+    void PumpEvents() override { s_.PumpEvents(); }
+    // A wait that only ends on an event: block for the next one rather than spin.
+    void PumpWait() override {
+        if (s_.pumpReplaced_)
+            s_.pump_();
+        else
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    const std::string& ProgPath() const override { return s_.progPath_; }
+    const std::string& FunPath() const override { return s_.funPath_; }
+    const std::string& RListPath() const override { return s_.rListPath_; }
+    void SetTitle(const std::string& title) override { s_.SetTitle(title); }
+
+    // ---- the status poll ----
+    std::string PollSend(const std::string& command) override { return Send(command); }
+    std::string PollSendQuick(const std::string& command) override { return SendQuick(command); }
+    bool PollLinkConnected() override { return s_.link_.IsConnected(); }
+    // From the timers: a step that never waits for a controller that does not answer.
+    void PollLinkConnect() override { s_.link_.TryConnect(); }
+    int PollTakeLinkError() override {
+        const int n = s_.link_.Errors().PmacErrNum;
+        s_.link_.Errors().PmacErrNum = 0;
+        return n;
+    }
+    void PollPumpEvents() override { s_.PumpEvents(); }
+    void PollLoadPendingItem() override {
+        RunListControl& list = *s_.list_;
+        if (!list.ItemPending()) return;
+        list.LoadItem();
+        list.SetItemPending(false);
+    }
+    bool PollDialogOpen() const override { return s_.list_->DialogOpen(); }
+    void ControllerWasReset() override {
+        s_.streaming_->ControllerWasReset();
+        s_.setup_->LoadPMAC(kLoaderList);
+    }
+    void RestartRequested() override { s_.streaming_->RestartRequested(); }
+    std::string PollFunPath() const override { return s_.funPath_; }
+
+    // ---- manual control ----
+    std::string ManualSend(const std::string& command) override { return Send(command); }
+    // The axis display asks every 50 ms: a controller that does not answer must not hold
+    // the window for the long time-out.
+    std::string ManualControlChar(int code) override {
+        if (s_.commandLog_) s_.commandLog_(std::string("^") + static_cast<char>('@' + code));
+        return s_.link_.SendControlChar(code, CallWait::Short);
+    }
+    const LimitsRec& ManualLimits() const override { return s_.setup_->Limits(); }
+    const FieldOffsets& ManualOffsets() const override { return s_.compiler_->Machine().offsets; }
+    double ManualResolution(int axis) const override { return s_.setup_->Resolution(axis); }
+    bool ManualFrontRef() const override { return s_.setup_->Origin().FrontRef; }
+    Rgb ManualPlotColour() const override { return s_.poll_->PlotColour(); }
+    bool ManualStartEnabled() const override { return s_.run_->StartEnabled(); }
+    bool ManualZAxisPresent() const override { return s_.run_->ZAxisPresent(); }
+    void ManualSendLimits() override { s_.setup_->SendMachineLimits(); }
+
+    // ---- the set-up ----
+    void StopRun() override { s_.run_->Stop(); }
+    void CheckZAxis() override { s_.run_->CheckZAxis(); }
+    StatusPoll& Poll() override { return *s_.poll_; }
+
+    // ---- the run list ----
+    bool RunOnce() const override { return s_.run_->RunOnce(); }
+    bool RunUnderWay() const override { return s_.run_->StopEnabled(); }
+    bool ListLocked() const override {
+        return !s_.run_->LoadClearEnabled() || s_.run_->Starting();
+    }
+    void SetStartEnabled(bool on) override { s_.run_->SetStartEnabled(on); }
+    void NextEntryChosen(int row, int runRow) override {
+        s_.streaming_->NextEntryChosen(row, runRow);
+    }
+    int NextEntryRow() const override { return s_.streaming_->State().NextRow; }
+
+    // ---- the streaming ----
+    bool StartEnabled() const override { return s_.run_->StartEnabled(); }
+    void SetStopEnabled(bool on) override { s_.run_->SetStopEnabled(on); }
+    int ParkingValue() const override { return s_.run_->ParkingValue(); }
+    bool EnaCorr() const override { return s_.run_->EnaCorr(); }
+
+    // ---- the run controls ----
+    int KeyPressed() const override { return s_.keyPressed_; }
+    void ClearKeyPressed() override { s_.keyPressed_ = 0; }
+
+  private:
+    Station& s_;
+};
+
+Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent)
+    : QObject(parent), link_(link), prompts_(prompts), wiring_(std::make_unique<Wiring>(*this)),
+      compiler_(std::make_unique<CompilerSession>(log_)),
+      poll_(std::make_unique<StatusPoll>(static_cast<StatusPollHost&>(*wiring_))),
+      setup_(std::make_unique<SetupControl>(*wiring_, *wiring_)),
+      list_(std::make_unique<RunListControl>(*wiring_, *wiring_)),
+      streaming_(std::make_unique<RunStreaming>(*wiring_, *wiring_, *list_, *setup_)),
+      run_(std::make_unique<RunControl>(*wiring_, *wiring_, *list_, *streaming_, *setup_,
+                                        *poll_)) {
+    connect(poll_.get(), &StatusPoll::messagesChanged, this, &Station::messagesChanged);
+    connect(run_.get(), &RunControl::changed, this, &Station::changed);
+    connect(list_.get(), &RunListControl::changed, this, &Station::changed);
+    connect(streaming_.get(), &RunStreaming::changed, this, &Station::changed);
+    timerKillPtalk1_.setInterval(2000);
+    connect(&timerKillPtalk1_, &QTimer::timeout, this, &Station::KillPtalk1Tick);
+    log_.SetPumpHook([this] { PumpEvents(); });
+    compiler_->SetPumpHook([this] { PumpEvents(); });
+    AttachCompileReport(*compiler_); // each compilation logs its cycle time and travel findings
+    barcode_ = MakeStationBarcode(*this);
+    noPublisher_ = std::make_unique<NoPositionPublisher>();
+    manual_ = std::make_unique<ManualControl>(static_cast<ManualHost&>(*wiring_), *noPublisher_);
+}
+
+Station::~Station() = default;
+
+StationDoors& Station::Doors() {
+    return *wiring_;
+}
+
+} // namespace kvn
