@@ -91,6 +91,7 @@ ProgressFigures RunProgress::Figures(double nowSec) const {
     const double now = finished_ ? finishedSec_ : nowSec;
     f.elapsedSec = std::max(0.0, now - startSec_);
     const int done = DoneLines();
+    f.done = done;
     if (finished_) {
         f.percent = 100;
         if (HasEstimate()) f.remainingSec = 0;

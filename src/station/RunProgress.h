@@ -15,6 +15,7 @@ struct ProgressFigures {
     int field = 0;
     int line = 0;              // compiled line executing (0 before the first)
     int lines = 0;             // compiled lines of the entry (without its end mark)
+    int done = 0;              // compiled lines completed (all of them once the entry finished)
     double percent = 0;        // 0..100
     double elapsedSec = 0;
     std::optional<double> remainingSec; // only with an estimate

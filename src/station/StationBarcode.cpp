@@ -6,8 +6,6 @@
 #include "barcode/BarcodeHost.h"
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
-#include "controller/OperatorPrompts.h"
-#include "station/PollPause.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -25,8 +23,7 @@ class StationBarcodeHost final : public BarcodeHost {
     bool ClearEnabled() const override { return s_.Run().LoadClearEnabled(); }
     void SetStartEnabled(bool on) override { s_.Run().SetStartEnabled(on); }
     void Message(const std::string& text, const std::string& title) override {
-        PollPause pause(s_);
-        s_.Prompts().Message(text, title);
+        s_.Doors().Message(text, title);
     }
     void PumpEvents() override {
         s_.PumpEvents();

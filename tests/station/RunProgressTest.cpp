@@ -16,17 +16,18 @@ TEST(RunProgress, BufferCountGivesTheExecutingLineAndPercentByLines) {
     struct Case {
         int pending;
         int line;
+        int done;
         double percent;
     };
     // Nine buffer lines taken; the count includes the one executing.
     const Case cases[] = {
-        {9, 0, 0},    // the parameters run
-        {8, 1, 0},    // line 1 runs, nothing done
-        {6, 3, 50},   // first command of line 3
-        {5, 3, 50},   // its second command: still line 3
-        {4, 4, 75},
-        {3, 4, 100},  // the tail runs: every program line is done
-        {0, 4, 100},
+        {9, 0, 0, 0},    // the parameters run
+        {8, 1, 0, 0},    // line 1 runs, nothing done
+        {6, 3, 2, 50},   // first command of line 3
+        {5, 3, 2, 50},   // its second command: still line 3
+        {4, 4, 3, 75},
+        {3, 4, 4, 100},  // the tail runs: every program line is done
+        {0, 4, 4, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pending);
@@ -39,6 +40,7 @@ TEST(RunProgress, BufferCountGivesTheExecutingLineAndPercentByLines) {
         EXPECT_EQ(f.row, 7);
         EXPECT_EQ(f.lines, 4);
         EXPECT_EQ(f.line, c.line);
+        EXPECT_EQ(f.done, c.done);
         EXPECT_DOUBLE_EQ(f.percent, c.percent);
         EXPECT_DOUBLE_EQ(f.elapsedSec, 12.5);
         EXPECT_FALSE(f.remainingSec.has_value());
@@ -70,6 +72,10 @@ TEST(RunProgress, RemainingTimeFollowsTheEstimateAndTheClockWithinALine) {
     p.Pending(4, 1201.0);
     EXPECT_DOUBLE_EQ(*p.Figures(1201.0).remainingSec, 40);
     EXPECT_DOUBLE_EQ(*p.Figures(1211.0).remainingSec, 30);
+    // The last line outlasts its estimate: the time reads 100 per cent, yet it is not done.
+    const ProgressFigures late = p.Figures(1400.0);
+    EXPECT_DOUBLE_EQ(late.percent, 100);
+    EXPECT_EQ(late.done, 3);
 }
 
 TEST(RunProgress, NeverMovesBackAndStopsTheClockWhenDone) {
@@ -86,6 +92,7 @@ TEST(RunProgress, NeverMovesBackAndStopsTheClockWhenDone) {
     EXPECT_DOUBLE_EQ(f.percent, 100);
     EXPECT_DOUBLE_EQ(f.elapsedSec, 80);
     EXPECT_DOUBLE_EQ(*f.remainingSec, 0);
+    EXPECT_EQ(f.done, 4);
 
     p.End();
     EXPECT_FALSE(p.Figures(500.0).active);

@@ -1,12 +1,8 @@
 #include "toolpath/run/StationPreviewHost.h"
 
-#include <algorithm>
-
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerLink.h"
-#include "controller/OperatorPrompts.h"
 #include "runlist/RunList.h"
-#include "station/PollPause.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -42,10 +38,7 @@ std::optional<PreviewRun> StationPreviewHost::Running() const {
     const ProgressFigures f = station_.Streaming().Progress();
     if (!f.active)
         return std::nullopt;
-    // The figures clamp the executing line to the last one; 100 per cent says that one is
-    // done too (the controller reported the program done, or ran all it took).
-    const int done = f.percent >= 100 ? f.lines : std::max(0, f.line - 1);
-    return PreviewRun{f.row, f.line, done};
+    return PreviewRun{f.row, f.line, f.done};
 }
 
 std::string StationPreviewHost::PositionReport() {
@@ -59,8 +52,7 @@ double StationPreviewHost::Resolution(int axis) const {
 }
 
 void StationPreviewHost::Message(const std::string& text, const std::string& title) {
-    PollPause pause(station_);
-    station_.Prompts().Message(text, title);
+    station_.Doors().Message(text, title);
 }
 
 } // namespace kvn
