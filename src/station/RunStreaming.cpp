@@ -48,8 +48,11 @@ std::string RunStreaming::RunPosition() const {
     const StreamState& s = stream_;
     int line = s.LineIndex + 1;
     if (!s.RotPending.empty()) line = std::max(1, s.RotPending.front().line);
-    return "run-list entry" + NumText(double(s.LoadedRow)) + " (" + NameOf(loadingSource_) +
-           "), line" + NumText(double(line));
+    const std::string entry =
+        "run-list entry" + NumText(double(s.LoadedRow)) + " (" + NameOf(loadingSource_) + ")";
+    // Past the program's last line only its closing commands are left.
+    if (line > CompiledLineCount(s.CompiledLines)) return entry + ", the end of its program";
+    return entry + ", line" + NumText(double(line));
 }
 
 // Sends the queued rotary-buffer commands in order; each leaves the queue once taken. False

@@ -72,6 +72,18 @@ class StreamingSafety : public StationFixture {
 
 } // namespace
 
+TEST_F(StreamingSafety, ALinkLostWithOnlyTheClosingCommandsLeftNamesTheProgramsEnd) {
+    StartVirtualRun();
+    onReceive_ = [this](const std::string& c) {
+        if (c == "P99=" + std::to_string(kLines - 1))
+            link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
+    };
+    for (int i = 0; i < 6 && !station_->Streaming().State().LinkHeld; ++i) Tick();
+    EXPECT_TRUE(station_->Streaming().State().LinkHeld);
+    EXPECT_TRUE(LogHas("run-list entry 1 (A.NC), the end of its program not sent"))
+        << station_->Log().Text();
+}
+
 TEST_F(StreamingSafety, ALineDroppedOnItsWayIsSentAgainWhenTheLinkIsBack) {
     StartVirtualRun();
     // The link drops right after the controller took P99=70: the next line never arrives.

@@ -16,7 +16,8 @@ CompileStatusFrame::CompileStatusFrame(CompileStatusLog& log, QWidget* anchor, Q
     setObjectName(QStringLiteral("FrameCmp"));
     msgCmp_->setObjectName(QStringLiteral("MsgCmp"));
     msgCmp_->setReadOnly(true);
-    msgCmp_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The box is small and an alarm names the entry and the line: wrap, so that it reads whole.
+    msgCmp_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     msgCmp_->viewport()->installEventFilter(this);
     setAutoFillBackground(true); // it covers the run-list frame, caption included
     auto* lay = new QVBoxLayout(this);
