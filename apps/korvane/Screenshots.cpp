@@ -12,7 +12,6 @@
 #include "browser/ui/ProgramSelectionWindow.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "controller/ui/MessagePanels.h"
-#include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
@@ -117,9 +116,9 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
     log.CmpMsg("GrayIfNotRed");
     Save(&w, dir, QStringLiteral("13-compilation-status"));
     log.Hide();
-    w.automatic()->compileFrame->sync();
+    Child<CompileStatusFrame>(&w, "FrameCmp")->sync();
 
-    RunListFileDialog* rl = w.runListDialog();
+    auto* rl = Child<RunListFileDialog>(&w, "LSRList");
     rl->open(false);
     Save(rl, dir, QStringLiteral("14-dialog-runlist-load"));
     rl->open(true);
@@ -140,7 +139,7 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
 
     // The program selection window on the demo's program directory, one program chosen and
     // copied to the clipboard.
-    ProgramSelectionWindow* ps = w.programWindow();
+    auto* ps = Child<ProgramSelectionWindow>(&w, "PrgBrowse");
     ps->open();
     ProgramBrowser& b = ps->browser();
     if (b.PrgPaths().Text(1, 1).empty()) {

@@ -22,7 +22,6 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "platform/AtomicFile.h"
-#include "runlist/ui/AutomaticPage.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/SystemPage.h"
 #include "widgets/GridView.h"
@@ -45,7 +44,7 @@ class MainWindowTest : public test::DemoWindowTest {
         QApplication::processEvents();
     }
 
-    GridView* runList() { return window_->automatic()->runList; }
+    GridView* runList() { return Child<GridView>("RunList"); }
     GridView* toolPars() { return Child<GridView>("ToolPars"); }
     QPoint CellCentre(GridView* v, int row, int col) {
         return v->visualRect(v->model()->index(row - 1, col - 1)).center();
@@ -62,12 +61,12 @@ TEST_F(MainWindowTest, F2RunsTheDemoListWithACyanRowAndF3StopsIt) {
     const QModelIndex cell = runList()->model()->index(row - 1, 1);
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
     EXPECT_FALSE(runList()->model()->flags(cell) & Qt::ItemIsEditable);
-    EXPECT_TRUE(window_->automatic()->btnStop->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>("BTNStop")->isEnabled());
 
     Key(Qt::Key_F3);
     EXPECT_EQ(station_->RunRow(), 0);
     EXPECT_FALSE(station_->ToPmacTimerActive());
-    EXPECT_FALSE(window_->automatic()->btnStop->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>("BTNStop")->isEnabled());
     EXPECT_EQ(runList()->model()->index(row - 1, 1).data(Qt::BackgroundRole).value<QColor>(),
               QColor(Qt::white));
 }

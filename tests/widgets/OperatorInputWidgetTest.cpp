@@ -21,7 +21,6 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "platform/AtomicFile.h"
-#include "runlist/ui/AutomaticPage.h"
 #include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
 #include "widgets/GridView.h"
@@ -56,7 +55,8 @@ class OperatorInputWidgetTest : public test::DemoWindowTest {
 };
 
 TEST_F(OperatorInputWidgetTest, ShiftAndLettersTypeCapitalsIntoTheRunList) {
-    GridView* list = window_->automatic()->runList;
+    GridView* list = Child<GridView>("RunList");
+    auto* parkX = Child<QCheckBox>("ParkX");
     auto inList = [list] {
         QWidget* f = QApplication::focusWidget();
         return f == list || list->isAncestorOf(f);
@@ -64,10 +64,10 @@ TEST_F(OperatorInputWidgetTest, ShiftAndLettersTypeCapitalsIntoTheRunList) {
     // Elsewhere on the run tab, Shift with the letter in one event (the Shift itself went to
     // another window): the focus moves and the capital still arrives.
     list->setActiveCell(1, 2);
-    window_->automatic()->parkX->setFocus();
+    parkX->setFocus();
     QApplication::processEvents();
     QKeyEvent d(QEvent::KeyPress, Qt::Key_D, Qt::ShiftModifier, QStringLiteral("D"));
-    QApplication::sendEvent(window_->automatic()->parkX, &d);
+    QApplication::sendEvent(parkX, &d);
     QApplication::processEvents();
     EXPECT_TRUE(inList());
     // Shift pressed again for each further letter, in the open cell editor: it stays open.
@@ -77,7 +77,7 @@ TEST_F(OperatorInputWidgetTest, ShiftAndLettersTypeCapitalsIntoTheRunList) {
 
     // The usual way: Shift goes down first and takes the focus to the list.
     list->setActiveCell(2, 2);
-    window_->automatic()->parkX->setFocus();
+    parkX->setFocus();
     QApplication::processEvents();
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
     QApplication::processEvents();

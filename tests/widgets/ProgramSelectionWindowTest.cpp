@@ -22,7 +22,6 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "runlist/RunList.h"
-#include "runlist/ui/AutomaticPage.h"
 #include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -62,7 +61,7 @@ class ProgramSelectionWindowTest : public ::testing::Test {
         station_.reset();
     }
 
-    GridView* runList() { return window_->automatic()->runList; }
+    GridView* runList() { return window_->findChild<GridView*>(QStringLiteral("RunList")); }
     ProgramSelectionWindow* dialog() {
         return window_->findChild<ProgramSelectionWindow*>(QStringLiteral("PrgBrowse"));
     }

@@ -18,7 +18,6 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
-#include "runlist/ui/AutomaticPage.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
@@ -38,7 +37,8 @@ class RunTabTest : public test::DemoWindowTest {
         QApplication::processEvents();
     }
 
-    GridView* runList() { return window_->automatic()->runList; }
+    GridView* runList() { return Child<GridView>("RunList"); }
+    RunListFileDialog* runListDialog() { return Child<RunListFileDialog>("LSRList"); }
 };
 
 TEST_F(RunTabTest, TheTabsPassTheFocusToTheRunListOnTheRunTabOnly) {
@@ -54,7 +54,7 @@ TEST_F(RunTabTest, TheTabsPassTheFocusToTheRunListOnTheRunTabOnly) {
 }
 
 TEST_F(RunTabTest, F9AndF8FollowTheirControls) {
-    RunListFileDialog* dialog = window_->runListDialog();
+    RunListFileDialog* dialog = runListDialog();
     Key(Qt::Key_F9);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->saveMode());
@@ -87,7 +87,7 @@ TEST_F(RunTabTest, AListWithUnknownFieldCodesIsNamedAndNeverStarts) {
     std::ofstream(home_ + "runlists/Odd", std::ios::binary)
         << "programs/,SHELF,QQ,,,,\nprograms/,GABLE,s,,,,\n";
     Key(Qt::Key_F9);
-    RunListFileDialog* dialog = window_->runListDialog();
+    RunListFileDialog* dialog = runListDialog();
     auto items = dialog->rLst->findItems(QStringLiteral("Odd"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     dialog->rLst->setCurrentItem(items[0]);

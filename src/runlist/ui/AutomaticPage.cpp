@@ -1,95 +1,208 @@
 #include "runlist/ui/AutomaticPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "browser/ui/ProgramSelectionWindow.h"
 #include "runlist/ui/ProgressStrip.h"
+#include "runlist/ui/RunListFileDialog.h"
 #include "shell/ui/CompileStatusFrame.h"
+#include "station/KeyMap.h"
+#include "station/Station.h"
+#include "toolpath/ui/PreviewOpener.h"
 #include "widgets/Controls.h"
 #include "widgets/GridView.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 
-AutomaticPage::AutomaticPage(Grid& grid, CompileStatusLog& log, QWidget* parent)
-    : QWidget(parent) {
-    runList = new GridView(grid, this);
-    runList->setObjectName(QStringLiteral("RunList"));
+AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
+    : QWidget(parent), station_(station) {
+    runList_ = new GridView(station_.RunList(), this);
+    runList_->setObjectName(QStringLiteral("RunList"));
     const int widths[] = {90, 86, 38, 120, 70, 66, 62};
-    for (int c = 0; c < 7; ++c) runList->setColumnWidth(c, widths[c]);
-    runList->verticalHeader()->setFixedWidth(26);
+    for (int c = 0; c < 7; ++c) runList_->setColumnWidth(c, widths[c]);
+    runList_->verticalHeader()->setFixedWidth(26);
 
     // Run-list files: Load, Save, Clear and the name of the last list.
-    runListFrame = new QGroupBox(QStringLiteral("Run List"), this);
-    btnLoad = Button("Load (f9)", "LoadLst", runListFrame);
-    btnSave = Button("Save (f10)", "SaveLst", runListFrame);
-    btnClear = Button("Clear", "BtnClr", runListFrame);
-    lstName = new QLabel(runListFrame);
-    lstName->setObjectName(QStringLiteral("LstName"));
-    lstName->setFrameShape(QFrame::Panel);
-    lstName->setFrameShadow(QFrame::Sunken);
-    lstName->setAlignment(Qt::AlignCenter);
-    auto* fl = new QGridLayout(runListFrame);
-    fl->addWidget(btnLoad, 0, 0);
-    fl->addWidget(btnSave, 0, 1);
-    fl->addWidget(btnClear, 0, 2);
-    fl->addWidget(lstName, 1, 0, 1, 3);
+    runListFrame_ = new QGroupBox(QStringLiteral("Run List"), this);
+    btnLoad_ = Button("Load (f9)", "LoadLst", runListFrame_);
+    btnSave_ = Button("Save (f10)", "SaveLst", runListFrame_);
+    btnClear_ = Button("Clear", "BtnClr", runListFrame_);
+    lstName_ = new QLabel(runListFrame_);
+    lstName_->setObjectName(QStringLiteral("LstName"));
+    lstName_->setFrameShape(QFrame::Panel);
+    lstName_->setFrameShadow(QFrame::Sunken);
+    lstName_->setAlignment(Qt::AlignCenter);
+    auto* fl = new QGridLayout(runListFrame_);
+    fl->addWidget(btnLoad_, 0, 0);
+    fl->addWidget(btnSave_, 0, 1);
+    fl->addWidget(btnClear_, 0, 2);
+    fl->addWidget(lstName_, 1, 0, 1, 3);
 
     // Run controls.
     auto* controls = new QWidget(this);
-    btnStart = Button("Start (f2)", "BTNStart", controls);
-    btnStart->setToolTip(QStringLiteral(" Compile programs in list and Start Machine "));
-    btnStop = Button("Stop (f3)", "BTNStop", controls);
-    btnHold = Button("Hold (f4)", "BtnHold", controls);
-    btnCompile = Button("Compile", "BtnCompile", controls);
-    btnStart->setEnabled(false);
-    btnStop->setEnabled(false);
-    for (auto* b : {btnStart, btnStop, btnHold, btnCompile}) b->setMinimumHeight(34);
+    btnStart_ = Button("Start (f2)", "BTNStart", controls);
+    btnStart_->setToolTip(QStringLiteral(" Compile programs in list and Start Machine "));
+    btnStop_ = Button("Stop (f3)", "BTNStop", controls);
+    btnHold_ = Button("Hold (f4)", "BtnHold", controls);
+    btnCompile_ = Button("Compile", "BtnCompile", controls);
+    btnStart_->setEnabled(false);
+    btnStop_->setEnabled(false);
+    for (auto* b : {btnStart_, btnStop_, btnHold_, btnCompile_}) b->setMinimumHeight(34);
     auto* cl = new QGridLayout(controls);
     cl->setContentsMargins(0, 6, 0, 0);
-    cl->addWidget(btnStart, 0, 0);
-    cl->addWidget(btnStop, 0, 1);
-    cl->addWidget(btnHold, 1, 0);
-    cl->addWidget(btnCompile, 1, 1);
-    btnPreview = Button("Preview (f5)", "BtnPreview", controls);
-    cl->addWidget(btnPreview, 2, 0, 1, 2);
+    cl->addWidget(btnStart_, 0, 0);
+    cl->addWidget(btnStop_, 0, 1);
+    cl->addWidget(btnHold_, 1, 0);
+    cl->addWidget(btnCompile_, 1, 1);
+    btnPreview_ = Button("Preview (f5)", "BtnPreview", controls);
+    cl->addWidget(btnPreview_, 2, 0, 1, 2);
 
     auto* parking = new QGroupBox(QStringLiteral("Head Parking"), this);
-    parkX = new QCheckBox(QStringLiteral("X (f7)"), parking);
-    parkX->setObjectName(QStringLiteral("ParkX"));
-    parkY = new QCheckBox(QStringLiteral("Y (f8)"), parking);
-    parkY->setObjectName(QStringLiteral("ParkY"));
-    parkX->setChecked(true);
-    parkY->setChecked(true);
+    parkX_ = new QCheckBox(QStringLiteral("X (f7)"), parking);
+    parkX_->setObjectName(QStringLiteral("ParkX"));
+    parkY_ = new QCheckBox(QStringLiteral("Y (f8)"), parking);
+    parkY_->setObjectName(QStringLiteral("ParkY"));
+    parkX_->setChecked(true);
+    parkY_->setChecked(true);
     auto* pl = new QHBoxLayout(parking);
-    pl->addWidget(parkX);
-    pl->addWidget(parkY);
-    runOnce = new QCheckBox(QStringLiteral("Run Each Once"), this);
-    runOnce->setObjectName(QStringLiteral("RunOnce"));
+    pl->addWidget(parkX_);
+    pl->addWidget(parkY_);
+    runOnce_ = new QCheckBox(QStringLiteral("Run Each Once"), this);
+    runOnce_->setObjectName(QStringLiteral("RunOnce"));
     auto* side = new QVBoxLayout;
     side->addWidget(parking);
-    side->addWidget(runOnce);
+    side->addWidget(runOnce_);
     side->addStretch();
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(runListFrame, 5);
+    bottom->addWidget(runListFrame_, 5);
     bottom->addWidget(controls, 4);
     bottom->addLayout(side, 2);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
-    progress = new ProgressStrip(this);
-    lay->addWidget(runList, 1);
-    lay->addWidget(progress);
+    progress_ = new ProgressStrip(this);
+    lay->addWidget(runList_, 1);
+    lay->addWidget(progress_);
     lay->addLayout(bottom);
 
     // Not in the layout: it takes the run-list frame's place when a message arrives.
-    compileFrame = new CompileStatusFrame(log, runListFrame, this);
+    compileFrame_ = new CompileStatusFrame(station_.Log(), runListFrame_, this);
+
+    runListDialog_ = new RunListFileDialog(station_, this);
+    programWindow_ = new ProgramSelectionWindow(station_, this);
+    preview_ = new PreviewOpener(station_, this);
+
+    bind();
+    bindRunList();
+    sync();
+}
+
+void AutomaticPage::bind() {
+    connect(btnStart_, &QPushButton::clicked, this, [this] { station_.Start(); });
+    connect(btnStop_, &QPushButton::clicked, this, [this] { station_.Stop(); });
+    connect(btnHold_, &QPushButton::clicked, this, [this] { station_.Hold(); });
+    connect(btnCompile_, &QPushButton::clicked, this, [this] { station_.CompileButton(); });
+    connect(btnPreview_, &QPushButton::clicked, preview_, &PreviewOpener::Open);
+    connect(btnClear_, &QPushButton::clicked, this, [this] { station_.ClearButton(); });
+    connect(btnLoad_, &QPushButton::clicked, this, [this] { openRunListDialog(false); });
+    connect(btnSave_, &QPushButton::clicked, this, [this] { openRunListDialog(true); });
+    connect(parkX_, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkX(on); });
+    connect(parkY_, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkY(on); });
+    connect(runOnce_, &QCheckBox::clicked, this, [this](bool on) { station_.SetRunOnce(on); });
+    connect(compileFrame_, &CompileStatusFrame::hidden, this, [this] { station_.PumpEvents(); });
+
+    connect(&station_, &Station::changed, this, &AutomaticPage::sync);
+    connect(&station_, &Station::programDialogRequested, programWindow_,
+            &ProgramSelectionWindow::open);
+    connect(&station_, &Station::runListDialogRequested, this, &AutomaticPage::openRunListDialog);
+}
+
+void AutomaticPage::bindRunList() {
+    GridView* rl = runList_;
+    connect(rl, &GridView::leaveCell, this, [this] { station_.CellLeft(); });
+    connect(rl, &GridView::change, this, [this] { station_.RunListEdited(); });
+    connect(rl, &GridView::click, this, [this](int row, int col) {
+        if (col == 0 && row >= 1) station_.RowHeadingClicked(row);
+    });
+    connect(rl, &GridView::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers mods, bool* consumed) {
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    station_.EnterKeyDown();
+                } else if (key == Qt::Key_Delete) {
+                    station_.DeleteKey((mods & Qt::ShiftModifier) != 0);
+                    *consumed = true;
+                } else if (key == Qt::Key_Insert) {
+                    station_.InsertKey();
+                    *consumed = true;
+                }
+                runList_->sync();
+            });
+    connect(rl, &GridView::keyPress, this, [this](int ascii) {
+        if (ascii == 13) station_.EnterKeyPress();
+        runList_->sync();
+    });
+
+    connect(&station_, &Station::runListChanged, rl, &GridView::sync);
+    connect(&station_, &Station::focusRunListRequested, this, &AutomaticPage::focusRunList);
+    connect(&station_, &Station::scrollRunListRequested, this, [this](int row) {
+        runList_->scrollTo(runList_->model()->index(row - 1, 0), QAbstractItemView::PositionAtTop);
+    });
+}
+
+void AutomaticPage::sync() {
+    btnStart_->setEnabled(station_.StartEnabled());
+    btnStop_->setEnabled(station_.StopEnabled());
+    btnLoad_->setEnabled(station_.LoadClearEnabled());
+    btnClear_->setEnabled(station_.LoadClearEnabled());
+    btnCompile_->setEnabled(station_.CompileEnabled());
+    const QSignalBlocker bx(parkX_), by(parkY_), bo(runOnce_);
+    parkX_->setChecked(station_.ParkX());
+    parkY_->setChecked(station_.ParkY());
+    runOnce_->setChecked(station_.RunOnce());
+    lstName_->setText(ToQ(station_.LstName()));
+    runList_->sync();
+    progress_->Show(station_.Progress());
+}
+
+void AutomaticPage::carryOut(const KeyResult& r) {
+    // The station itself answers the tab's other keys (it asks for the run-list dialog and
+    // the focus through its signals).
+    if (r.Has(KeyAction::Preview)) preview_->Open();
+}
+
+bool AutomaticPage::runListHasFocus() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == runList_ || runList_->isAncestorOf(f));
+}
+
+void AutomaticPage::focusRunList() {
+    if (!runListHasFocus()) runList_->setFocus();
+}
+
+void AutomaticPage::typeIntoRunList(const QKeyEvent& k) {
+    QKeyEvent typed(QEvent::KeyPress, k.key(), k.modifiers(), k.text(), k.isAutoRepeat(),
+                    k.count());
+    QApplication::sendEvent(runList_, &typed);
+}
+
+void AutomaticPage::windowClosing() {
+    runListDialog_->hide();
+}
+
+void AutomaticPage::openRunListDialog(bool save) {
+    runListDialog_->open(save);
+    runList_->setFocus();
 }
 
 } // namespace kvn

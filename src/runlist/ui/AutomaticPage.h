@@ -1,42 +1,74 @@
 #pragma once
-// The "Automatic" tab: the run list grid, the run controls, the run-list file buttons and
-// the compilation status frame over them. Layout only; the window binds it to the station.
+// The "Automatic" tab: the run list grid, the run controls, the run-list file buttons, the
+// progress strip and the compilation status frame over them. The page binds its controls to
+// the station, follows the station's state and owns the windows it opens: the run-list file
+// dialog, the program selection window and the preview.
 #include <QWidget>
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
 namespace kvn {
 
 class CompileStatusFrame;
-class CompileStatusLog;
-class Grid;
 class GridView;
+class PreviewOpener;
+class ProgramSelectionWindow;
 class ProgressStrip;
+class RunListFileDialog;
+class Station;
+struct KeyResult;
 
 class AutomaticPage : public QWidget {
     Q_OBJECT
 public:
-    AutomaticPage(Grid& runList, CompileStatusLog& log, QWidget* parent = nullptr);
+    // The station outlives the page.
+    AutomaticPage(Station& station, QWidget* parent = nullptr);
 
-    GridView* runList;
-    QPushButton* btnStart;   // BTNStart
-    QPushButton* btnStop;    // BTNStop
-    QPushButton* btnHold;    // BtnHold
-    QPushButton* btnCompile;
-    QPushButton* btnPreview; // the toolpath of the active entry
-    QPushButton* btnLoad;    // LoadLst
-    QPushButton* btnSave;    // SaveLst
-    QPushButton* btnClear;   // BtnClr
-    QCheckBox* parkX;
-    QCheckBox* parkY;
-    QCheckBox* runOnce;
-    QLabel* lstName;
-    QGroupBox* runListFrame;
-    CompileStatusFrame* compileFrame;
-    ProgressStrip* progress; // under the run list, above the controls
+    // Shows the station's state: enabled buttons, the boxes, the list's name, the grid and
+    // the progress. The window calls it after every key as well, since a key's action need
+    // not announce itself.
+    void sync();
+    // The tab's own actions of a key (the preview).
+    void carryOut(const KeyResult& r);
+
+    bool runListHasFocus() const;
+    // Inside the list already (an open cell editor among it) the focus stays: moving it would
+    // close the editor and lose the key being typed.
+    void focusRunList();
+    // A key that arrived elsewhere but belongs to the run list (the capital typed with Shift).
+    void typeIntoRunList(const QKeyEvent& k);
+    // The window closes: the run-list dialog, which stays on top, goes with it.
+    void windowClosing();
+
+private:
+    void bind();
+    void bindRunList();
+    void openRunListDialog(bool save);
+
+    Station& station_;
+    GridView* runList_;
+    QPushButton* btnStart_;   // BTNStart
+    QPushButton* btnStop_;    // BTNStop
+    QPushButton* btnHold_;    // BtnHold
+    QPushButton* btnCompile_;
+    QPushButton* btnPreview_; // the toolpath of the active entry
+    QPushButton* btnLoad_;    // LoadLst
+    QPushButton* btnSave_;    // SaveLst
+    QPushButton* btnClear_;   // BtnClr
+    QCheckBox* parkX_;
+    QCheckBox* parkY_;
+    QCheckBox* runOnce_;
+    QLabel* lstName_;
+    QGroupBox* runListFrame_;
+    CompileStatusFrame* compileFrame_;
+    ProgressStrip* progress_; // under the run list, above the controls
+    RunListFileDialog* runListDialog_;
+    ProgramSelectionWindow* programWindow_;
+    PreviewOpener* preview_;
 };
 
 } // namespace kvn

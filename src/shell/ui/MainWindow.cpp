@@ -1,34 +1,24 @@
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "browser/ui/ProgramSelectionWindow.h"
 #include "controller/ControllerLink.h"
 #include "controller/ui/MessagePanels.h"
 #include "history/ui/HistoryPage.h"
 #include "runlist/ui/AutomaticPage.h"
-#include "runlist/ui/ProgressStrip.h"
-#include "runlist/ui/RunListFileDialog.h"
 #include "setup/SetupPages.h"
 #include "station/StationSetupHost.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/SystemPage.h"
 #include "shell/ui/AboutBox.h"
-#include "shell/ui/CompileStatusFrame.h"
 #include "widgets/GridView.h"
 #include "widgets/Latin1.h"
 #include "shell/ui/Logo.h"
@@ -37,7 +27,6 @@
 #include "manual/ManualControl.h"
 #include "manual/ui/ManualPage.h"
 #include "station/Station.h"
-#include "toolpath/ui/PreviewOpener.h"
 
 namespace kvn {
 
@@ -46,11 +35,6 @@ namespace {
 // The window's fixed client size at 96 dots per inch; Qt scales it on denser screens.
 constexpr int kWidth = 800;
 constexpr int kHeight = 567;
-
-void Step(QTabWidget* tabs, int delta) {
-    const int i = tabs->currentIndex() + delta;
-    if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
-}
 
 } // namespace
 
@@ -68,7 +52,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 
     mainTab_ = new QTabWidget(this);
     mainTab_->setObjectName(QStringLiteral("MainTab"));
-    automatic_ = new AutomaticPage(station_.RunList(), station_.Log());
+    automatic_ = new AutomaticPage(station_);
     digIo_->SetFunctionDir([this] { return station_.FunPath(); });
     digIo_->SetPumpHook([this] { station_.PumpEvents(); });
     manual_ = new ManualPage(station_.Manual(), *digIo_, *commandLine_);
@@ -117,33 +101,15 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     lay->addLayout(right);
     sysPanel_->setFixedWidth(196);
 
-    runListDialog_ = new RunListFileDialog(station_, this);
-    programWindow_ = new ProgramSelectionWindow(station_, this);
-    preview_ = new PreviewOpener(station_, this);
-
-    bindAutomatic();
     connect(system_, &SystemPage::linkSettingsClosed, this,
             [this] { setVirtualController(station_.Link().IsVirtual()); });
     connect(mainTab_, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
-    connect(&station_, &Station::changed, this, &MainWindow::syncControls);
     connect(&station_, &Station::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
     connect(&station_, &Station::releaseFreeAxesRequested, &station_.Manual(),
             &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,
             [this] { setWindowTitle(ToQ(station_.Title())); });
-    connect(&station_, &Station::runListChanged, automatic_->runList, &GridView::sync);
-    connect(&station_, &Station::focusRunListRequested, this, &MainWindow::focusRunList);
-    connect(&station_, &Station::scrollRunListRequested, this, [this](int row) {
-        automatic_->runList->scrollTo(automatic_->runList->model()->index(row - 1, 0),
-                                      QAbstractItemView::PositionAtTop);
-    });
-    connect(&station_, &Station::programDialogRequested, programWindow_,
-            &ProgramSelectionWindow::open);
-    connect(&station_, &Station::runListDialogRequested, this, [this](bool save) {
-        runListDialog_->open(save);
-        automatic_->runList->setFocus();
-    });
 
     // Key preview: every key of the window passes the keyboard map first.
     qApp->installEventFilter(this);
@@ -151,7 +117,6 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     connect(&viewSync_, &QTimer::timeout, this, &MainWindow::syncVisibleGrids);
     viewSync_.start();
 
-    syncControls();
     syncMessages();
 }
 
@@ -181,70 +146,6 @@ void MainWindow::showAboutBox() {
     if (polling) station_.Poll().SetTimerMsgEnabled(true);
 }
 
-// ---- Automatic tab ----
-
-void MainWindow::bindAutomatic() {
-    AutomaticPage* a = automatic_;
-    GridView* rl = a->runList;
-    connect(rl, &GridView::leaveCell, this, [this] { station_.CellLeft(); });
-    connect(rl, &GridView::change, this, [this] { station_.RunListEdited(); });
-    connect(rl, &GridView::click, this, [this](int row, int col) {
-        if (col == 0 && row >= 1) station_.RowHeadingClicked(row);
-    });
-    connect(rl, &GridView::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers mods, bool* consumed) {
-                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    station_.EnterKeyDown();
-                } else if (key == Qt::Key_Delete) {
-                    station_.DeleteKey((mods & Qt::ShiftModifier) != 0);
-                    *consumed = true;
-                } else if (key == Qt::Key_Insert) {
-                    station_.InsertKey();
-                    *consumed = true;
-                }
-                automatic_->runList->sync();
-            });
-    connect(rl, &GridView::keyPress, this, [this](int ascii) {
-        if (ascii == 13) station_.EnterKeyPress();
-        automatic_->runList->sync();
-    });
-
-    connect(a->btnStart, &QPushButton::clicked, this, [this] { station_.Start(); });
-    connect(a->btnStop, &QPushButton::clicked, this, [this] { station_.Stop(); });
-    connect(a->btnHold, &QPushButton::clicked, this, [this] { station_.Hold(); });
-    connect(a->btnCompile, &QPushButton::clicked, this, [this] { station_.CompileButton(); });
-    connect(a->btnPreview, &QPushButton::clicked, preview_, &PreviewOpener::Open);
-    connect(a->btnClear, &QPushButton::clicked, this, [this] { station_.ClearButton(); });
-    connect(a->btnLoad, &QPushButton::clicked, this, [this] {
-        runListDialog_->open(false);
-        automatic_->runList->setFocus();
-    });
-    connect(a->btnSave, &QPushButton::clicked, this, [this] {
-        runListDialog_->open(true);
-        automatic_->runList->setFocus();
-    });
-    connect(a->parkX, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkX(on); });
-    connect(a->parkY, &QCheckBox::clicked, this, [this](bool on) { station_.SetParkY(on); });
-    connect(a->runOnce, &QCheckBox::clicked, this, [this](bool on) { station_.SetRunOnce(on); });
-    connect(a->compileFrame, &CompileStatusFrame::hidden, this, [this] { station_.PumpEvents(); });
-}
-
-void MainWindow::syncControls() {
-    AutomaticPage* a = automatic_;
-    a->btnStart->setEnabled(station_.StartEnabled());
-    a->btnStop->setEnabled(station_.StopEnabled());
-    a->btnLoad->setEnabled(station_.LoadClearEnabled());
-    a->btnClear->setEnabled(station_.LoadClearEnabled());
-    a->btnCompile->setEnabled(station_.CompileEnabled());
-    const QSignalBlocker bx(a->parkX), by(a->parkY), bo(a->runOnce);
-    a->parkX->setChecked(station_.ParkX());
-    a->parkY->setChecked(station_.ParkY());
-    a->runOnce->setChecked(station_.RunOnce());
-    a->lstName->setText(ToQ(station_.LstName()));
-    a->runList->sync();
-    a->progress->Show(station_.Progress());
-}
-
 void MainWindow::syncMessages() {
     sysPanel_->sync();
     machPanel_->sync();
@@ -263,7 +164,7 @@ void MainWindow::tabChanged(int index) {
     station_.TabChanged(static_cast<MainTab>(index));
     switch (static_cast<MainTab>(index)) {
     case MainTab::Automatic:
-        automatic_->runList->setFocus();
+        automatic_->focusRunList();
         break;
     case MainTab::Manual:
         manual_->manSub->setFocus();
@@ -284,7 +185,7 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
     // The tabs taking the focus on the run tab pass it on to the run list.
     if (e->type() == QEvent::FocusIn && (o == mainTab_ || o == mainTab_->tabBar()) &&
         mainTab_->currentIndex() == int(MainTab::Automatic)) {
-        QTimer::singleShot(0, automatic_->runList, [this] { automatic_->runList->setFocus(); });
+        QTimer::singleShot(0, automatic_, [this] { automatic_->focusRunList(); });
         return false;
     }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
@@ -306,51 +207,27 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
         if (k->isAutoRepeat()) return false;
         return station_.KeyUp(k->key(), k->modifiers(), ctx).consumed;
     }
-    const bool wasInRunList = runListHasFocus();
+    const bool wasInRunList = automatic_->runListHasFocus();
     const KeyResult r = station_.KeyDown(k->key(), k->modifiers(), ctx);
     carryOut(r);
+    automatic_->carryOut(r);
     manual_->carryOut(r, k->key(), k->modifiers());
-    syncControls();
+    automatic_->sync();
     // Shift moves the focus to the run list; the capital typed with it belongs there too.
     if (r.Has(KeyAction::FocusRunList) && !wasInRunList && !r.consumed && !k->text().isEmpty() &&
         k->text().at(0).isPrint()) {
-        QKeyEvent typed(QEvent::KeyPress, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
-                        k->count());
-        QApplication::sendEvent(automatic_->runList, &typed);
+        automatic_->typeIntoRunList(*k);
         return true;
     }
     return r.consumed;
 }
 
-bool MainWindow::runListHasFocus() const {
-    QWidget* f = QApplication::focusWidget();
-    GridView* list = automatic_->runList;
-    return f && (f == list || list->isAncestorOf(f));
-}
-
-void MainWindow::focusRunList() {
-    // Inside the list already (an open cell editor among it) the focus stays: moving it would
-    // close the editor and lose the key being typed.
-    if (!runListHasFocus()) automatic_->runList->setFocus();
-}
-
 void MainWindow::carryOut(const KeyResult& r) {
     for (KeyAction a : r.actions) {
         switch (a) {
-        case KeyAction::FocusRunList:
-            focusRunList();
-            break;
         case KeyAction::PrevTab:
         case KeyAction::NextTab:
             mainTab_->setCurrentIndex(static_cast<int>(r.tab));
-            break;
-        case KeyAction::LoadRunListDialog:
-        case KeyAction::SaveRunListDialog:
-            runListDialog_->open(a == KeyAction::SaveRunListDialog);
-            automatic_->runList->setFocus();
-            break;
-        case KeyAction::Preview:
-            preview_->Open();
             break;
         case KeyAction::OutputToggleMode:
             digIo_->SetMode(OutputMode::Toggle);
@@ -377,14 +254,14 @@ void MainWindow::carryOut(const KeyResult& r) {
             system_->stepPage(+1);
             break;
         default:
-            break; // the station's own actions, and the manual control's (its widgets)
+            break; // the station's own actions and the pages' (their widgets)
         }
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     closing_ = true;
-    runListDialog_->hide();
+    automatic_->windowClosing();
     saveOnClose();
     station_.Unload();
     e->accept();

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the four tabs, the two message panels and the logo over one Station.
-// It shows the station's state and forwards events to it; key preview sends every key of
-// the window through the station's keyboard map first.
+// Each page binds itself to the station; the window keeps what spans the tabs: the key
+// preview, which sends every key of the window through the station's keyboard map first,
+// the changes of tab and the closing.
 #include <QTimer>
 #include <QWidget>
 
@@ -15,14 +16,10 @@ namespace kvn {
 class AutomaticPage;
 class CommandLine;
 class DigIo;
-class GridView;
 class LogoLabel;
 class MachineMessagesPanel;
 class ManualPage;
 class ParametersPage;
-class PreviewOpener;
-class ProgramSelectionWindow;
-class RunListFileDialog;
 class SetupPages;
 class Station;
 class StationSetupHost;
@@ -44,14 +41,11 @@ class MainWindow : public QWidget {
 
     Station& station() { return station_; }
     QTabWidget* mainTab() const { return mainTab_; }
-    AutomaticPage* automatic() const { return automatic_; }
     ManualPage* manual() const { return manual_; }
     ParametersPage* parameters() const { return parameters_; }
     SystemPage* system() const { return system_; }
     MachineMessagesPanel* machineMessages() const { return machPanel_; }
-    RunListFileDialog* runListDialog() const { return runListDialog_; }
     LogoLabel* logo() const { return logo_; }
-    ProgramSelectionWindow* programWindow() const { return programWindow_; }
     // The logic of the Parameters and System tabs' set-up pages.
     SetupPages& setupPages() { return *setup_; }
 
@@ -60,15 +54,11 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* e) override;
 
   private:
-    void bindAutomatic();
-    void syncControls();
     void syncMessages();
     void syncVisibleGrids();
     void tabChanged(int index);
     void carryOut(const KeyResult& r);
     void saveOnClose();
-    bool runListHasFocus() const;
-    void focusRunList();
 
     Station& station_;
     std::unique_ptr<StationSetupHost> setupHost_;
@@ -84,9 +74,6 @@ class MainWindow : public QWidget {
     MachineMessagesPanel* machPanel_;
     LogoLabel* logo_;
     QLabel* virtualLabel_;
-    RunListFileDialog* runListDialog_;
-    ProgramSelectionWindow* programWindow_;
-    PreviewOpener* preview_;
     QTimer viewSync_;                    // catches grid changes the station did not announce
     bool closing_ = false;
 };

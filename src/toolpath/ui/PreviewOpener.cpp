@@ -7,7 +7,7 @@
 namespace kvn {
 
 PreviewOpener::PreviewOpener(Station& station, QWidget* owner)
-    : QObject(owner), session_(station), owner_(owner) {
+    : QObject(owner), host_(station), session_(host_), owner_(owner) {
     connect(&session_, &PreviewSession::runStateChanged, this, [this] {
         if (window_)
             window_->SetRunState(session_.DoneLine(), session_.Head());

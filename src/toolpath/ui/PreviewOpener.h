@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "toolpath/run/PreviewSession.h"
+#include "toolpath/run/StationPreviewHost.h"
 
 class QWidget;
 
@@ -24,6 +25,7 @@ class PreviewOpener : public QObject {
     PreviewSession& Session() { return session_; }
 
   private:
+    StationPreviewHost host_;
     PreviewSession session_;
     QWidget* owner_;
     QPointer<PreviewWindow> window_;

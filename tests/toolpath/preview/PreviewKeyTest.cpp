@@ -15,7 +15,6 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "runlist/RunList.h"
-#include "runlist/ui/AutomaticPage.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
@@ -38,8 +37,9 @@ class PreviewKeyTest : public test::DemoWindowTest {
     bool PreviewShown() { return Preview() && Preview()->isVisible(); }
     void ActiveRow(int row) {
         station_->RunList().SetActive(row, ColProgram);
-        window_->automatic()->runList->sync();
-        window_->automatic()->runList->setFocus();
+        GridView* list = Child<GridView>("RunList");
+        list->sync();
+        list->setFocus();
     }
 };
 

@@ -1,20 +1,21 @@
-// The preview's station side: the active entry compiled first when stale (and only then),
-// rows that cannot be shown refused with a message, and the running entry followed: the
-// executing line and the head's position.
+// The preview's station side: rows that cannot be shown refused with a message (nothing
+// compiled while a compilation runs), the active entry compiled first when stale (and only
+// then), and the running entry followed from the station's progress: the lines done and the
+// head at the axis of the tool the executing line runs with, only for the row shown.
 #include <QCoreApplication>
 
+#include <fstream>
+#include <functional>
+
+#include "machine/MachineSetup.h"
 #include "station/StationFixture.h"
+#include "toolpath/run/PreviewHost.h"
 #include "toolpath/run/PreviewSession.h"
+#include "toolpath/run/StationPreviewHost.h"
 
 namespace kvn::test {
 
-TEST(PreviewFollow, ExecutingLineAndHeadPosition) {
-    struct Case {
-        int lastTaken, pending, line;
-    } lines[] = {{120, 50, 70}, {120, 0, 120}, {3, 9, 0}, {10, -1, 10}};
-    for (const auto& c : lines)
-        EXPECT_EQ(ExecutingLine(c.lastTaken, c.pending), c.line) << c.lastTaken << " " << c.pending;
-
+TEST(PreviewFollow, HeadFromThePositionReport) {
     const auto head = HeadFromReport("15000 -2500 0\r", 10, 100);
     ASSERT_TRUE(head);
     EXPECT_DOUBLE_EQ(head->x, 1500);
@@ -22,6 +23,127 @@ TEST(PreviewFollow, ExecutingLineAndHeadPosition) {
     EXPECT_FALSE(HeadFromReport("", 10, 10));
     EXPECT_FALSE(HeadFromReport("15000", 10, 10));
     EXPECT_FALSE(HeadFromReport("1 2 3", 0, 10));
+}
+
+// A station reduced to what the preview asks of it.
+class FakeHost : public PreviewHost {
+  public:
+    FakeHost() {
+        machine.tools = ToolTable(5);
+        machine.tools[1] = {kBlindDrill, 100, 0, 0, 8};
+        machine.tools[2] = {kVerticalRouter, 10, 20, 0, 12};
+        machine.limits.NegLim[0] = -400, machine.limits.NegLim[1] = -10;
+        machine.limits.PosLim[0] = 5900, machine.limits.PosLim[1] = 3200;
+    }
+    PreviewEntry ActiveEntry() const override { return entry; }
+    bool Compiling() const override { return compiling; }
+    void CompileIfNeeded(const std::string&, int) override { ++compiles; }
+    std::optional<std::vector<std::string>> LoadCompiled(const std::string&, int) override {
+        return compiled;
+    }
+    const MachineSetup& Machine() const override { return machine; }
+    std::optional<PreviewRun> Running() const override { return running; }
+    std::string PositionReport() override {
+        ++reports;
+        return report;
+    }
+    double Resolution(int axis) const override { return axis == 0 ? 10 : 100; }
+    void Message(const std::string& text, const std::string& title) override {
+        messages.push_back(title + ": " + text);
+    }
+
+    PreviewEntry entry;
+    bool compiling = false;
+    std::optional<std::vector<std::string>> compiled = std::vector<std::string>{
+        "",
+        "P1= 1 M1",
+        "G81U-113.0X100.0Y200.0Z-75.0A1",       // 2: drill, tool 1
+        "G88U-133.0X0.0Y0.0Z-102.0R6F6000S18A2", // 3: router, tool 2
+        "G01X100.0Y0.0Z-102.0",                  // 4
+        "-END-",
+    };
+    MachineSetup machine;
+    std::optional<PreviewRun> running;
+    std::string report = "15000 -2500 0\r";
+    int compiles = 0, reports = 0;
+    std::vector<std::string> messages;
+};
+
+class PreviewSessionFake : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path program = scratch_.Path() / "PANEL";
+        std::ofstream(program) << "G71 X600 Y400 Z18\n";
+        host_.entry = {1, true, program.string(), 3};
+    }
+    ScratchDir scratch_{"kvn_preview_fake"};
+    FakeHost host_;
+};
+
+TEST_F(PreviewSessionFake, RowsThatCannotBeShownAreRefusedWithTheReason) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeHost&)> arrange;
+        const char* message;
+    } cases[] = {
+        {"no entry", [](FakeHost& h) { h.entry.valid = false; }, "No program and field"},
+        {"program gone", [](FakeHost& h) { h.entry.source += "X"; }, "Program not found: "},
+        {"compiling", [](FakeHost& h) { h.compiling = true; }, "A compilation is running"},
+        {"no compiled file", [](FakeHost& h) { h.compiled.reset(); }, "No compiled file for PANEL."},
+    };
+    for (const auto& c : cases) {
+        FakeHost host = host_;
+        c.arrange(host);
+        PreviewSession session(host);
+        EXPECT_FALSE(session.OpenActiveEntry()) << c.what;
+        ASSERT_EQ(host.messages.size(), 1u) << c.what;
+        EXPECT_EQ(host.messages[0].rfind(std::string("Preview: ") + c.message, 0), 0u)
+            << c.what << ": " << host.messages[0];
+        EXPECT_EQ(session.Row(), 0) << c.what;
+    }
+    // A compilation that runs is not started again under it.
+    FakeHost host = host_;
+    host.compiling = true;
+    PreviewSession session(host);
+    session.OpenActiveEntry();
+    EXPECT_EQ(host.compiles, 0);
+}
+
+TEST_F(PreviewSessionFake, FollowsTheRunningEntryOnlyOnTheRowItShows) {
+    PreviewSession session(host_);
+    int changes = 0;
+    QObject::connect(&session, &PreviewSession::runStateChanged, [&] { ++changes; });
+    ASSERT_TRUE(session.OpenActiveEntry());
+    EXPECT_EQ(host_.compiles, 1);
+    EXPECT_EQ(host_.reports, 0) << "nothing runs: the controller is not asked";
+
+    host_.running = PreviewRun{2, 3, 2}; // another row runs
+    session.RunTick();
+    EXPECT_EQ(session.DoneLine(), 0);
+    EXPECT_FALSE(session.Head());
+    EXPECT_EQ(host_.reports, 0);
+    EXPECT_EQ(changes, 0);
+
+    // Line 3 changes to the router: the head is drawn at the router's axis, not the drill's.
+    host_.running = PreviewRun{1, 3, 2};
+    session.RunTick();
+    EXPECT_EQ(session.DoneLine(), 2);
+    ASSERT_TRUE(session.Head());
+    EXPECT_DOUBLE_EQ(session.Head()->x, 1500 + 10);
+    EXPECT_DOUBLE_EQ(session.Head()->y, -25 + 20);
+    EXPECT_EQ(changes, 1);
+    session.RunTick();
+    EXPECT_EQ(changes, 1) << "nothing moved";
+
+    host_.report = "";
+    session.RunTick();
+    EXPECT_EQ(session.DoneLine(), 2) << "the lines done do not need the link";
+    EXPECT_FALSE(session.Head());
+
+    host_.running.reset();
+    session.RunTick();
+    EXPECT_EQ(session.DoneLine(), 0);
+    EXPECT_EQ(changes, 3);
 }
 
 class PreviewSessionTest : public StationFixture {
@@ -33,12 +155,14 @@ class PreviewSessionTest : public StationFixture {
         SetRow(1, "GABLE", "S");
         station_->RunList().SetActive(1, ColProgram);
         station_->CellLeft(); // reads the header, enables Start
+        host_ = std::make_unique<StationPreviewHost>(*station_);
     }
     fs::path Compiled() const { return home_ / "programs" / "CMP" / "GABLE.CP3"; }
+    std::unique_ptr<StationPreviewHost> host_;
 };
 
 TEST_F(PreviewSessionTest, TheActiveEntryIsCompiledWhenStaleAndOnlyThen) {
-    PreviewSession session(*station_);
+    PreviewSession session(*host_);
     ASSERT_FALSE(fs::exists(Compiled()));
     ASSERT_TRUE(session.OpenActiveEntry());
     EXPECT_TRUE(fs::exists(Compiled()));
@@ -58,20 +182,16 @@ TEST_F(PreviewSessionTest, TheActiveEntryIsCompiledWhenStaleAndOnlyThen) {
 }
 
 TEST_F(PreviewSessionTest, ARowWithoutAnEntryIsRefusedWithAMessage) {
-    PreviewSession session(*station_);
+    PreviewSession session(*host_);
     station_->RunList().SetActive(2, ColProgram);
     EXPECT_FALSE(session.OpenActiveEntry());
     ASSERT_EQ(prompts_.Asked().size(), 1u);
     EXPECT_EQ(prompts_.Asked()[0].title, "Preview");
     EXPECT_NE(prompts_.Asked()[0].text.find("No program"), std::string::npos);
-
-    SetRow(2, "MISSING", "S");
-    EXPECT_FALSE(session.OpenActiveEntry());
-    EXPECT_NE(prompts_.Asked().back().text.find("not found"), std::string::npos);
 }
 
-TEST_F(PreviewSessionTest, TheRunningEntryShowsItsLineAndTheHead) {
-    PreviewSession session(*station_);
+TEST_F(PreviewSessionTest, TheRunningEntryShowsTheStationsLineAndTheHead) {
+    PreviewSession session(*host_);
     ASSERT_TRUE(session.OpenActiveEntry());
     session.RunTick();
     EXPECT_EQ(session.DoneLine(), 0) << "nothing runs yet";
@@ -84,12 +204,24 @@ TEST_F(PreviewSessionTest, TheRunningEntryShowsItsLineAndTheHead) {
         session.RunTick();
     }
     ASSERT_EQ(station_->Stream().LoadedRow, 1);
+    // One view of the run: the lines before the one the station's progress executes.
     EXPECT_GT(session.DoneLine(), 0);
-    EXPECT_LE(session.DoneLine(), station_->Stream().LineIndex);
+    EXPECT_EQ(session.DoneLine(), station_->Progress().line - 1);
     ASSERT_TRUE(session.Head());
     // The head is on the table, not at the origin the report starts from.
     EXPECT_GT(session.Head()->x, station_->Limits().NegLim[0]);
     EXPECT_LT(session.Head()->x, station_->Limits().PosLim[0]);
+    // Following asks the controller for the position only: the buffer count is the
+    // streaming's.
+    const auto handled = Engine().CommandsHandled();
+    session.RunTick();
+    EXPECT_EQ(Engine().CommandsHandled(), handled + 1);
+
+    // Once the controller has run the whole entry, its last line is done too.
+    for (int i = 0; i < 100 && station_->Progress().percent < 100; ++i) Tick();
+    ASSERT_EQ(station_->Progress().percent, 100);
+    session.RunTick();
+    EXPECT_EQ(session.DoneLine(), station_->Progress().lines);
 
     station_->Stop();
     session.RunTick();
