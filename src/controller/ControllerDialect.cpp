@@ -53,6 +53,7 @@ constexpr std::string_view kTexts[] = {
     "close A", "P3=0", "P1=0 P2=0 P4=0", "delete gather", "delete trace", "define rot 1000",
     "b0r", "close open rot", "close", "pr",
     "M953", "M953=0", "M2", "Dwell 20",
+    "#1J/#2J/#3J/", "B900R",
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(Cmd::Count), "one text a command");
 
@@ -63,6 +64,10 @@ std::string Flag(bool on) {
 
 std::string Text(Cmd command) {
     return std::string(kTexts[static_cast<size_t>(command)]);
+}
+
+std::string MotorSetting(int motor, int setting) {
+    return "I" + std::to_string(100 * motor + setting);
 }
 
 std::string FieldPairs(int pairs) {
@@ -100,7 +105,7 @@ std::string NextField(bool singleField, int nextField) {
     return singleField ? std::string("P5=0") : "P5=" + NumText(double(nextField));
 }
 std::string JogSpeed(int axis, const std::string& speed) {
-    return "I" + std::to_string(axis + 1) + "22=" + speed;
+    return MotorSetting(axis + 1, 22) + "=" + speed;
 }
 
 } // namespace dialect

@@ -2,7 +2,8 @@
 // The controller's command language as the station speaks it: every command text the run,
 // the poll and the streaming send, and the status flags they read, under names that say what
 // they do. The station decides when to send; the texts live here only, so that a changed
-// controller program touches one file.
+// controller program touches one file. The commands of manual control are in
+// ManualCommands.h, those of the set-up pages in SetupCommands.h, in the same namespace.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,16 @@ inline constexpr int HomeCompleteHalf = 2;
 inline constexpr int HomeCompleteBit = 10;
 } // namespace flags
 
+// Control characters that the station sends by number (SendControlChar).
+namespace control {
+inline constexpr int AbortAll = 1;
+inline constexpr int DisablePlcs = 4;
+// Replies with the following errors of the motors, one value each after the first blank.
+inline constexpr int ReportFollowingErrors = 6;
+// Replies with the positions of the motors, in the same form.
+inline constexpr int ReportPositions = 16;
+} // namespace control
+
 // The query text of status word 1..6; empty for other words.
 std::string StatusQuery(int word);
 
@@ -50,13 +61,19 @@ enum class Cmd {
     CloseAll, ResetFieldFlags, ResetRunFlags, DeleteGather, DeleteTrace, DefineRotaryBuffer,
     RotaryProgramStart, OpenRotaryBuffer, CloseBuffer, PendingLinesQuery,
     ProgramEndQuery, ProgramEndReset, ProgramEnd, EndDwell,
+    // manual control: every jog of motors 1 to 3 stopped; the set point's program 900, run in
+    // the coordinate system AbortPrograms selects
+    StopAllJogs, RunSetPointProgram,
     Count
 };
 
 namespace dialect {
 
-
 std::string Text(Cmd command);
+
+// Setting nn of motor m as the controller names it: "I" + m + nn (motor 1, setting 30: "I130";
+// setting 0, the activation: "I100"). As a command it queries the value.
+std::string MotorSetting(int motor, int setting);
 
 // The commands that carry a value. Numbers are written with NumText (a blank before a number
 // that is not negative), as the controller's programs have always received them; texts from

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "controller/ControllerDialect.h"
+
 #include "manual/ManualControl.h"
 #include "manual/ManualHost.h"
 #include "manual/PositionPublisher.h"
@@ -11,8 +13,6 @@
 namespace kvn {
 namespace {
 
-constexpr int kReportPositions = 16;
-constexpr int kReportFollowingErrors = 6;
 // A reply with three values in it is at least this long.
 constexpr std::size_t kShortestReply = 15;
 constexpr double kZBarTwips = 1680;
@@ -42,10 +42,10 @@ void AxisDisplay::Tick() {
     ManualHost& h = mc_.Host();
     std::string reply;
     if (mode_ == Mode::Position) {
-        reply = h.ManualControlChar(kReportPositions);
+        reply = h.ManualControlChar(control::ReportPositions);
         maxX_ = maxY_ = 0;
     } else {
-        reply = h.ManualControlChar(kReportFollowingErrors);
+        reply = h.ManualControlChar(control::ReportFollowingErrors);
     }
     if (reply.size() < kShortestReply) return;
     const FieldSplitter fields(reply, " ");

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "controller/ControllerLink.h"
+#include "controller/ManualCommands.h"
 #include "manual/IoDefs.h"
 #include "platform/AtomicFile.h"
 #include "platform/FieldSplitter.h"
@@ -56,7 +57,7 @@ std::string IoNumCaption(int col, int row) {
 }
 
 std::string IoReadCommand(int cols) {
-    return cols == 3 || cols == 4 ? "RHL:$0770,2" : "RHL:$0770,3";
+    return dialect::ReadIoWords(cols == 3 || cols == 4 ? 2 : 3);
 }
 
 bool ApplyIoReply(Grid& g, std::string_view reply) {
@@ -131,8 +132,7 @@ void DigIo::Refresh() {
 void DigIo::ToggleIO() {
     const int row = grid_.ActiveRow(), col = grid_.ActiveCol();
     if (row >= 1 && row <= grid_.Rows() && col >= 1 && col <= grid_.Cols()) {
-        const std::string m = std::to_string(IoMVar(col, row));
-        link_.GetResponse("M" + m + "=M" + m + "^1");
+        link_.GetResponse(dialect::ToggleOutput(IoMVar(col, row)));
     }
     Refresh();
 }

@@ -1,5 +1,7 @@
 #include "manual/DynamicXY.h"
 
+#include "controller/ControllerDialect.h"
+#include "controller/ManualCommands.h"
 #include "manual/ManualControl.h"
 #include "manual/ManualHost.h"
 #include "util/Numbers.h"
@@ -89,10 +91,10 @@ void DynamicXY::Click(double x, double y, bool leftButton) {
 
 void DynamicXY::Move() {
     ManualHost& h = mc_.Host();
-    h.ManualSend("I122=" + mc_.Jog().JogSpeedText(0));
-    h.ManualSend("I222=" + mc_.Jog().JogSpeedText(1));
-    h.ManualSend("&1%100#1J=" + NumText(LeadNum(dynX_) * h.ManualResolution(0)));
-    h.ManualSend("&1%100#2J=" + NumText(LeadNum(dynY_) * h.ManualResolution(1)));
+    h.ManualSend(dialect::JogSpeed(0, mc_.Jog().JogSpeedText(0)));
+    h.ManualSend(dialect::JogSpeed(1, mc_.Jog().JogSpeedText(1)));
+    h.ManualSend(dialect::MoveAxisTo(0, LeadNum(dynX_) * h.ManualResolution(0)));
+    h.ManualSend(dialect::MoveAxisTo(1, LeadNum(dynY_) * h.ManualResolution(1)));
     emit mc_.focusStopRequested();
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "config/Config.h"
+#include "controller/ControllerDialect.h"
+#include "controller/ManualCommands.h"
 #include "manual/ManualControl.h"
 #include "manual/ManualHost.h"
 #include "util/Numbers.h"
@@ -23,10 +25,6 @@ std::string KeyOf(int axis, AxisBox box) {
     return std::string(1, LetterOf(axis)) + kBoxKeys[static_cast<int>(box)];
 }
 
-std::string M(int axis) {
-    return std::to_string(MotorOf(axis));
-}
-
 // Slider values: nearest integer, halves to even.
 int RoundEven(double v) {
     if (!std::isfinite(v)) return 0;
@@ -40,8 +38,16 @@ std::string JogControl::Send(const std::string& command) {
     return mc_.Host().ManualSend(command);
 }
 
+void JogControl::SendJogSpeed(int axis) {
+    Send(dialect::JogSpeed(axis, JogSpeedText(axis)));
+}
+
 double JogControl::Value(int axis, AxisBox box) const {
     return LeadNum(Box(axis, box));
+}
+
+double JogControl::Counts(int axis, AxisBox box) const {
+    return Value(axis, box) * mc_.Host().ManualResolution(axis);
 }
 
 std::string JogControl::JogSpeedText(int axis) const {
@@ -63,7 +69,7 @@ void JogControl::BoxChanged(int axis, AxisBox box) {
             SetBox(axis, box, "50"); // its own change handling sends and stores the 50
             return;
         }
-        Send("I" + M(axis) + "22=" + JogSpeedText(axis));
+        SendJogSpeed(axis);
     }
     WriteIni("ManualControl", KeyOf(axis, box), Box(axis, box));
 }
@@ -121,38 +127,35 @@ void JogControl::EnterPage() {
 }
 
 void JogControl::StepPlus(int axis) {
-    Send("I" + M(axis) + "22=" + JogSpeedText(axis));
-    Send("&1%100#" + M(axis) + "J^" +
-         NumText(Value(axis, AxisBox::Step) * mc_.Host().ManualResolution(axis)));
+    SendJogSpeed(axis);
+    Send(dialect::StepAxis(axis, false, Counts(axis, AxisBox::Step)));
     emit mc_.focusStopRequested();
 }
 
 void JogControl::StepMinus(int axis) {
     // Y steps back at the speed its box last sent.
-    if (axis != 1) Send("I" + M(axis) + "22=" + JogSpeedText(axis));
-    Send("&1%100#" + M(axis) + "J^-" +
-         NumText(Value(axis, AxisBox::Step) * mc_.Host().ManualResolution(axis)));
+    if (axis != 1) SendJogSpeed(axis);
+    Send(dialect::StepAxis(axis, true, Counts(axis, AxisBox::Step)));
     emit mc_.focusStopRequested();
 }
 
 void JogControl::MoveTo(int axis) {
-    Send("I" + M(axis) + "22=" + JogSpeedText(axis));
-    Send("&1%100#" + M(axis) + "J=" +
-         NumText(Value(axis, AxisBox::Move) * mc_.Host().ManualResolution(axis)));
+    SendJogSpeed(axis);
+    Send(dialect::MoveAxisTo(axis, Counts(axis, AxisBox::Move)));
     emit mc_.focusStopRequested();
 }
 
 void JogControl::UpDownPressed(int axis, bool firstHalf) {
-    Send("&1%100I" + M(axis) + "22=" + JogSpeedText(axis));
+    Send(dialect::AtFullFeed(dialect::JogSpeed(axis, JogSpeedText(axis))));
     bool negative = firstHalf;
     // With the front reference, Y grows towards the operator: the upper arrow jogs Y plus.
     if (axis == 1 && mc_.Host().ManualFrontRef()) negative = !negative;
-    Send("#" + M(axis) + (negative ? "J-" : "J+"));
+    Send(dialect::JogAxis(axis, negative));
     jogHeld_ = true;
 }
 
 void JogControl::UpDownReleased(int axis) {
-    Send("#" + M(axis) + "J/");
+    Send(dialect::StopAxis(axis));
     jogHeld_ = false;
 }
 
@@ -173,8 +176,8 @@ bool JogControl::KeyboardJog(int key, Qt::KeyboardModifiers mods, int xyzPage) {
         if (key == Qt::Key_Down) axis = 2, plus = true;
     }
     if (axis < 0) return false;
-    Send("I" + M(axis) + "22=" + JogSpeedText(axis));
-    Send("&1%100#" + M(axis) + (plus ? "J+" : "J-"));
+    SendJogSpeed(axis);
+    Send(dialect::AtFullFeed(dialect::JogAxis(axis, !plus)));
     jogHeld_ = true;
     return true;
 }

@@ -61,7 +61,10 @@ class JogControl {
     void BoxChanged(int axis, AxisBox box);
     void SetSliderValue(int axis, bool velocity, double value);
     std::string Send(const std::string& command);
+    void SendJogSpeed(int axis);
     double Value(int axis, AxisBox box) const;
+    // A step or move box in encoder counts of its axis.
+    double Counts(int axis, AxisBox box) const;
 
     ManualControl& mc_;
     std::array<std::array<std::string, 3>, 3> boxes_{{{"0.00", "0.00", "0.00"},
@@ -71,8 +74,7 @@ class JogControl {
     bool jogHeld_ = false;
 };
 
-// The motor number and the letter of an axis (0, 1, 2).
-inline int MotorOf(int axis) { return axis + 1; }
+// The letter of an axis (0, 1, 2).
 inline char LetterOf(int axis) { return static_cast<char>('X' + axis); }
 
 } // namespace kvn

@@ -1,5 +1,6 @@
 #include "manual/ManualControl.h"
 
+#include "controller/ControllerDialect.h"
 #include "manual/ManualHost.h"
 #include "manual/PositionPublisher.h"
 
@@ -7,7 +8,6 @@ namespace kvn {
 
 namespace {
 constexpr int kTimerManAxisMs = 50;
-constexpr const char* kStopAll = "#1J/#2J/#3J/";
 } // namespace
 
 ManualControl::ManualControl(ManualHost& host, PositionPublisher& publisher, QObject* parent)
@@ -20,19 +20,19 @@ ManualControl::ManualControl(ManualHost& host, PositionPublisher& publisher, QOb
 ManualControl::~ManualControl() = default;
 
 void ManualControl::JogStop() {
-    host_.ManualSend(kStopAll);
-    host_.ManualSend(kStopAll);
+    host_.ManualSend(dialect::Text(Cmd::StopAllJogs));
+    host_.ManualSend(dialect::Text(Cmd::StopAllJogs));
     jog_.ClearJogHeld();
 }
 
 void ManualControl::SetPoint() {
     ClearFree();
     host_.ManualSendLimits();
-    host_.ManualControlChar(1); // abort all programs and moves
-    host_.ManualControlChar(4); // disable the PLC programs
-    host_.ManualSend("&1A");
-    host_.ManualSend("B900R");
-    host_.ManualSend("&1%100");
+    host_.ManualControlChar(control::AbortAll);
+    host_.ManualControlChar(control::DisablePlcs);
+    host_.ManualSend(dialect::Text(Cmd::AbortPrograms));
+    host_.ManualSend(dialect::Text(Cmd::RunSetPointProgram));
+    host_.ManualSend(dialect::Text(Cmd::FullFeedOverride));
     emit focusStopRequested();
 }
 

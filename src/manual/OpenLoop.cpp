@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/ManualCommands.h"
 #include "manual/ManualControl.h"
 #include "manual/ManualHost.h"
 #include "util/Numbers.h"
@@ -13,10 +14,6 @@ namespace {
 // Full output of the controller's 16-bit output register, per cent.
 constexpr double kPerCent = 327.67;
 
-std::string N(int n) {
-    return std::to_string(n);
-}
-
 } // namespace
 
 void OpenLoop::SetFree(int i, bool on) {
@@ -25,13 +22,13 @@ void OpenLoop::SetFree(int i, bool on) {
     a.free = on;
     emit mc_.freeChanged(i);
     if (on) {
-        mc_.Host().ManualSend("Ena PLC" + NumText(static_cast<double>(15 + i)));
+        mc_.Host().ManualSend(dialect::ReleaseMotor(i + 1));
         return;
     }
     SetValue(i, "0");
     a.move = 0;
     emit mc_.freeChanged(i);
-    mc_.Host().ManualSend("P" + N(100 + 10 * i) + "=1");
+    mc_.Host().ManualSend(dialect::EndOpenLoop(i + 1));
 }
 
 void OpenLoop::SetValue(int i, const std::string& text) {
@@ -57,22 +54,22 @@ void OpenLoop::ValueChanged(int i) {
         return;
     }
     ManualHost& h = mc_.Host();
-    std::string target;
-    if (h.ManualSend("I" + N(100 + 100 * i)) == "0") {
-        target = "M" + N(100 * i + 102); // an inactive motor: its output register
-    } else {
-        // An active motor is driven through its output bias, and only while its PLC holds
-        // the gain at 0; under position control nothing is written.
-        if (h.ManualSend("I" + N(100 * i + 130)) != "0") return;
-        target = "I" + N(100 * i + 129);
+    const int motor = i + 1;
+    const double output = value * kPerCent;
+    if (h.ManualSend(dialect::MotorActivationQuery(motor)) == "0") {
+        h.ManualSend(dialect::SetOutputRegister(motor, output)); // an inactive motor
+        return;
     }
-    h.ManualSend(target + "=" + NumText(value * kPerCent));
+    // An active motor is driven through its output bias, and only while its PLC holds the
+    // gain at 0; under position control nothing is written.
+    if (h.ManualSend(dialect::ProportionalGainQuery(motor)) != "0") return;
+    h.ManualSend(dialect::SetOutputBias(motor, output));
 }
 
 void OpenLoop::ClearFree() {
     for (int i = 0; i < 4; ++i) {
         SetFree(i, false);
-        mc_.Host().ManualSend("P" + N(100 + 10 * i) + "=1");
+        mc_.Host().ManualSend(dialect::EndOpenLoop(i + 1));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "setup/ControllerInit.h"
 
+#include "controller/SetupCommands.h"
 #include "platform/AtomicFile.h"
 #include "util/Strings.h"
 
@@ -17,7 +18,7 @@ std::optional<IncludeList> BuildIncludeList(const std::string& funDir,
         if (t.empty() || t[0] == ';') return;
         const bool hasDir = t.find('/') != std::string::npos || t.find('\\') != std::string::npos;
         const std::string full = hasDir ? t : funDir + t;
-        out.text += "#include\"" + full + "\"\r\n";
+        out.text += dialect::IncludeFile(full) + "\r\n";
         ++out.files;
         if (Upper(t).find("MOTORINI") != std::string::npos) out.motorInit = full;
     };

@@ -1,5 +1,6 @@
 #include "setup/CorrectorTable.h"
 
+#include "controller/SetupCommands.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
@@ -31,8 +32,8 @@ namespace {
 // the interval text of the last row; its blanks go, since a blank ends a controller command.
 std::string CompTable(const Grid& g, int motor, int intervalCol, int corrCol, int count,
                       double resolution) {
-    std::string t = "#" + std::to_string(motor) + " DEFINE COMP" + NumText(double(count)) + "," +
-                    Trim(g.Text(count, intervalCol)) + "\r\n";
+    std::string t =
+        dialect::DefineCompTable(motor, count, Trim(g.Text(count, intervalCol))) + "\r\n";
     for (int r = 1; r <= count; ++r)
         t += NumText(LeadNum(g.Text(r, corrCol)) * 16 * resolution) + "\r\n";
     return t;
@@ -46,8 +47,9 @@ std::optional<std::string> BuildCorrectorTable(const Grid& xyCorr, double xResol
     const int ny = CorrectionCount(xyCorr, kColYCorr);
     const bool hasX = nx >= kMinCorrections, hasY = ny >= kMinCorrections;
     if (!hasX && !hasY) return std::nullopt;
-    std::string text = "Delete Gather\r\nDelete Trace\r\nDelete Rotary\r\n#1Delete Comp\r\n"
-                       "#2Delete Comp\r\n";
+    std::string text;
+    for (const std::string& line : dialect::ClearCompTables())
+        text += line + "\r\n";
     if (hasY) text += CompTable(xyCorr, 2, kColYInterval, kColYCorr, ny, yResolution);
     if (hasX) text += CompTable(xyCorr, 1, kColXInterval, kColXCorr, nx, xResolution) + "\r\n";
     text += "\r\n";

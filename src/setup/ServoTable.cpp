@@ -1,5 +1,7 @@
 #include "setup/ServoTable.h"
 
+#include "controller/ControllerDialect.h"
+#include "controller/SetupCommands.h"
 #include "util/Strings.h"
 
 namespace kvn {
@@ -25,7 +27,7 @@ int ServoSetting(int row) {
 }
 
 std::string ServoVariable(int motor, int row) {
-    return "I" + std::to_string(motor) + std::to_string(ServoSetting(row));
+    return dialect::MotorSetting(motor, ServoSetting(row));
 }
 
 Grid MakeServoGrid() {
@@ -42,7 +44,7 @@ std::string BuildServoParameters(const Grid& servoPars) {
     for (int m = 1; m <= kServoMotors; ++m) {
         text += std::string(";Servo Data ") + "XYZ"[m - 1] + "\r\n";
         for (int r = 1; r <= kServoRows; ++r)
-            text += ServoVariable(m, r) + "=" + servoPars.Text(r, m) + "\r\n";
+            text += dialect::SetMotorSetting(m, ServoSetting(r), servoPars.Text(r, m)) + "\r\n";
         text += "\r\n";
     }
     text += "\r\n";

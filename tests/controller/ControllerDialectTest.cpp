@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controller/ControllerDialect.h"
+#include "controller/SetupCommands.h"
 
 using namespace kvn;
 
@@ -49,6 +50,8 @@ M953
 M953=0
 M2
 Dwell 20
+#1J/#2J/#3J/
+B900R
 )");
 
     using namespace kvn::dialect;
@@ -57,7 +60,7 @@ Dwell 20
                      ProgramSide("1"), SingleFieldFlags(true), SingleFieldFlags(false),
                      HeadClearance("20"), RouterClearanceAndVelocity("5", "3000"),
                      CorrectorsInBuffer(true), NextField(true, 4), NextField(false, 4),
-                     JogSpeed(0, " .5"), JogSpeed(2, "10")}),
+                     JogSpeed(0, " .5"), JogSpeed(2, "10"), SetFollowingErrorWarning(2, 40)}),
               R"(P12= 3
 m912=1
 m912=0
@@ -76,6 +79,7 @@ P5=0
 P5= 4
 I122= .5
 I322=10
+I212= 40
 )");
 }
 
