@@ -112,8 +112,8 @@ void RunControl::Start() {
     CheckZAxis();
     doors_.Send(Cmd::FullFeedOverride);
     if (!HomingComplete()) {
-        doors_.ControlChar(1);
-        doors_.ControlChar(4);
+        doors_.ControlChar(control::AbortAll);
+        doors_.ControlChar(control::DisablePlcs);
         doors_.Send(Cmd::AbortPrograms);
         doors_.Send(Cmd::StartHoming);
     }
@@ -204,7 +204,7 @@ void RunControl::Stop() {
     SetStopEnabled(false);
     SetLoadClearEnabled(true);
     // The station's side stops at once; a controller that does not answer is not waited for.
-    doors_.ControlChar(1);
+    doors_.ControlChar(control::AbortAll);
     const bool reached = doors_.LinkCallOk();
     doors_.SendQuick(Cmd::EnableStopPlc);
     if (!reached)

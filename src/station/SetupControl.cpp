@@ -64,7 +64,7 @@ bool SetupControl::LoadPMAC(const std::string& listName) {
     StatusPoll& poll = host_.Poll();
     poll.SetTimerMsgEnabled(false);
     host_.StopRun();
-    doors_.ControlChar(4);
+    doors_.ControlChar(control::DisablePlcs);
     doors_.Send(Cmd::ClearControllerMemory);
     doors_.DownloadFile(tmp);
     poll.SetMessages();

@@ -1,15 +1,12 @@
 #include "toolpath/run/StationPreviewHost.h"
 
 #include "compiler/CompilerSession.h"
+#include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "runlist/RunList.h"
 #include "station/Station.h"
 
 namespace kvn {
-
-namespace {
-constexpr int kPositionReport = 16; // control character: positions of all motors
-} // namespace
 
 PreviewEntry StationPreviewHost::ActiveEntry() const {
     const int row = station_.List().Cells().ActiveRow();
@@ -44,7 +41,7 @@ std::optional<PreviewRun> StationPreviewHost::Running() const {
 std::string StationPreviewHost::PositionReport() {
     if (!station_.Link().IsConnected())
         return {};
-    return station_.Link().SendControlChar(kPositionReport, CallWait::Short);
+    return station_.Link().SendControlChar(control::ReportPositions, CallWait::Short);
 }
 
 double StationPreviewHost::Resolution(int axis) const {
