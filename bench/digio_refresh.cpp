@@ -40,4 +40,6 @@ BENCHMARK(BM_DigIoTcp)->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond
 
 } // namespace
 
-int main(int argc, char** argv) { return kvn::bench::RunWithApp(argc, argv); }
+int main(int argc, char** argv) {
+    return kvn::bench::RunWithApp(argc, argv);
+}

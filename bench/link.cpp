@@ -53,4 +53,6 @@ BENCHMARK(BM_EngineStreamedProgram);
 
 } // namespace
 
-int main(int argc, char** argv) { return kvn::bench::RunWithApp(argc, argv); }
+int main(int argc, char** argv) {
+    return kvn::bench::RunWithApp(argc, argv);
+}

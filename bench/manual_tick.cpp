@@ -74,4 +74,6 @@ BENCHMARK(BM_DisplayTickTcp)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return kvn::bench::RunWithApp(argc, argv); }
+int main(int argc, char** argv) {
+    return kvn::bench::RunWithApp(argc, argv);
+}
