@@ -1,4 +1,3 @@
-// Run controls: Start, Stop, Hold, head parking, Run Each Once and the Compile button.
 #include "station/RunControl.h"
 
 #include <algorithm>
@@ -7,16 +6,14 @@
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
 #include "platform/AtomicFile.h"
-#include "platform/GridFile.h"
+#include "log/CompileStatusLog.h"
 #include "runlist/RunList.h"
-#include "runlist/RunListFiles.h"
 #include "station/PollPause.h"
-#include "station/SetupControl.h"
 #include "station/RunListControl.h"
 #include "station/RunStreaming.h"
+#include "station/SetupControl.h"
 #include "station/StationDoors.h"
 #include "station/StatusPoll.h"
-#include "log/CompileStatusLog.h"
 #include "toolpath/CompileReport.h"
 #include "toolpath/CycleTime.h"
 #include "util/GridCells.h"
