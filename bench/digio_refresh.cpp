@@ -1,26 +1,10 @@
 // The Digital I/O page's 500 ms refresh: one memory read of two or three words and the
 // colours of up to 96 cells; and one toggle (the write and the refresh after it). Both run on
 // the user-interface thread, so their cost is what the operator's station pays.
-#include "controller/ControllerLink.h"
-#include "controller/SimServer.h"
+#include "LoopbackSim.h"
 #include "manual/DigIo.h"
 
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
-
 namespace {
-
-bool Connect(kvn::ControllerLink& link, int tcpPort) {
-    kvn::LinkSettings s;
-    if (tcpPort) {
-        s.kind = kvn::LinkKind::Ethernet;
-        s.port = tcpPort;
-        s.timeoutMs = 2000;
-    }
-    link.Configure(s);
-    link.Connect();
-    return link.IsConnected();
-}
 
 void Run(benchmark::State& state, kvn::ControllerLink& link) {
     kvn::DigIo io(link);
@@ -38,19 +22,18 @@ void Run(benchmark::State& state, kvn::ControllerLink& link) {
 
 void BM_DigIo(benchmark::State& state) {
     kvn::ControllerLink link;
-    if (!Connect(link, 0)) return state.SkipWithError("no virtual controller");
+    link.Configure(kvn::LinkSettings{});
+    link.Connect();
+    if (!link.IsConnected()) return state.SkipWithError("no virtual controller");
     Run(state, link);
 }
 BENCHMARK(BM_DigIo)->Args({4, 0})->Args({6, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond);
 
 // The same over the Ethernet protocol to the simulator served on loopback (as kvn-sim).
 void BM_DigIoTcp(benchmark::State& state) {
-    kvn::SimServerOptions options;
-    options.port = 0;
-    kvn::SimServerThread server(options);
-    if (!server.Start()) return state.SkipWithError("cannot listen on loopback");
+    kvn::bench::LoopbackSim sim;
     kvn::ControllerLink link;
-    if (!Connect(link, server.Port())) return state.SkipWithError("cannot connect");
+    if (!sim.ConnectOrSkip(state, link)) return;
     Run(state, link);
 }
 BENCHMARK(BM_DigIoTcp)->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond);
@@ -58,9 +41,5 @@ BENCHMARK(BM_DigIoTcp)->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvn::bench::RunWithApp(argc, argv);
 }

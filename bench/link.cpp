@@ -1,44 +1,19 @@
 // GetResponse round trips over loopback TCP to the simulator server, and the virtual
 // controller's own command rate.
-#include "controller/ControllerLink.h"
-#include "controller/SimServer.h"
+#include "LoopbackSim.h"
 #include "sim/VirtualController.h"
 
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 void BM_GetResponseLoopbackTcp(benchmark::State& state) {
     // KVN_SIM_PORT names the port of a running kvn-sim; without it the same server runs on a
     // thread of this process.
-    kvn::SimServerOptions options;
-    options.port = 0;
-    std::unique_ptr<kvn::SimServerThread> server;
-    int port = 0;
-    if (const char* env = std::getenv("KVN_SIM_PORT")) {
-        port = std::atoi(env);
-    } else {
-        server = std::make_unique<kvn::SimServerThread>(options);
-        if (!server->Start()) {
-            state.SkipWithError("cannot listen on loopback");
-            return;
-        }
-        port = server->Port();
-    }
-    kvn::LinkSettings settings;
-    settings.kind = kvn::LinkKind::Ethernet;
-    settings.port = port;
-    settings.timeoutMs = 2000;
-    kvn::ControllerLink link(settings);
-    link.Connect();
-    if (!link.IsConnected()) {
-        state.SkipWithError("cannot connect");
-        return;
-    }
+    const char* env = std::getenv("KVN_SIM_PORT");
+    kvn::bench::LoopbackSim sim(env ? std::atoi(env) : 0);
+    kvn::ControllerLink link;
+    if (!sim.ConnectOrSkip(state, link)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(link.GetResponse("M999"));
 }
@@ -79,9 +54,5 @@ BENCHMARK(BM_EngineStreamedProgram);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvn::bench::RunWithApp(argc, argv);
 }

@@ -1,30 +1,17 @@
 // The Axis page's 50 ms display tick against the virtual controller: one position report,
 // the "000.00" texts, the plot and the publication. Run beside the station, so its cost per
 // tick is what the user-interface thread pays.
-#include "controller/ControllerLink.h"
-#include "controller/SimServer.h"
+#include "LoopbackSim.h"
 #include "manual/ManualControl.h"
 #include "manual/ManualHost.h"
 #include "manual/PositionPublisher.h"
 #include "sim/VirtualController.h"
 
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
-
 namespace {
 
 class BenchHost final : public kvn::ManualHost {
   public:
-    explicit BenchHost(double speed, int tcpPort = 0) {
-        kvn::LinkSettings s;
-        s.simSpeed = speed;
-        if (tcpPort) {
-            s.kind = kvn::LinkKind::Ethernet;
-            s.port = tcpPort;
-            s.timeoutMs = 2000;
-        }
-        link.Configure(s);
-        link.Connect();
+    BenchHost() {
         limits.NegLim[0] = -400, limits.PosLim[0] = 5900;
         limits.NegLim[1] = -10, limits.PosLim[1] = 3200;
         limits.NegLim[2] = -250, limits.PosLim[2] = 150;
@@ -67,25 +54,20 @@ void Run(benchmark::State& state, BenchHost& host) {
 }
 
 void BM_DisplayTick(benchmark::State& state) {
-    BenchHost host(1.0); // the controller's clock follows the host's, as in the station
+    BenchHost host;
+    kvn::LinkSettings s;
+    s.simSpeed = 1.0; // the controller's clock follows the host's, as in the station
+    host.link.Configure(s);
+    host.link.Connect();
     Run(state, host);
 }
 BENCHMARK(BM_DisplayTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same over the Ethernet protocol to the simulator served on loopback (as kvn-sim).
 void BM_DisplayTickTcp(benchmark::State& state) {
-    kvn::SimServerOptions options;
-    options.port = 0;
-    kvn::SimServerThread server(options);
-    if (!server.Start()) {
-        state.SkipWithError("cannot listen on loopback");
-        return;
-    }
-    BenchHost host(1.0, server.Port());
-    if (!host.link.IsConnected()) {
-        state.SkipWithError("cannot connect");
-        return;
-    }
+    kvn::bench::LoopbackSim sim;
+    BenchHost host;
+    if (!sim.ConnectOrSkip(state, host.link)) return;
     Run(state, host);
 }
 BENCHMARK(BM_DisplayTickTcp)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -93,9 +75,5 @@ BENCHMARK(BM_DisplayTickTcp)->Arg(0)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvn::bench::RunWithApp(argc, argv);
 }

@@ -51,24 +51,27 @@ void Tick(kvn::PositionShare& share, int n) {
     share.Publish(403, "000.00");
 }
 
-void Report(benchmark::State& state, double maxUs) { state.counters["max_us"] = maxUs; }
-
-void BM_DisplayTickPublish(benchmark::State& state) {
-    Rig& rig = TheRig();
-    if (!rig.ok) return state.SkipWithError("mosquitto not available");
+// Times one tick an iteration, `gap` apart (untimed), and reports the longest as max_us.
+void TimeTicks(benchmark::State& state, kvn::PositionShare& share, Clock::duration gap) {
     double maxUs = 0;
     int n = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        Tick(*rig.share, ++n);
+        Tick(share, ++n);
         maxUs = std::max(maxUs, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        // The display ticks every 50 ms; a few hundred microseconds apart is enough to let
-        // the client's thread take each batch as it would.
         state.PauseTiming();
-        std::this_thread::sleep_for(200us);
+        std::this_thread::sleep_for(gap);
         state.ResumeTiming();
     }
-    Report(state, maxUs);
+    state.counters["max_us"] = maxUs;
+}
+
+void BM_DisplayTickPublish(benchmark::State& state) {
+    Rig& rig = TheRig();
+    if (!rig.ok) return state.SkipWithError("mosquitto not available");
+    // The display ticks every 50 ms; a few hundred microseconds apart is enough to let the
+    // client's thread take each batch as it would.
+    TimeTicks(state, *rig.share, 200us);
 }
 BENCHMARK(BM_DisplayTickPublish)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
@@ -77,17 +80,7 @@ void BM_DisplayTickBrokerGone(benchmark::State& state) {
     Rig& rig = TheRig();
     if (!rig.ok) return state.SkipWithError("mosquitto not available");
     rig.broker.Stop();
-    double maxUs = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Tick(*rig.share, ++n);
-        maxUs = std::max(maxUs, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        state.PauseTiming();
-        std::this_thread::sleep_for(1ms); // spans several reconnection attempts
-        state.ResumeTiming();
-    }
-    Report(state, maxUs);
+    TimeTicks(state, *rig.share, 1ms); // each gap spans several reconnection attempts
     rig.broker.Start();
     rig.ok = rig.WaitReady();
 }

@@ -7,6 +7,7 @@
 #include "controller/ControllerLink.h"
 #include "log/CompileStatusLog.h"
 #include "sim/VirtualController.h"
+#include "support/VirtualLink.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,7 @@ std::vector<std::string> Lines(const fs::path& file) {
 class DemoHomeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        LinkSettings s;
-        s.simSpeed = 0;
-        s.timeoutMs = 500;
-        link.Configure(s);
-        link.Connect();
+        test::ConnectStoppedVirtual(link, 500);
         engine = link.VirtualEngine();
         link.SetErrorListener(
             [](int n, const std::string& text) { ADD_FAILURE() << "error " << n << " " << text; });

@@ -4,8 +4,6 @@
 // momentary double click ("wait 250"), so that the order of the two shows.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,25 +15,14 @@
 #include "manual/DigIo.h"
 #include "sim/VirtualController.h"
 #include "support/ScratchDir.h"
+#include "support/VirtualLink.h"
 
 namespace kvn::test {
 
-class IoFixture : public ::testing::Test {
+class IoFixture : public VirtualLinkTest {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "kvn_manual_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
-
     void SetUp() override {
-        LinkSettings s;
-        s.timeoutMs = 200;
-        s.simSpeed = 0;
-        link.Configure(s);
-        link.Connect();
-        ASSERT_TRUE(link.IsConnected());
+        ASSERT_TRUE(ConnectStoppedVirtual(link, 200));
         link.SetVirtualReceiver([this](const std::string& c) { sent.push_back(c); });
         io.SetFunctionDir([this] { return scratch.Dir(); });
         io.SetWaitHook([this](int ms) { sent.push_back("wait " + std::to_string(ms)); });

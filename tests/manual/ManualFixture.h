@@ -4,8 +4,6 @@
 // the limits download as "<limits>"); the controller's clock moves only when a test says.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -20,19 +18,14 @@
 #include "manual/PositionPublisher.h"
 #include "sim/VirtualController.h"
 #include "support/ScratchDir.h"
+#include "support/VirtualLink.h"
 #include "util/Numbers.h"
 
 namespace kvn::test {
 
 class TestHost final : public ManualHost {
   public:
-    TestHost() {
-        LinkSettings s;
-        s.timeoutMs = 300;
-        s.simSpeed = 0;
-        link.Configure(s);
-        link.Connect();
-    }
+    TestHost() { ConnectStoppedVirtual(link, 300); }
     std::string ManualSend(const std::string& command) override {
         sent.push_back(command);
         return link.GetResponse(command);
@@ -107,15 +100,8 @@ class RecordingSink final : public PictureSink {
     std::vector<TextAt> texts;
 };
 
-class ManualFixture : public ::testing::Test {
+class ManualFixture : public VirtualLinkTest {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "kvn_manual_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
-
     void SetUp() override {
         SetAppDir(scratch.Dir());
         host.limits.PosVel[0] = 60, host.limits.PosVel[1] = 50, host.limits.PosVel[2] = 15;

@@ -5,14 +5,13 @@
 
 #include <optional>
 
+#include "SetupPagesFixture.h"
 #include "compiler/CompilerSession.h"
 #include "platform/AtomicFile.h"
 #include "setup/ControllerErrors.h"
 #include "setup/CorrectorTable.h"
 #include "setup/NumberInput.h"
 #include "setup/SetupPages.h"
-#include "station/StationSetupHost.h"
-#include "station/StationFixture.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -70,29 +69,14 @@ TEST(ControllerErrors, NumberAndMeaning) {
         EXPECT_EQ(PendingErrorText(c.pending), c.shown) << c.pending.PmacError;
 }
 
-class OperatorInputTest : public test::StationFixture {
+class OperatorInputTest : public test::SetupPagesFixture {
   protected:
-    void SetUp() override {
-        StationFixture::SetUp();
-        LoadStation();
-        host_ = std::make_unique<StationSetupHost>(*station_);
-        pages_ = std::make_unique<SetupPages>(*host_);
-        pages_->SetCommandLog([this](const std::string& c) { sent_.push_back(c); });
-    }
-    void TearDown() override {
-        pages_.reset();
-        host_.reset();
-        StationFixture::TearDown();
-    }
     const ScriptedPrompts::Prompt* LastPrompt(size_t before) const {
         return prompts_.Asked().size() > before ? &prompts_.Asked().back() : nullptr;
     }
     std::string Read(const char* file) {
         return ReadWholeFile((home_ / file).string()).value_or("<none>");
     }
-
-    std::unique_ptr<StationSetupHost> host_;
-    std::unique_ptr<SetupPages> pages_;
 };
 
 TEST_F(OperatorInputTest, NumberCellsRefuseTextThatIsNoNumber) {

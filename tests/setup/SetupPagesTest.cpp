@@ -5,12 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "SetupPagesFixture.h"
 #include "compiler/CompilerSession.h"
 #include "platform/AtomicFile.h"
 #include "setup/CorrectorTable.h"
 #include "setup/SetupPages.h"
-#include "station/StationSetupHost.h"
-#include "station/StationFixture.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -18,25 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SetupPagesTest : public test::StationFixture {
+class SetupPagesTest : public test::SetupPagesFixture {
   protected:
-    void SetUp() override {
-        StationFixture::SetUp();
-        LoadStation();
-        host_ = std::make_unique<StationSetupHost>(*station_);
-        pages_ = std::make_unique<SetupPages>(*host_);
-        pages_->SetCommandLog([this](const std::string& c) { sent_.push_back(c); });
-    }
-    void TearDown() override {
-        pages_.reset();
-        host_.reset();
-        StationFixture::TearDown();
-    }
     std::string Read(const fs::path& p) { return ReadWholeFile(p.string()).value_or("<none>"); }
     std::string Fun(const char* name) { return Read(home_ / "functions" / name); }
-
-    std::unique_ptr<StationSetupHost> host_;
-    std::unique_ptr<SetupPages> pages_;
 };
 
 TEST_F(SetupPagesTest, ServoFromPmacApplyAndTheFunctionFile) {
