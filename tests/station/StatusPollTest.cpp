@@ -73,8 +73,10 @@ TEST_F(ScriptedPoll, EachSystemMessageLightsItsOwnRow) {
         Poll();
         EXPECT_TRUE(SysLit(r.msg));
         EXPECT_EQ(station_->Poll().MsgSys().Text(r.msg, 1), r.def.substr(r.def.rfind(',') + 1));
-        for (int other = 1; other <= 24; ++other)
-            if (other != r.msg) EXPECT_FALSE(SysLit(other)) << other;
+        for (int other = 1; other <= 24; ++other) {
+            if (other == r.msg) continue;
+            EXPECT_FALSE(SysLit(other)) << other;
+        }
         EXPECT_EQ(station_->Poll().HomedMask(), r.homedMask);
         WriteIni("SystemMessages", "Msg" + std::to_string(r.msg), "");
         Reply(r.query, "0");
