@@ -29,7 +29,7 @@ ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWid
     axisPage = new AxisPage(control_);
     xyzTab = axisPage->xyzTab();
     ioPage = new QWidget;
-    ioPanel_ = new DigitalIoPanel(io, cmd, ioPage);
+    ioPanel_ = new DigitalIoPanel(io, cmd, manSub, ioPage);
     auto* il = new QVBoxLayout(ioPage);
     il->setContentsMargins(4, 4, 4, 4);
     il->addWidget(ioPanel_);
