@@ -11,17 +11,9 @@
 #include "manual/ManualControl.h"
 #include "manual/ui/AxisPage.h"
 #include "manual/ui/DigitalIoPanel.h"
+#include "widgets/Controls.h"
 
 namespace kvn {
-namespace {
-
-void Step(QTabWidget* tabs, int delta) {
-    const int i = tabs->currentIndex() + delta;
-    if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
-}
-
-} // namespace
-
 ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWidget* parent)
     : QWidget(parent), control_(control) {
     manSub = new QTabWidget(this);
@@ -80,16 +72,16 @@ void ManualPage::carryOut(const KeyResult& r, int key, Qt::KeyboardModifiers mod
             control_.KeyboardJog(key, mods, xyzTab->currentIndex());
             break;
         case KeyAction::PrevManualPage:
-            Step(manSub, -1);
+            StepTab(manSub, -1);
             break;
         case KeyAction::NextManualPage:
-            Step(manSub, +1);
+            StepTab(manSub, +1);
             break;
         case KeyAction::PrevXyzPage:
-            Step(xyzTab, -1);
+            StepTab(xyzTab, -1);
             break;
         case KeyAction::NextXyzPage:
-            Step(xyzTab, +1);
+            StepTab(xyzTab, +1);
             break;
         case KeyAction::FocusManualStop:
             stopButton()->setFocus();

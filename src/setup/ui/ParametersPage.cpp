@@ -37,11 +37,6 @@ bool Inside(QWidget* w, QWidget* area) {
     return w && (w == area || area->isAncestorOf(w));
 }
 
-void Step(QTabWidget* tabs, int delta) {
-    const int i = tabs->currentIndex() + delta;
-    if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
-}
-
 QLineEdit* Box(const char* name, QWidget* parent, int width = 70) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -420,11 +415,11 @@ ParametersPage::Page ParametersPage::page() const {
 }
 
 void ParametersPage::stepPage(int delta) {
-    Step(parms_, delta);
+    StepTab(parms_, delta);
 }
 
 void ParametersPage::stepOffsetsPage(int delta) {
-    Step(mofs_, delta);
+    StepTab(mofs_, delta);
 }
 
 void ParametersPage::leaveBoxes() {
