@@ -21,6 +21,7 @@
 #include "manual/ManualHost.h"
 #include "manual/ui/DynXYView.h"
 #include "manual/ui/UpDownControl.h"
+#include "widgets/Colours.h"
 #include "widgets/Latin1.h"
 
 namespace kvn {
@@ -28,10 +29,6 @@ namespace {
 
 QString Name(const char* stem, int axis) {
     return QString::fromLatin1(stem) + QChar(QLatin1Char(LetterOf(axis)));
-}
-
-QColor Q(Rgb c) {
-    return QColor(c.r, c.g, c.b);
 }
 
 } // namespace
@@ -424,7 +421,7 @@ void AxisPage::syncDisplay() {
     const bool fe = d.DisplayMode() == AxisDisplay::Mode::FError;
     // Every 50 ms: only what changed is touched, so that a label repaints only when its
     // text does.
-    const QColor colour = Q(d.Colour());
+    const QColor colour = ToColor(d.Colour());
     for (int a = 0; a < 3; ++a) {
         QLabel* l = man_[static_cast<size_t>(a)];
         const QString t = ToQ(d.Text(a));
