@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "manual/DynamicXY.h"
 #include "manual/ManualControl.h"
 #include "widgets/Colours.h"
 #include "widgets/Latin1.h"
@@ -79,7 +80,7 @@ void DynXYView::Text(double x, double y, const std::string& text, bool opensLeft
     QPointF at = toPixel(x, y);
     if (opensLeft) {
         // End the label where the picture's letters would have ended: short of the mark.
-        const QPointF end = toPixel(x + 60.0 * static_cast<double>(text.size()), y);
+        const QPointF end = toPixel(x + kLetterWidth * static_cast<double>(text.size()), y);
         at.setX(end.x() - fm.horizontalAdvance(t));
     }
     p.drawText(at + QPointF(0, fm.ascent()), t);
