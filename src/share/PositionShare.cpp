@@ -10,8 +10,7 @@ PositionShare::~PositionShare() { Release(); }
 
 std::string PositionShare::OfflinePayload() { return R"({"station":"offline"})"; }
 
-int PositionShare::Register(const std::string& name) {
-    name_ = name;
+int PositionShare::Register() {
     client_.reset();
     problem_.clear();
     topic_ = TopicPrefix(settings_);
@@ -50,7 +49,7 @@ void PositionShare::Release() { client_.reset(); }
 void PositionShare::Reconfigure(const ShareSettings& settings) {
     Release();
     settings_ = settings;
-    Register(name_);
+    Register();
 }
 
 void PositionShare::Apply(const ShareSettings& settings) {

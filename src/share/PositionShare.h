@@ -21,10 +21,10 @@ class PositionShare final : public PositionPublisher {
 
     // Creates the client under the topic prefix (also its client id); returns 1 when a
     // broker is configured, 0 when publishing is off.
-    int Register(const std::string& name);
+    int Register();
     // Says goodbye to the broker (the state reads offline) and drops the client.
     void Release();
-    // New settings (the set-up dialog): released and registered again under the same name.
+    // New settings (the set-up dialog): released and registered again.
     void Reconfigure(const ShareSettings& settings);
 
     // True once the broker accepted the connection; asked by the display tick.
@@ -47,7 +47,6 @@ class PositionShare final : public PositionPublisher {
   private:
     ShareSettings settings_;
     std::string topic_;
-    std::string name_;
     std::string posTopic_; // "<Topic>/pos/"
     std::string problem_;  // why no client was created
     std::unique_ptr<MqttClient> client_;
