@@ -234,7 +234,7 @@ bool AxisPage::eventFilter(QObject* o, QEvent* e) {
 
 QWidget* AxisPage::buildDynXYPage() {
     auto* page = new QWidget;
-    picture_ = new DynXYView(control_);
+    auto* picture = new DynXYView(control_);
     dynX_ = new QLabel(QStringLiteral("000.00"));
     dynX_->setObjectName(QStringLiteral("DynX"));
     dynX_->setFixedWidth(64);
@@ -258,7 +258,7 @@ QWidget* AxisPage::buildDynXYPage() {
     under->addStretch(1);
     under->addWidget(moveBtn);
     auto* left = new QVBoxLayout;
-    left->addWidget(picture_, 1);
+    left->addWidget(picture, 1);
     left->addLayout(under);
     auto* lay = new QHBoxLayout(page);
     lay->setContentsMargins(4, 4, 4, 4);

@@ -14,6 +14,7 @@
 #include "widgets/Controls.h"
 
 namespace kvn {
+
 ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWidget* parent)
     : QWidget(parent), control_(control) {
     manSub = new QTabWidget(this);
@@ -21,10 +22,10 @@ ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWid
     axisPage = new AxisPage(control_);
     xyzTab = axisPage->xyzTab();
     ioPage = new QWidget;
-    ioPanel_ = new DigitalIoPanel(io, cmd, manSub, ioPage);
+    auto* ioPanel = new DigitalIoPanel(io, cmd, manSub, ioPage);
     auto* il = new QVBoxLayout(ioPage);
     il->setContentsMargins(4, 4, 4, 4);
-    il->addWidget(ioPanel_);
+    il->addWidget(ioPanel);
     manSub->addTab(axisPage, QStringLiteral("Axis (f9)"));
     manSub->addTab(ioPage, QStringLiteral("Digital I/O (f10)"));
     auto* lay = new QVBoxLayout(this);
