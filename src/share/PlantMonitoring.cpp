@@ -7,7 +7,7 @@ namespace kvn {
 
 PlantMonitoring::PlantMonitoring(Station& station, QObject* parent)
     : QObject(parent), share_(std::make_unique<PositionShare>(ReadShareSettings())) {
-    share_->Register();
+    share_->Register("Pos Server");
     state_ = std::make_unique<StatePublisher>(*share_, [&station] { return PlantStateOf(station); });
     StatePublisher* s = state_.get();
     connect(&station, &Station::changed, s, &StatePublisher::Update);

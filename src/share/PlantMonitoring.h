@@ -1,6 +1,6 @@
 #pragma once
 // Position sharing and plant monitoring of one station, as the window creates them at
-// start-up: the position share registered with the settings of KVN.INI, and
+// start-up: the position share registered as "Pos Server" with the settings of KVN.INI, and
 // the state publisher following the station's changes and its entries starting and ending.
 // Lives shorter than the station; its end says goodbye to the broker.
 #include <QObject>

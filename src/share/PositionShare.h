@@ -20,8 +20,9 @@ class PositionShare final : public PositionPublisher {
     ~PositionShare() override;
 
     // Creates the client under the topic prefix (also its client id); returns 1 when a
-    // broker is configured, 0 when publishing is off.
-    int Register();
+    // broker is configured, 0 when publishing is off. The name is the caller's label for
+    // the server ("Pos Server"); the broker knows the client by the topic prefix alone.
+    int Register(const std::string& name);
     // Says goodbye to the broker (the state reads offline) and drops the client.
     void Release();
     // New settings (the set-up dialog): released and registered again.
@@ -45,6 +46,8 @@ class PositionShare final : public PositionPublisher {
     static std::string OfflinePayload();
 
   private:
+    int Connect();
+
     ShareSettings settings_;
     std::string topic_;
     std::string posTopic_; // "<Topic>/pos/"

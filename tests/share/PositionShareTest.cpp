@@ -16,7 +16,7 @@ using PositionShareTest = ShareFixture;
 
 TEST_F(PositionShareTest, PublishesTheThreeItemsRetainedOnceReady) {
     PositionShare share(Settings());
-    ASSERT_EQ(share.Register(), 1);
+    ASSERT_EQ(share.Register("Pos Server"), 1);
     ASSERT_TRUE(WaitReady(share)) << share.Status();
     auto sub = Subscribe();
     // What the Axis page shows for 15000, -2500 and 0 counts at resolution 100.
@@ -45,7 +45,7 @@ TEST_F(PositionShareTest, WithoutABrokerNothingConnectsAndNothingIsPublished) {
     auto sub = Subscribe();
 
     PositionShare share(ReadShareSettings());
-    EXPECT_EQ(share.Register(), 0);
+    EXPECT_EQ(share.Register("Pos Server"), 0);
     EXPECT_EQ(share.Client(), nullptr);
     for (int tick = 0; tick < 5; ++tick) {
         EXPECT_FALSE(share.ObtainHandles());
@@ -60,14 +60,14 @@ TEST_F(PositionShareTest, ABrokerThatIsNotHostAndPortIsReportedNotTried) {
     ShareSettings s = Settings();
     s.broker = "127.0.0.1:99999";
     PositionShare share(s);
-    EXPECT_EQ(share.Register(), 0);
+    EXPECT_EQ(share.Register("Pos Server"), 0);
     EXPECT_EQ(share.Client(), nullptr);
     EXPECT_NE(share.Status().find("is not host or host:port"), std::string::npos) << share.Status();
 }
 
 TEST_F(PositionShareTest, PublishingResumesAfterTheBrokerIsStoppedAndStartedAgain) {
     PositionShare share(Settings());
-    share.Register();
+    share.Register("Pos Server");
     ASSERT_TRUE(WaitReady(share));
     share.Client()->PublishLatest(topic_ + "/state", "before");
 
@@ -97,7 +97,7 @@ TEST_F(PositionShareTest, ABrokerThatComesUpLaterIsFoundWithoutHelp) {
     ShareSettings s = Settings();
     broker_->Stop();
     PositionShare share(s);
-    share.Register();
+    share.Register("Pos Server");
     std::this_thread::sleep_for(1500ms); // a few failed attempts
     EXPECT_FALSE(share.ObtainHandles());
     EXPECT_NE(share.Status().find("127.0.0.1"), std::string::npos) << share.Status();
@@ -114,7 +114,7 @@ TEST_F(PositionShareTest, StateReadsOfflineWhenTheStationDiesOrCloses) {
         ShareSettings s = Settings();
         s.broker = "127.0.0.1:" + std::to_string(proxy.Port());
         PositionShare share(s);
-        share.Register();
+        share.Register("Pos Server");
         ASSERT_TRUE(WaitReady(share));
         share.Client()->PublishLatest(topic_ + "/state", R"({"station":"online"})");
         ASSERT_TRUE(sub->WaitFor(topic_ + "/state", R"({"station":"online"})"));
@@ -128,7 +128,7 @@ TEST_F(PositionShareTest, StateReadsOfflineWhenTheStationDiesOrCloses) {
     {
         // A station that closes: its goodbye says the same.
         PositionShare share(Settings());
-        share.Register();
+        share.Register("Pos Server");
         ASSERT_TRUE(WaitReady(share));
         share.Client()->PublishLatest(topic_ + "/state", R"({"station":"online"})");
         ASSERT_TRUE(sub->WaitFor(
@@ -146,7 +146,7 @@ TEST_F(PositionShareTest, NewSettingsAreStoredAndTakeEffectAtOnce) {
     const ScratchDir home("kvn_share_apply");
     SetAppDir(home.Dir());
     PositionShare share(ReadShareSettings());
-    EXPECT_EQ(share.Register(), 0) << "no section yet: off";
+    EXPECT_EQ(share.Register("Pos Server"), 0) << "no section yet: off";
 
     ShareSettings s = Settings();
     s.username = "station";
@@ -183,19 +183,19 @@ TEST_F(PositionShareAuthTest, ThePasswordComesFromItsFileAndIsNeverShown) {
     s.username = "station";
     s.passwordFile = good.string();
     PositionShare share(s);
-    share.Register();
+    share.Register("Pos Server");
     EXPECT_TRUE(WaitReady(share)) << share.Status();
 
     s.passwordFile = bad.string();
     PositionShare refused(s);
-    refused.Register();
+    refused.Register("Pos Server");
     ASSERT_TRUE(Spin([&] { return refused.Status().find("refused") != std::string::npos; }))
         << refused.Status();
     EXPECT_FALSE(refused.ObtainHandles());
 
     s.passwordFile = (dir.Path() / "missing").string();
     PositionShare missing(s);
-    missing.Register();
+    missing.Register("Pos Server");
     EXPECT_NE(missing.Status().find("cannot be read"), std::string::npos) << missing.Status();
 
     for (const auto* p : {&share, &refused, &missing})
@@ -215,13 +215,13 @@ TEST_F(PositionShareTlsTest, ACAFileSwitchesTlsOn) {
     ShareSettings s = Settings();
     s.caFile = broker_->CaFile();
     PositionShare tls(s);
-    tls.Register();
+    tls.Register("Pos Server");
     EXPECT_TRUE(WaitReady(tls)) << tls.Status();
 
     // The same broker without the CA file: plain MQTT on a TLS port never gets through.
     s.caFile.clear();
     PositionShare plain(s);
-    plain.Register();
+    plain.Register("Pos Server");
     std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(plain.ObtainHandles()) << plain.Status();
 }

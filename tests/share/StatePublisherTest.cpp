@@ -23,7 +23,7 @@ class StatePublisherTest : public ShareFixture {
         ShareFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         share_ = std::make_unique<PositionShare>(Settings());
-        share_->Register();
+        share_->Register("Pos Server");
         ASSERT_TRUE(WaitReady(*share_));
         sub_ = Subscribe();
         publisher_ = std::make_unique<StatePublisher>(*share_, [this] { return state_; });
@@ -153,7 +153,7 @@ TEST_F(StatePublisherTest, AJobEndWhileTheBrokerIsOutOfReachArrivesWhenItIsBack)
     s.broker = "127.0.0.1:" + std::to_string(proxy.Port());
     s.topic = topic_ + "/cut";
     PositionShare share(s);
-    share.Register();
+    share.Register("Pos Server");
     ASSERT_TRUE(WaitReady(share));
     StatePublisher publisher(share, [] { return PlantState{}; });
 

@@ -24,7 +24,7 @@ TEST(PlantMonitoringDialog, ShowsTheSettingsAndStoresTheEditedOnes) {
     std::ofstream(home.Path() / "pw") << "hidden-word\n";
 
     PositionShare share(ReadShareSettings());
-    share.Register();
+    share.Register("Pos Server");
     PlantMonitoringDialog dialog(share);
     EXPECT_EQ(dialog.broker->text(), "");
     EXPECT_EQ(dialog.topic->text(), "plant/line1");
