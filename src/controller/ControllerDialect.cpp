@@ -29,14 +29,7 @@ std::optional<bool> StatusReplyBit(std::string_view reply, int half, int bit) {
     if (reply.size() != 12) return std::nullopt;
     const std::string_view word = half == 2 ? reply.substr(6, 6) : reply.substr(0, 6);
     if (bit < 0 || bit > 23) return false;
-    const char c = word[static_cast<size_t>(5 - bit / 4)];
-    int v = 0;
-    if (c >= '0' && c <= '9')
-        v = c - '0';
-    else if (c >= 'A' && c <= 'F')
-        v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f')
-        v = c - 'a' + 10;
+    const int v = HexDigitValue(word[static_cast<size_t>(5 - bit / 4)]);
     return ((v >> (bit % 4)) & 1) != 0;
 }
 

@@ -20,13 +20,6 @@ bool IsInputCol(int col) {
     return col <= 2;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
-
 void SetHeadings(Grid& g) {
     for (int c = 1; c <= g.Cols(); ++c)
         g.SetText(0, c, kHeadings[c - 1]);
@@ -74,7 +67,7 @@ bool ApplyIoReply(Grid& g, std::string_view reply) {
             // Bit j counted from the last digit; a word too short for it (or empty) leaves
             // the digit last read in force.
             const size_t back = static_cast<size_t>(j / 4);
-            if (back < word.size()) digit = HexDigit(word[word.size() - 1 - back]);
+            if (back < word.size()) digit = HexDigitValue(word[word.size() - 1 - back]);
             const bool on = (digit >> (j % 4)) & 1;
             const Rgb want = on ? iocolours::On : IsInputCol(c) ? iocolours::InputOff
                                                                 : iocolours::OutputOff;

@@ -58,7 +58,6 @@ class DigIo : public QObject {
 
     OutputMode Mode() const { return mode_; }
     void SetMode(OutputMode mode);
-    bool KeyDn() const { return keyDn_; }
     const std::string& IONum() const { return ioNum_; }
 
     // One read of the controller's memory into the cell colours.

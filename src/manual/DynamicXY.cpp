@@ -13,7 +13,6 @@ constexpr double kMargin = 20;
 constexpr double kMarkLength = 100;
 constexpr double kTargetRadius = 20;
 constexpr double kPlotRadius = 10;
-constexpr double kLetterWidth = 60; // picture units per letter of a mark's label
 
 } // namespace
 

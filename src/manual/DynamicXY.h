@@ -18,6 +18,7 @@ struct PictureScale {
 
 inline constexpr Rgb kPictureBack{255, 255, 255};
 inline constexpr Rgb kPictureFore{0, 0, 0};
+inline constexpr double kLetterWidth = 60; // picture units per letter of a mark's label
 
 class PictureSink {
   public:

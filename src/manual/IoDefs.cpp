@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FieldSplitter.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
@@ -20,22 +21,20 @@ int MVarOf(std::string_view text) {
 
 } // namespace
 
-IoDefs ParseIoDefs(std::string_view text) {
+IoDefs ParseIoDefs(std::string_view text, IoDefTabs tabs) {
     IoDefs d;
     std::string plain(text);
-    std::replace(plain.begin(), plain.end(), '\t', ' ');
+    if (tabs == IoDefTabs::AsBlanks) std::replace(plain.begin(), plain.end(), '\t', ' ');
     for (const std::string& line : TrimmedLines(plain)) {
         if (!d.header) {
             const size_t at = Upper(line).find("IO DEFS");
             if (at == std::string::npos || at == 0) continue;
             d.header = true;
             // The numbers start at the ninth character: ";IO DEFS 501,601".
-            const std::string nums = TrimLeft(From(line, 8));
-            d.inBase = static_cast<int>(LeadNum(nums));
-            const size_t comma = nums.find(',');
-            d.outBase = comma == std::string::npos
-                            ? 0
-                            : static_cast<int>(LeadNum(From(nums, comma + 1)));
+            const FieldSplitter nums(TrimLeft(From(line, 8)), ",");
+            d.inBase = static_cast<int>(LeadNum(nums.Field(1)));
+            d.outBase = static_cast<int>(LeadNum(nums.Field(2)));
+            d.thirdBase = static_cast<int>(LeadNum(nums.Field(3)));
             continue;
         }
         if (line.empty() || line[0] != '#') continue;
@@ -44,7 +43,10 @@ IoDefs ParseIoDefs(std::string_view text) {
         const size_t blank = rest.find(' ');
         IoDef def;
         def.name = rest.substr(0, blank);
-        if (blank != std::string::npos) def.mvar = MVarOf(TrimLeft(From(rest, blank + 1)));
+        if (blank != std::string::npos) {
+            def.mvar = MVarOf(TrimLeft(From(rest, blank + 1)));
+            def.addr = Trim(rest.substr(blank));
+        }
         d.defs.push_back(std::move(def));
     }
     return d;

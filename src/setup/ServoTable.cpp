@@ -30,6 +30,10 @@ std::string ServoVariable(int motor, int row) {
     return dialect::MotorSetting(motor, ServoSetting(row));
 }
 
+std::string ServoCommand(int motor, int row, const std::string& text) {
+    return dialect::SetMotorSetting(motor, ServoSetting(row), text);
+}
+
 Grid MakeServoGrid() {
     Grid g(kServoRows, kServoMotors);
     for (int r = 1; r <= kServoRows; ++r)
@@ -44,7 +48,7 @@ std::string BuildServoParameters(const Grid& servoPars) {
     for (int m = 1; m <= kServoMotors; ++m) {
         text += std::string(";Servo Data ") + "XYZ"[m - 1] + "\r\n";
         for (int r = 1; r <= kServoRows; ++r)
-            text += dialect::SetMotorSetting(m, ServoSetting(r), servoPars.Text(r, m)) + "\r\n";
+            text += ServoCommand(m, r, servoPars.Text(r, m)) + "\r\n";
         text += "\r\n";
     }
     text += "\r\n";

@@ -17,6 +17,8 @@ inline constexpr int kServoMotors = 3;
 int ServoSetting(int row);
 // "I" + motor + nn, the I-variable of a cell.
 std::string ServoVariable(int motor, int row);
+// The assignment of a cell's text to it: "I130=" + text.
+std::string ServoCommand(int motor, int row, const std::string& text);
 // An empty table with its row headings (shown left-aligned) and the axis letters.
 Grid MakeServoGrid();
 // The text of "Servo_Parameters": per motor ";Servo Data " and the axis letter, fourteen

@@ -3,7 +3,6 @@
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
-#include "controller/SetupCommands.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
 #include "setup/ControllerErrors.h"
@@ -70,8 +69,7 @@ void SetupPages::ServoApply() {
     for (int m = 1; m <= kServoMotors; ++m) {
         for (int r = 1; r <= kServoRows; ++r) {
             if (!servoChanged_[r][m]) continue;
-            const std::string command =
-                dialect::SetMotorSetting(m, ServoSetting(r), servoPars_.Text(r, m));
+            const std::string command = ServoCommand(m, r, servoPars_.Text(r, m));
             const std::string line = RefusedLine(command, Send(command));
             if (!line.empty()) refused += line + "\n";
         }

@@ -12,7 +12,6 @@
 #include <thread>
 
 struct mosquitto;
-struct mosquitto_message;
 
 namespace kvn {
 

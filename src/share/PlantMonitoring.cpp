@@ -6,10 +6,7 @@
 namespace kvn {
 
 PlantMonitoring::PlantMonitoring(Station& station, QObject* parent)
-    : PlantMonitoring(station, ReadShareSettings(), parent) {}
-
-PlantMonitoring::PlantMonitoring(Station& station, const ShareSettings& settings, QObject* parent)
-    : QObject(parent), share_(std::make_unique<PositionShare>(settings)) {
+    : QObject(parent), share_(std::make_unique<PositionShare>(ReadShareSettings())) {
     share_->Register("Pos Server");
     state_ = std::make_unique<StatePublisher>(*share_, [&station] { return PlantStateOf(station); });
     StatePublisher* s = state_.get();
@@ -19,11 +16,6 @@ PlantMonitoring::PlantMonitoring(Station& station, const ShareSettings& settings
     connect(&station.Streaming(), &RunStreaming::jobStarted, s, &StatePublisher::JobStarted);
     connect(&station.Streaming(), &RunStreaming::jobEnded, s, &StatePublisher::JobEnded);
     s->Update();
-}
-
-PlantMonitoring::~PlantMonitoring() {
-    state_.reset();
-    share_->Release();
 }
 
 } // namespace kvn

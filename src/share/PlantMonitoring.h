@@ -18,8 +18,8 @@ class PlantMonitoring : public QObject {
     Q_OBJECT
   public:
     explicit PlantMonitoring(Station& station, QObject* parent = nullptr);
-    PlantMonitoring(Station& station, const ShareSettings& settings, QObject* parent = nullptr);
-    ~PlantMonitoring() override;
+    // The publisher goes first; the share's end then says goodbye to the broker.
+    ~PlantMonitoring() override = default;
 
     // What the Axis page's display tick publishes through, and the set-up dialog edits.
     PositionShare& Share() { return *share_; }

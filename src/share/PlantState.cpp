@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "machine/Fields.h"
+
 namespace kvn {
 
 namespace {
@@ -26,8 +28,7 @@ QJsonArray Texts(const std::vector<std::string>& texts) {
 } // namespace
 
 std::string FieldCodeOf(int field) {
-    static const char* const codes[] = {"N", "M", "S", "A", "T", "R", "FN", "FM", "FS", "FA", "FT", "FR"};
-    return field >= 1 && field <= 12 ? codes[field - 1] : "";
+    return ValidField(field) ? FieldInfoOf(field).code : "";
 }
 
 QByteArray StateJson(const PlantState& s, std::int64_t nowSec) {

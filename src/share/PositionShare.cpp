@@ -10,8 +10,11 @@ PositionShare::~PositionShare() { Release(); }
 
 std::string PositionShare::OfflinePayload() { return R"({"station":"offline"})"; }
 
-int PositionShare::Register(const std::string& name) {
-    name_ = name;
+int PositionShare::Register(const std::string& /*name*/) {
+    return Connect();
+}
+
+int PositionShare::Connect() {
     client_.reset();
     problem_.clear();
     topic_ = TopicPrefix(settings_);
@@ -50,7 +53,7 @@ void PositionShare::Release() { client_.reset(); }
 void PositionShare::Reconfigure(const ShareSettings& settings) {
     Release();
     settings_ = settings;
-    Register(name_);
+    Connect();
 }
 
 void PositionShare::Apply(const ShareSettings& settings) {

@@ -20,11 +20,12 @@ class PositionShare final : public PositionPublisher {
     ~PositionShare() override;
 
     // Creates the client under the topic prefix (also its client id); returns 1 when a
-    // broker is configured, 0 when publishing is off.
+    // broker is configured, 0 when publishing is off. The name is the caller's label for
+    // the server ("Pos Server"); the broker knows the client by the topic prefix alone.
     int Register(const std::string& name);
     // Says goodbye to the broker (the state reads offline) and drops the client.
     void Release();
-    // New settings (the set-up dialog): released and registered again under the same name.
+    // New settings (the set-up dialog): released and registered again.
     void Reconfigure(const ShareSettings& settings);
 
     // True once the broker accepted the connection; asked by the display tick.
@@ -45,9 +46,10 @@ class PositionShare final : public PositionPublisher {
     static std::string OfflinePayload();
 
   private:
+    int Connect();
+
     ShareSettings settings_;
     std::string topic_;
-    std::string name_;
     std::string posTopic_; // "<Topic>/pos/"
     std::string problem_;  // why no client was created
     std::unique_ptr<MqttClient> client_;

@@ -36,7 +36,6 @@ void StatePublisher::Update() {
     sincePublish_.start();
     client->PublishLatest(share_.Topic() + "/state",
                           StateJson(*last_, QDateTime::currentSecsSinceEpoch()).toStdString());
-    ++published_;
 }
 
 void StatePublisher::JobStarted(const JobRecord& job) {

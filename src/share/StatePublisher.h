@@ -26,7 +26,6 @@ class StatePublisher : public QObject {
     StatePublisher(PositionShare& share, std::function<PlantState()> sample, QObject* parent = nullptr);
 
     void SetMinIntervalMs(int ms) { minIntervalMs_ = ms; }
-    int Published() const { return published_; }
 
   public slots:
     // Something may have changed: publishes now, later in this second, or not at all.
@@ -43,7 +42,6 @@ class StatePublisher : public QObject {
     QElapsedTimer sincePublish_;
     QTimer holdOff_, sampler_;
     int minIntervalMs_ = 1000;
-    int published_ = 0;
 };
 
 } // namespace kvn

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "manual/IoDefs.h"
 #include "platform/FieldSplitter.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
@@ -19,35 +20,23 @@ SysMsgDef ParseSysMsgDef(std::string_view value) {
 }
 
 MachineMessageDefs ParseIoDefinitions(std::string_view text) {
+    const IoDefs io = ParseIoDefs(text, IoDefTabs::AsWritten);
     MachineMessageDefs d;
-    bool header = false;
-    for (const std::string& line : TrimmedLines(text)) {
-        if (!header) {
-            const auto at = Upper(line).find("IO DEFS");
-            if (at == std::string::npos || at == 0) continue;
-            header = true;
-            FieldSplitter nums(line.size() > 8 ? TrimLeft(std::string_view(line).substr(8)) : "",
-                               ",");
-            d.inputBase = static_cast<int>(LeadNum(nums.Field(1)));
-            d.outputBase = static_cast<int>(LeadNum(nums.Field(2)));
-            d.messageBase = static_cast<int>(LeadNum(nums.Field(3)));
-            continue;
-        }
-        if (line.empty() || line[0] != '#') continue;
-        const std::string rest = line.size() > 7 ? TrimLeft(std::string_view(line).substr(7)) : "";
-        const auto blank = rest.find(' ');
-        const std::string name = rest.substr(0, blank);
-        const std::string addr = blank == std::string::npos ? "" : Trim(rest.substr(blank));
-        if (name.empty()) continue;
+    d.inputBase = io.inBase;
+    d.outputBase = io.outBase;
+    d.messageBase = io.thirdBase;
+    for (const IoDef& def : io.defs) {
+        if (def.name.empty()) continue;
+        const std::string& addr = def.addr;
         const int index =
             static_cast<int>(LeadNum(addr.size() > 1 ? std::string_view(addr).substr(1) : "")) -
             d.messageBase;
         // The panel has 24 cells and M5 is read as 24 bits: other indices have no place.
         if (index < 0 || index >= 24) continue;
-        std::string shown = name;
+        std::string shown = def.name;
         ReplaceAll(shown, "_", " ");
         d.names[static_cast<size_t>(index)] = shown;
-        if (Upper(Trim(name)) == "RESTART") {
+        if (Upper(Trim(def.name)) == "RESTART") {
             d.rsAddr = addr;
             d.rsCol = MsgCol(index);
             d.rsRow = MsgRow(index);

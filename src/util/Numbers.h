@@ -20,6 +20,14 @@ double AngleOf(double x1, double y1, double x2, double y2);
 // digits; decimals; exponent after E or D; &H hex and &O octal. 0 when there is none.
 double LeadNum(std::string_view text);
 
+// The value of a hex digit (either case); 0 for any other character.
+inline int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
 // The value of a text that is one number and nothing else (blanks around it allowed): the
 // forms LeadNum reads, but nothing left over, so "25O0" or "12 5" is no number. Operator
 // input is checked with this before it is stored; nullopt also for an empty text.

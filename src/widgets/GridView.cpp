@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "widgets/Colours.h"
+
 namespace kvn {
 
 namespace {
@@ -17,9 +19,6 @@ QString Latin1(const std::string& s) {
 }
 std::string Bytes(const QString& s) {
     return s.toLatin1().toStdString();
-}
-QColor ToColor(Rgb c) {
-    return QColor(c.r, c.g, c.b);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "manual/ManualHost.h"
 #include "manual/ui/DynXYView.h"
 #include "manual/ui/UpDownControl.h"
+#include "widgets/Colours.h"
 #include "widgets/Latin1.h"
 
 namespace kvn {
@@ -28,10 +29,6 @@ namespace {
 
 QString Name(const char* stem, int axis) {
     return QString::fromLatin1(stem) + QChar(QLatin1Char(LetterOf(axis)));
-}
-
-QColor Q(Rgb c) {
-    return QColor(c.r, c.g, c.b);
 }
 
 } // namespace
@@ -237,7 +234,7 @@ bool AxisPage::eventFilter(QObject* o, QEvent* e) {
 
 QWidget* AxisPage::buildDynXYPage() {
     auto* page = new QWidget;
-    picture_ = new DynXYView(control_);
+    auto* picture = new DynXYView(control_);
     dynX_ = new QLabel(QStringLiteral("000.00"));
     dynX_->setObjectName(QStringLiteral("DynX"));
     dynX_->setFixedWidth(64);
@@ -261,7 +258,7 @@ QWidget* AxisPage::buildDynXYPage() {
     under->addStretch(1);
     under->addWidget(moveBtn);
     auto* left = new QVBoxLayout;
-    left->addWidget(picture_, 1);
+    left->addWidget(picture, 1);
     left->addLayout(under);
     auto* lay = new QHBoxLayout(page);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -424,7 +421,7 @@ void AxisPage::syncDisplay() {
     const bool fe = d.DisplayMode() == AxisDisplay::Mode::FError;
     // Every 50 ms: only what changed is touched, so that a label repaints only when its
     // text does.
-    const QColor colour = Q(d.Colour());
+    const QColor colour = ToColor(d.Colour());
     for (int a = 0; a < 3; ++a) {
         QLabel* l = man_[static_cast<size_t>(a)];
         const QString t = ToQ(d.Text(a));

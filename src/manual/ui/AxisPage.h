@@ -15,7 +15,6 @@ class QTabWidget;
 
 namespace kvn {
 
-class DynXYView;
 class ManualControl;
 class ZBarView;
 
@@ -55,7 +54,6 @@ class AxisPage : public QWidget {
     QLabel* labelFEY_ = nullptr;
     QPushButton* pos_ = nullptr;
     QPushButton* fError_ = nullptr;
-    DynXYView* picture_ = nullptr;
     ZBarView* zBar_ = nullptr;
     QLabel* dynX_ = nullptr;
     QLabel* dynY_ = nullptr;

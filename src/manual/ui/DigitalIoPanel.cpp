@@ -51,8 +51,13 @@ QRadioButton* ModeButton(const char* caption, const char* name, QWidget* parent)
 
 } // namespace
 
-DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QWidget* parent)
-    : QWidget(parent), io_(io), cmd_(cmd) {
+DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QTabWidget* manSub, QWidget* parent)
+    : QWidget(parent), io_(io), cmd_(cmd), manSub_(manSub) {
+    // Shift + click on the page control's lower part hides or shows the command line (the
+    // presses that no control takes end up there), and the page control taking the focus
+    // passes it on to the grid while this page shows.
+    manSub_->installEventFilter(this);
+    manSub_->tabBar()->installEventFilter(this); // its focus proxy
     grid_ = new GridView(io.DigIO(), this);
     grid_->setObjectName(QStringLiteral("DigIO"));
     // The active cell is framed, not painted over: its colour is the bit.
@@ -159,19 +164,6 @@ void DigitalIoPanel::showState() {
 
 void DigitalIoPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!manSub_) {
-        // Shift + click on the page control's lower part hides or shows the command line (the
-        // presses that no control takes end up there), and the page control taking the focus
-        // passes it on to the grid while this page shows.
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-            if (w->objectName() == QLatin1String("ManSub")) {
-                manSub_ = qobject_cast<QTabWidget*>(w);
-                w->installEventFilter(this);
-                if (manSub_) manSub_->tabBar()->installEventFilter(this); // its focus proxy
-                break;
-            }
-        }
-    }
     if (event->spontaneous()) return; // the window came back, not the page
     // The Manual tab shown on this page, or this page chosen: the refresh runs and the grid
     // takes the focus once the window has placed it (the tab change focuses the page control).
@@ -222,7 +214,7 @@ bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
             grid_->setFocus();
             return true;
         }
-    } else if (manSub_ && (watched == manSub_ || watched == manSub_->tabBar())) {
+    } else if ((watched == manSub_ || watched == manSub_->tabBar())) {
         if (event->type() == QEvent::MouseButtonPress && watched == manSub_) {
             auto* m = static_cast<QMouseEvent*>(event);
             manSubMouseDown(m->modifiers(), static_cast<int>(m->position().y()));

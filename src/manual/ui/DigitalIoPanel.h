@@ -19,7 +19,8 @@ class GridView;
 class DigitalIoPanel : public QWidget {
     Q_OBJECT
   public:
-    DigitalIoPanel(DigIo& io, CommandLine& cmd, QWidget* parent = nullptr);
+    // manSub: the Manual tab's page control that holds the panel's page.
+    DigitalIoPanel(DigIo& io, CommandLine& cmd, QTabWidget* manSub, QWidget* parent = nullptr);
 
     // Page entry: the grid takes the focus (which loads the names and starts the refresh).
     void focusGrid();
@@ -44,7 +45,7 @@ class DigitalIoPanel : public QWidget {
     QLabel* ioNum_;
     QLineEdit* sCmd_;
     QLabel* rspDisplay_;
-    QTabWidget* manSub_ = nullptr;
+    QTabWidget* manSub_;
     // Key releases wait this long for a repeated press of the same key.
     static constexpr int kRepeatGapMs = 40;
     QTimer releaseTimer_;

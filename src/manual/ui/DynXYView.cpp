@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "manual/DynamicXY.h"
 #include "manual/ManualControl.h"
+#include "widgets/Colours.h"
 #include "widgets/Latin1.h"
 
 namespace kvn {
 namespace {
-
-QColor Q(Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
 
 // Circles of a few picture units would vanish at this scale: the plot and the target keep
 // a visible size.
@@ -49,14 +47,14 @@ QPointF DynXYView::toPicture(QPointF p) const {
 void DynXYView::Clear(const PictureScale& scale) {
     scale_ = scale;
     if (pixmap_.size() != size()) pixmap_ = QPixmap(size());
-    pixmap_.fill(Q(kPictureBack));
+    pixmap_.fill(ToColor(kPictureBack));
     update();
 }
 
 void DynXYView::Line(double x1, double y1, double x2, double y2, Rgb colour) {
     if (pixmap_.isNull()) return;
     QPainter p(&pixmap_);
-    p.setPen(Q(colour));
+    p.setPen(ToColor(colour));
     p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
     update();
 }
@@ -64,7 +62,7 @@ void DynXYView::Line(double x1, double y1, double x2, double y2, Rgb colour) {
 void DynXYView::Circle(double x, double y, double radius, Rgb colour) {
     if (pixmap_.isNull()) return;
     QPainter p(&pixmap_);
-    p.setPen(Q(colour));
+    p.setPen(ToColor(colour));
     const double px = std::max(kMinRadiusPx * radius / 10,
                                radius / std::max(1.0, scale_.right - scale_.left) * pixmap_.width());
     const QPointF c = toPixel(x, y);
@@ -76,13 +74,13 @@ void DynXYView::Circle(double x, double y, double radius, Rgb colour) {
 void DynXYView::Text(double x, double y, const std::string& text, bool opensLeft) {
     if (pixmap_.isNull()) return;
     QPainter p(&pixmap_);
-    p.setPen(Q(kPictureFore));
+    p.setPen(ToColor(kPictureFore));
     const QString t = ToQ(text);
     const QFontMetrics fm(p.font());
     QPointF at = toPixel(x, y);
     if (opensLeft) {
         // End the label where the picture's letters would have ended: short of the mark.
-        const QPointF end = toPixel(x + 60.0 * static_cast<double>(text.size()), y);
+        const QPointF end = toPixel(x + kLetterWidth * static_cast<double>(text.size()), y);
         at.setX(end.x() - fm.horizontalAdvance(t));
     }
     p.drawText(at + QPointF(0, fm.ascent()), t);

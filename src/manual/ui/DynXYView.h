@@ -44,7 +44,6 @@ class ZBarView : public QWidget {
   public:
     explicit ZBarView(QWidget* parent = nullptr);
     void setLength(double twips);
-    double length() const { return twips_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -11,16 +11,9 @@
 #include "manual/ManualControl.h"
 #include "manual/ui/AxisPage.h"
 #include "manual/ui/DigitalIoPanel.h"
+#include "widgets/Controls.h"
 
 namespace kvn {
-namespace {
-
-void Step(QTabWidget* tabs, int delta) {
-    const int i = tabs->currentIndex() + delta;
-    if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
-}
-
-} // namespace
 
 ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWidget* parent)
     : QWidget(parent), control_(control) {
@@ -29,10 +22,10 @@ ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWid
     axisPage = new AxisPage(control_);
     xyzTab = axisPage->xyzTab();
     ioPage = new QWidget;
-    ioPanel_ = new DigitalIoPanel(io, cmd, ioPage);
+    auto* ioPanel = new DigitalIoPanel(io, cmd, manSub, ioPage);
     auto* il = new QVBoxLayout(ioPage);
     il->setContentsMargins(4, 4, 4, 4);
-    il->addWidget(ioPanel_);
+    il->addWidget(ioPanel);
     manSub->addTab(axisPage, QStringLiteral("Axis (f9)"));
     manSub->addTab(ioPage, QStringLiteral("Digital I/O (f10)"));
     auto* lay = new QVBoxLayout(this);
@@ -80,16 +73,16 @@ void ManualPage::carryOut(const KeyResult& r, int key, Qt::KeyboardModifiers mod
             control_.KeyboardJog(key, mods, xyzTab->currentIndex());
             break;
         case KeyAction::PrevManualPage:
-            Step(manSub, -1);
+            StepTab(manSub, -1);
             break;
         case KeyAction::NextManualPage:
-            Step(manSub, +1);
+            StepTab(manSub, +1);
             break;
         case KeyAction::PrevXyzPage:
-            Step(xyzTab, -1);
+            StepTab(xyzTab, -1);
             break;
         case KeyAction::NextXyzPage:
-            Step(xyzTab, +1);
+            StepTab(xyzTab, +1);
             break;
         case KeyAction::FocusManualStop:
             stopButton()->setFocus();

@@ -15,7 +15,6 @@ class AxisPage;
 class ManualControl;
 class CommandLine;
 class DigIo;
-class DigitalIoPanel;
 
 class ManualPage : public QWidget {
     Q_OBJECT
@@ -40,7 +39,6 @@ class ManualPage : public QWidget {
 
   private:
     ManualControl& control_;
-    DigitalIoPanel* ioPanel_;
 };
 
 } // namespace kvn

@@ -37,11 +37,6 @@ bool Inside(QWidget* w, QWidget* area) {
     return w && (w == area || area->isAncestorOf(w));
 }
 
-void Step(QTabWidget* tabs, int delta) {
-    const int i = tabs->currentIndex() + delta;
-    if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
-}
-
 QLineEdit* Box(const char* name, QWidget* parent, int width = 70) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -90,8 +85,6 @@ QGroupBox* IntervalFrame(const char* caption, const char* name, QLineEdit*& text
 
 ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* parent)
     : QWidget(parent), setup_(setup), station_(station) {
-    const ParameterGrids g{setup.ToolPars(), setup.MacOfs(), setup.XYCorr(), station.Setup().MacLims(),
-                           setup.ServoPars()};
     parms_ = new QTabWidget(this);
     parms_->setObjectName(QStringLiteral("Parms"));
     auto* lay = new QVBoxLayout(this);
@@ -101,7 +94,7 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     // ---- Tool Offsets ----
     auto* tools = new QWidget;
     auto* toolFrame = new QGroupBox(QStringLiteral("Tool Offsets"), tools);
-    toolPars_ = new GridView(g.toolPars, toolFrame);
+    toolPars_ = new GridView(setup.ToolPars(), toolFrame);
     toolPars_->setObjectName(QStringLiteral("ToolPars"));
     toolPars_->horizontalHeader()->setDefaultSectionSize(58);
     toolPars_->setColumnWidth(0, 90);
@@ -191,7 +184,7 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     mofs_->setObjectName(QStringLiteral("MOfs"));
     mofs_->tabBar()->installEventFilter(this);
     auto* fields = new QWidget;
-    macOfs_ = new GridView(g.macOfs, fields);
+    macOfs_ = new GridView(setup.MacOfs(), fields);
     macOfs_->setObjectName(QStringLiteral("MacOfs"));
     macOfs_->verticalHeader()->setFixedWidth(92);
     macOfs_->horizontalHeader()->setDefaultSectionSize(80);
@@ -227,7 +220,7 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     mofs_->addTab(fields, QStringLiteral("Machine Field Offsets"));
 
     auto* corr = new QWidget;
-    xyCorr_ = new GridView(g.xyCorr, corr);
+    xyCorr_ = new GridView(setup.XYCorr(), corr);
     xyCorr_->setObjectName(QStringLiteral("XYCorr"));
     xyCorr_->horizontalHeader()->setDefaultSectionSize(70);
     xyCorr_->verticalHeader()->setFixedWidth(30);
@@ -252,7 +245,7 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     // ---- Machine Limits ----
     auto* limits = new QWidget;
     auto* limFrame = new QGroupBox(QStringLiteral("Machine Velocity and Position Limits"), limits);
-    macLims_ = new GridView(g.macLims, limFrame);
+    macLims_ = new GridView(station.Setup().MacLims(), limFrame);
     macLims_->setObjectName(QStringLiteral("MacLims"));
     macLims_->verticalHeader()->setFixedWidth(140);
     macLims_->horizontalHeader()->setDefaultSectionSize(80);
@@ -265,7 +258,7 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
 
     // ---- Machine Servos ----
     auto* servos = new QWidget;
-    servoPars_ = new GridView(g.servoPars, servos);
+    servoPars_ = new GridView(setup.ServoPars(), servos);
     servoPars_->setObjectName(QStringLiteral("ServoPars"));
     servoPars_->verticalHeader()->setFixedWidth(160);
     servoPars_->horizontalHeader()->setDefaultSectionSize(90);
@@ -420,11 +413,11 @@ ParametersPage::Page ParametersPage::page() const {
 }
 
 void ParametersPage::stepPage(int delta) {
-    Step(parms_, delta);
+    StepTab(parms_, delta);
 }
 
 void ParametersPage::stepOffsetsPage(int delta) {
-    Step(mofs_, delta);
+    StepTab(mofs_, delta);
 }
 
 void ParametersPage::leaveBoxes() {

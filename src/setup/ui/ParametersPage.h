@@ -18,7 +18,6 @@ class QTabWidget;
 
 namespace kvn {
 
-class Grid;
 class GridView;
 class SetupPages;
 class Station;
@@ -47,13 +46,6 @@ signals:
     void mofsShiftPressed(); // mouse press on the MOfs page control with Shift held
 
 private:
-    struct ParameterGrids {
-        Grid& toolPars;
-        Grid& macOfs;
-        Grid& xyCorr;
-        Grid& macLims;
-        Grid& servoPars;
-    };
     // Every machine-data box, with its configuration key.
     struct DataBox {
         QLineEdit* box;

@@ -191,8 +191,7 @@ void SystemPage::tabLeft() {
 }
 
 void SystemPage::stepPage(int delta) {
-    const int i = system_->currentIndex() + delta;
-    if (i >= 0 && i < system_->count()) system_->setCurrentIndex(i);
+    StepTab(system_, delta);
 }
 
 void SystemPage::showPaths(const SetupPages::PathTexts& p) {

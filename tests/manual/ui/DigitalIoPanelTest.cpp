@@ -34,7 +34,7 @@ class PanelTest : public IoFixture {
         manSub->setObjectName(QStringLiteral("ManSub"));
         manSub->addTab(new QWidget, QStringLiteral("Axis (f9)"));
         auto* page = new QWidget;
-        panel = new DigitalIoPanel(io, cmd, page);
+        panel = new DigitalIoPanel(io, cmd, manSub, page);
         (new QVBoxLayout(page))->addWidget(panel);
         manSub->addTab(page, QStringLiteral("Digital I/O (f10)"));
         (new QVBoxLayout(&window))->addWidget(manSub);
