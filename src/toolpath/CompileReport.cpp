@@ -36,12 +36,13 @@ std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int f
     return CheckTravel(*path, machine.limits);
 }
 
-std::optional<double> EstimateCompiledSeconds(const std::string& program, int field,
-                                              const MachineSetup& machine) {
-    const auto lines = ReadCompiledLines(CompiledFileName(program, field));
-    if (!lines)
+std::optional<CompiledReview> ReviewCompiled(const std::string& program, int field,
+                                             const MachineSetup& machine) {
+    const auto path = LoadToolpath(program, field, machine);
+    if (!path)
         return std::nullopt;
-    return EstimateCycleTime(*lines, machine, ReadMotionSettings(machine)).total;
+    return CompiledReview{CheckTravel(*path, machine.limits),
+                          EstimateCycleTime(*path, ReadMotionSettings(machine)).total};
 }
 
 } // namespace kvn
