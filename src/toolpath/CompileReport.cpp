@@ -12,9 +12,7 @@ namespace kvn {
 void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
                        const std::string& program, int field,
                        const std::vector<std::string>& lines) {
-    std::vector<std::string> compiled{""};
-    compiled.insert(compiled.end(), lines.begin(), lines.end());
-    const Toolpath path = ReadToolpath(compiled, machine, field);
+    const Toolpath path = ReadCompilerOutput(lines, machine, field);
     log.CmpMsg("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
     const std::string name = NameOf(HostPath(program));
     for (const TravelFinding& f : CheckTravel(path, machine.limits))

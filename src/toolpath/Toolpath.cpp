@@ -344,6 +344,15 @@ Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSet
     return path;
 }
 
+Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const MachineSetup& machine,
+                            int field) {
+    std::vector<std::string> lines;
+    lines.reserve(output.size() + 1);
+    lines.emplace_back(); // entry 0, as the compiled file reads back
+    lines.insert(lines.end(), output.begin(), output.end());
+    return ReadToolpath(std::move(lines), machine, field);
+}
+
 double ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                    const MoveSink& sink) {
     Reader reader(machine, sink);
@@ -364,29 +373,28 @@ PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, do
 
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine) {
-    const auto lines = ReadCompiledLines(CompiledFileName(program, field));
+    auto lines = ReadCompiledLines(CompiledFileName(program, field));
     if (!lines)
         return std::nullopt;
-    Toolpath path = ReadToolpath(std::move(*lines), machine, field);
+    return ReadToolpath(std::move(*lines), machine, field);
+}
+
+void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path) {
     const ProgramHeader header = ReadProgramHeader(HostPath(program));
-    if (header.ok && ValidField(field)) {
-        double l = LeadNum(header.length), w = LeadNum(header.width);
-        double t = LeadNum(header.thickness);
-        // Panels below 150 by 100 are written in inches.
-        if (l < 150 && w < 100) {
-            l *= 25.4;
-            w *= 25.4;
-            t *= 25.4;
-        }
-        const PanelRect r = PanelOnField(machine.offsets, field, l, w);
-        path.hasPanel = true;
-        path.panelX0 = r.x0;
-        path.panelY0 = r.y0;
-        path.panelX1 = r.x1;
-        path.panelY1 = r.y1;
-        path.panelThickness = t;
+    if (!header.ok || !ValidField(path.field))
+        return;
+    double length = LeadNum(header.length), width = LeadNum(header.width);
+    // The compiler's rule: a panel under 150 by 100 is measured in inches.
+    if (length < 150 && width < 100) {
+        length *= 25.4;
+        width *= 25.4;
     }
-    return path;
+    const PanelRect r = PanelOnField(machine.offsets, path.field, length, width);
+    path.hasPanel = true;
+    path.panelX0 = r.x0;
+    path.panelY0 = r.y0;
+    path.panelX1 = r.x1;
+    path.panelY1 = r.y1;
 }
 
 } // namespace kvn

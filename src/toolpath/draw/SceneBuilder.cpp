@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "compiler/CompilerSession.h"
-#include "language/ProgramHeader.h"
 #include "log/CompileStatusLog.h"
 #include "machine/Fields.h"
 #include "toolpath/CycleTime.h"
 #include "toolpath/TravelCheck.h"
 #include "toolpath/draw/ScenePlacement.h"
-#include "util/Numbers.h"
 #include "util/Paths.h"
 
 namespace kvn {
@@ -192,24 +190,6 @@ class Builder {
     bool started_ = false; // the first stroke or cut was reached
 };
 
-void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path) {
-    const ProgramHeader header = ReadProgramHeader(HostPath(program));
-    if (!header.ok || !ValidField(path.field))
-        return;
-    double length = LeadNum(header.length), width = LeadNum(header.width);
-    // The compiler's rule: a panel under 150 by 100 is measured in inches.
-    if (length < 150 && width < 100) {
-        length *= 25.4;
-        width *= 25.4;
-    }
-    const PanelRect r = PanelOnField(machine.offsets, path.field, length, width);
-    path.hasPanel = true;
-    path.panelX0 = r.x0;
-    path.panelY0 = r.y0;
-    path.panelX1 = r.x1;
-    path.panelY1 = r.y1;
-}
-
 } // namespace
 
 const char* ToolKindName(int kind) {
@@ -264,13 +244,6 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
     return scene;
 }
 
-PreviewScene BuildScene(const MachineSetup& machine, const std::string& program, int field,
-                        const std::vector<std::string>& compiledLines) {
-    Toolpath path = ReadToolpath(compiledLines, machine, field);
-    PlacePanel(machine, program, path);
-    return BuildScene(machine, program, path);
-}
-
 std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const std::string& program,
                                            int field) {
     if (!machine.compensation)
@@ -287,18 +260,13 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
     const auto lines = session.CompileLines(HostPath(program), field);
     if (!lines)
         return std::nullopt;
-    std::vector<std::string> withPlaceholder;
-    withPlaceholder.reserve(lines->size() + 1);
-    withPlaceholder.emplace_back();
-    withPlaceholder.insert(withPlaceholder.end(), lines->begin(), lines->end());
-    return ReadToolpath(withPlaceholder, machine, field);
+    return ReadCompilerOutput(*lines, machine, field);
 }
 
-PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
-                               const std::vector<std::string>& compiledLines) {
-    Toolpath path = ReadToolpath(compiledLines, machine, field);
+PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program,
+                               Toolpath path) {
     PlacePanel(machine, program, path);
-    const auto programmed = ProgrammedToolpath(machine, program, field);
+    const auto programmed = ProgrammedToolpath(machine, program, path.field);
     return BuildScene(machine, program, path, programmed ? &*programmed : nullptr);
 }
 
