@@ -75,7 +75,7 @@ MotionSettings ReadMotionSettings(const MachineSetup& machine) {
     return s;
 }
 
-double MoveSeconds(const ToolpathMove& m, const Toolpath&, const MotionSettings& s) {
+double MoveSeconds(const ToolpathMove& m, const MotionSettings& s) {
     switch (m.kind) {
     case MoveKind::Rapid:
         return RapidSeconds(m.from, m.to, s);
@@ -107,7 +107,7 @@ CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& sett
     std::vector<double> perLine(n, 0.0);
     for (const auto& m : path.moves)
         if (m.line > 0 && static_cast<size_t>(m.line) < n)
-            perLine[static_cast<size_t>(m.line)] += MoveSeconds(m, path, settings);
+            perLine[static_cast<size_t>(m.line)] += MoveSeconds(m, settings);
     e.lineSeconds.assign(n, 0.0);
     for (size_t i = 1; i < n; ++i)
         e.lineSeconds[i] = e.lineSeconds[i - 1] + perLine[i];
@@ -120,10 +120,9 @@ CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
     CycleEstimate e;
     const size_t n = std::max<size_t>(compiledLines.size(), 1);
     e.lineSeconds.assign(n, 0.0);
-    const Toolpath none;
     ForEachMove(compiledLines, machine, [&](const ToolpathMove& m) {
         if (m.line > 0 && static_cast<size_t>(m.line) < n)
-            e.lineSeconds[static_cast<size_t>(m.line)] += MoveSeconds(m, none, settings);
+            e.lineSeconds[static_cast<size_t>(m.line)] += MoveSeconds(m, settings);
     });
     for (size_t i = 1; i < n; ++i)
         e.lineSeconds[i] += e.lineSeconds[i - 1];
@@ -132,7 +131,7 @@ CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
 }
 
 std::vector<double> CumulativeLineSeconds(const std::vector<std::string>& compiledLines,
-                                          const MachineSetup& machine, int) {
+                                          const MachineSetup& machine) {
     return EstimateCycleTime(compiledLines, machine, ReadMotionSettings(machine)).lineSeconds;
 }
 

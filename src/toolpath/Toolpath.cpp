@@ -63,7 +63,6 @@ const ToolRec& ToolOf(const MachineSetup& m, int n) {
 class Reader {
   public:
     Reader(const MachineSetup& machine, const MoveSink& sink) : m_(machine), sink_(sink) {}
-    double HorizontalDrillVelocity() const { return p31_; }
 
     void Line(int number, const std::string& text) {
         line_ = number;
@@ -339,8 +338,7 @@ Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSet
     path.moves.reserve(path.lines.size() * 2);
     if (path.lines.empty())
         path.lines.emplace_back();
-    path.horizontalDrillVelocity =
-        ForEachMove(path.lines, machine, [&path](const ToolpathMove& m) { path.moves.push_back(m); });
+    ForEachMove(path.lines, machine, [&path](const ToolpathMove& m) { path.moves.push_back(m); });
     return path;
 }
 
@@ -353,12 +351,11 @@ Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const Machin
     return ReadToolpath(std::move(lines), machine, field);
 }
 
-double ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
-                   const MoveSink& sink) {
+void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
+                 const MoveSink& sink) {
     Reader reader(machine, sink);
     for (size_t i = 1; i < compiledLines.size(); ++i)
         reader.Line(static_cast<int>(i), compiledLines[i]);
-    return reader.HorizontalDrillVelocity();
 }
 
 PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, double width) {

@@ -62,7 +62,6 @@ struct Toolpath {
     int field = 0;
     std::vector<ToolpathMove> moves;   // in execution order
     std::vector<std::string> lines;    // the compiled lines, entry 0 empty (as read)
-    double horizontalDrillVelocity = 0; // the file's "P31=" value
     // Panel outline on the machine (from the program header, PlacePanel), when known.
     bool hasPanel = false;
     double panelX0 = 0, panelY0 = 0, panelX1 = 0, panelY1 = 0;
@@ -77,9 +76,9 @@ Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSet
 Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const MachineSetup& machine,
                             int field);
 // Hands the moves of compiled lines to sink one by one, in order, without keeping them (for
-// very large files); returns the horizontal drilling velocity ("P31=") read last.
+// very large files).
 using MoveSink = std::function<void(const ToolpathMove&)>;
-double ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
+void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                    const MoveSink& sink);
 // Reads the compiled file of a program for a field; nullopt when it cannot be read.
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
