@@ -54,12 +54,6 @@ struct Words {
 
 double Box(const std::string& text) { return LeadNum(text); }
 
-const ToolRec& ToolOf(const MachineSetup& m, int n) {
-    static const ToolRec none;
-    return n > 0 && static_cast<size_t>(n) < m.tools.size() ? m.tools[static_cast<size_t>(n)]
-                                                              : none;
-}
-
 class Reader {
   public:
     Reader(const MachineSetup& machine, const MoveSink& sink) : m_(machine), sink_(sink) {}
@@ -218,7 +212,7 @@ class Reader {
         mv.feed = w.Has('F') ? w['F'] : feed_;
         mv.clearance = clearance_;
         for (int s : spindles_) {
-            const ToolRec& t = ToolOf(m_, s);
+            const ToolRec& t = ToolOf(m_.tools, s);
             mv.holes.push_back({s, mv.to.x + t.XOffset, mv.to.y + t.YOffset,
                                 mv.to.z + t.ZOffset, t.Diameter});
         }
@@ -280,7 +274,7 @@ class Reader {
         double& along = mv.axis == 0 ? mv.to.x : mv.to.y;
         along += mv.direction * (clearance + mv.depth);
         for (int s : spindles_) {
-            const ToolRec& t = ToolOf(m_, s);
+            const ToolRec& t = ToolOf(m_.tools, s);
             const double reach = head + (mv.axis == 0 ? t.LenPlusX() : t.LenPlusY());
             Hole h{s, at.x + t.XOffset, at.y + t.YOffset, at.z + t.ZOffset, t.Diameter};
             (mv.axis == 0 ? h.x : h.y) += mv.direction * reach;

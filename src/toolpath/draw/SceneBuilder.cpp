@@ -15,11 +15,6 @@ namespace kvn {
 
 namespace {
 
-const ToolRec& ToolOf(const MachineSetup& m, int n) {
-    static const ToolRec none;
-    return n > 0 && static_cast<size_t>(n) < m.tools.size() ? m.tools[static_cast<size_t>(n)] : none;
-}
-
 // Turns the moves of the head's reference point into what the tools do on the table: every
 // point is drawn where the selected tool's axis is, so cuts lie where they are cut.
 class Builder {
@@ -79,7 +74,7 @@ class Builder {
 
   private:
     ScenePoint At(const Point3& p, int tool) const {
-        const ToolRec& t = ToolOf(m_, tool);
+        const ToolRec& t = ToolOf(m_.tools, tool);
         return {p.x + t.XOffset, p.y + t.YOffset};
     }
 
@@ -132,7 +127,7 @@ class Builder {
             p.lines = {mv.line};
             p.sourceLines = {mv.sourceLine};
             if (kind != PathKind::Rapid) {
-                p.width = ToolOf(m_, mv.tool).Diameter;
+                p.width = ToolOf(m_.tools, mv.tool).Diameter;
                 Use(mv.tool);
             }
             run_ = std::move(p);
@@ -179,7 +174,7 @@ class Builder {
     void Use(int tool) {
         if (tool <= 0 || s_.tools.count(tool))
             return;
-        const ToolRec& t = ToolOf(m_, tool);
+        const ToolRec& t = ToolOf(m_.tools, tool);
         s_.tools[tool] = {ToolKindName(t.ToolKind), t.Diameter, t.XOffset, t.YOffset};
     }
 
