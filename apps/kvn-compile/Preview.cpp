@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "toolpath/SceneBuilder.h"
 #include "toolpath/draw/PictureFiles.h"
-#include "toolpath/draw/SceneBuilder.h"
 
 namespace kvn {
 

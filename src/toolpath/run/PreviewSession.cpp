@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "toolpath/SceneBuilder.h"
 #include "toolpath/Toolpath.h"
-#include "toolpath/draw/SceneBuilder.h"
 #include "toolpath/run/PreviewHost.h"
 #include "util/Paths.h"
 

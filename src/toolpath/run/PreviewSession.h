@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 
 namespace kvn {
 

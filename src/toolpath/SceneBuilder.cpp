@@ -1,4 +1,4 @@
-#include "toolpath/draw/SceneBuilder.h"
+#include "toolpath/SceneBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "log/CompileStatusLog.h"
 #include "machine/Fields.h"
 #include "toolpath/CycleTime.h"
+#include "toolpath/ScenePlacement.h"
 #include "toolpath/TravelCheck.h"
-#include "toolpath/draw/ScenePlacement.h"
 #include "util/Paths.h"
 
 namespace kvn {

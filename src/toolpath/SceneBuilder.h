@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "machine/MachineSetup.h"
+#include "toolpath/PreviewScene.h"
 #include "toolpath/Toolpath.h"
-#include "toolpath/draw/PreviewScene.h"
 
 namespace kvn {
 
