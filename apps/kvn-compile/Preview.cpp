@@ -3,15 +3,15 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <utility>
 
+#include "toolpath/SceneBuilder.h"
 #include "toolpath/draw/PictureFiles.h"
-#include "toolpath/draw/SceneBuilder.h"
 
 namespace kvn {
 
-bool WritePreviewPicture(const MachineSetup& machine, const std::string& program, int field,
-                         const std::vector<std::string>& compiledLines, const std::string& file,
-                         std::string& message) {
+bool WritePreviewPicture(const MachineSetup& machine, const std::string& program, Toolpath path,
+                         const std::string& file, std::string& message) {
     // The legend needs fonts, hence an application; the offscreen platform needs no display.
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
@@ -21,7 +21,7 @@ bool WritePreviewPicture(const MachineSetup& machine, const std::string& program
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    return WritePicture(BuildProgramScene(machine, program, field, compiledLines), file, message);
+    return WritePicture(BuildProgramScene(machine, program, std::move(path)), file, message);
 }
 
 } // namespace kvn

@@ -2,15 +2,14 @@
 // kvn-compile --preview: the toolpath picture of one compiled program as SVG or PNG, drawn
 // without a display.
 #include <string>
-#include <vector>
 
 #include "machine/MachineSetup.h"
+#include "toolpath/Toolpath.h"
 
 namespace kvn {
 
 // False (with the reason in `message`) when the picture could not be written.
-bool WritePreviewPicture(const MachineSetup& machine, const std::string& program, int field,
-                         const std::vector<std::string>& compiledLines, const std::string& file,
-                         std::string& message);
+bool WritePreviewPicture(const MachineSetup& machine, const std::string& program, Toolpath path,
+                         const std::string& file, std::string& message);
 
 } // namespace kvn

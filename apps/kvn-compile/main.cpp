@@ -182,17 +182,13 @@ int main(int argc, char** argv) {
     });
     // The toolpath of what was compiled just now, or of the current compiled file.
     auto toolpathOf = [&](const std::string& path) -> std::optional<kvn::Toolpath> {
-        if (compiledNow) {
-            std::vector<std::string> lines{""};
-            lines.insert(lines.end(), compiledNow->begin(), compiledNow->end());
-            return kvn::ReadToolpath(lines, session.Machine(), *field);
-        }
+        if (compiledNow)
+            return kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
         return kvn::LoadToolpath(path, *field, session.Machine());
     };
 
     bool failed = false, outOfTravel = false;
     std::ostream& statsOut = toStdout ? std::cerr : std::cout;
-    std::optional<std::vector<std::string>> previewLines; // what --stdout wrote, for --preview
     for (const auto& program : programs) {
         const std::string path = kvn::HostPath(program);
         if (!kvn::FileExists(path) || !kvn::ReadWholeFile(path)) {
@@ -215,8 +211,6 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::cout << kvn::CompiledText(*lines);
-            previewLines = std::vector<std::string>(1); // entry 0 unused, as read back
-            previewLines->insert(previewLines->end(), lines->begin(), lines->end());
         } else if (!session.CompileProgram(path, *field)) {
             failed = true;
             continue;
@@ -249,14 +243,18 @@ int main(int argc, char** argv) {
 #ifdef KVN_PREVIEW
     if (!preview.empty() && !failed) {
         const std::string path = kvn::HostPath(programs.front());
-        if (!previewLines)
-            previewLines = session.LoadCompiled(path, *field);
+        // What was compiled just now, else the current compiled file.
+        std::optional<kvn::Toolpath> toolpath;
+        if (compiledNow)
+            toolpath = kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
+        else if (auto lines = session.LoadCompiled(path, *field))
+            toolpath = kvn::ReadToolpath(std::move(*lines), session.Machine(), *field);
         std::string message;
-        if (!previewLines) {
+        if (!toolpath) {
             std::cerr << "kvn-compile: no compiled file to draw for " << programs.front() << '\n';
             failed = true;
-        } else if (!kvn::WritePreviewPicture(session.Machine(), path, *field, *previewLines,
-                                             preview, message)) {
+        } else if (!kvn::WritePreviewPicture(session.Machine(), path, std::move(*toolpath), preview,
+                                             message)) {
             std::cerr << "kvn-compile: " << message << '\n';
             failed = true;
         }

@@ -27,10 +27,7 @@ std::vector<std::string> StatementCompiler::Compile(const std::vector<std::strin
 }
 
 const ToolRec& StatementCompiler::Tool(int n) const {
-    static const ToolRec none;
-    if (n < 0 || static_cast<size_t>(n) >= machine_.tools.size())
-        return none;
-    return machine_.tools[static_cast<size_t>(n)];
+    return ToolOf(machine_.tools, n);
 }
 
 bool StatementCompiler::HasWord(char letter) const {

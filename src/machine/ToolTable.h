@@ -2,6 +2,7 @@
 // The tool table: one ToolRec per row of the "ToolOffsets" grid, indexed by tool number.
 // Entry 0 is all zero; the table ends with the first row whose kind text is not a kind
 // letter (that row is an entry too, of kind 0).
+#include <cstddef>
 #include <vector>
 
 namespace kvn {
@@ -49,5 +50,13 @@ struct ToolRec {
 };
 
 using ToolTable = std::vector<ToolRec>;
+
+// Tool n of the table; an all-zero record for a number outside it.
+inline const ToolRec& ToolOf(const ToolTable& tools, int n) {
+    static const ToolRec none;
+    if (n < 0 || static_cast<size_t>(n) >= tools.size())
+        return none;
+    return tools[static_cast<size_t>(n)];
+}
 
 } // namespace kvn

@@ -7,15 +7,11 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/AtomicFile.h"
+
 namespace kvn {
 
 namespace {
-
-std::string DirOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The length of the file up to and including its last line feed.
 off_t WholeLinesLength(int fd, off_t size) {
@@ -72,11 +68,7 @@ bool AppendLineDurable(const std::string& path, std::string_view line, std::stri
     ok = (::close(fd) == 0) && ok;
     if (ok && !existed) {
         // The new file's directory entry must reach the disk too.
-        const int dfd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+        SyncDirectory(DirOf(path));
     }
     return ok;
 }

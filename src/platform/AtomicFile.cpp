@@ -40,12 +40,6 @@ constexpr std::string_view kTempSuffix = ".tmpXXXXXX";
 // Set while the program's static objects are made, before main.
 const std::chrono::system_clock::time_point kProcessStart = std::chrono::system_clock::now();
 
-std::string DirOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The temporary's name: the target's name and the suffix, the name shortened when both would
 // not fit in a directory entry.
 std::string TempTemplate(const std::string& path) {
@@ -57,13 +51,6 @@ std::string TempTemplate(const std::string& path) {
     const size_t room = static_cast<size_t>(nameMax) - kTempSuffix.size();
     if (name.size() > room) name.resize(room);
     return path.substr(0, nameStart) + name + std::string(kTempSuffix);
-}
-
-void SyncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Sweeps each directory once per process, at its first write.
@@ -78,6 +65,19 @@ void SweepOnce(const std::string& dir) {
 }
 
 } // namespace
+
+std::string DirOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 bool IsTemporaryName(std::string_view name) {
     constexpr std::string_view tmp = ".tmp";

@@ -23,6 +23,11 @@ int RemoveStaleTemporaries(const std::string& dir);
 // Reads a whole file as bytes; nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// The directory of a path: "." for a bare name, "/" for a file in the root.
+std::string DirOf(const std::string& path);
+// Makes the entries of a directory reach the disk (nothing when it cannot be opened).
+void SyncDirectory(const std::string& dir);
+
 bool FileExists(const std::string& path); // a regular file
 bool DirectoryExists(const std::string& path);
 

@@ -150,12 +150,19 @@ void RunControl::Start() {
         if (e.valid) {
             if (FileExists(e.source)) {
                 doors_.Compiler().CompileIfNeeded(e.source, e.field);
-                if (!TravelAllows(e.source, e.field)) {
-                    Stop();
-                    break;
+                // One reading of the compiled file gives the travel findings and the estimate.
+                const auto review = ReviewCompiled(e.source, e.field, doors_.Compiler().Machine());
+                const std::pair<std::string, int> key{e.source, e.field};
+                if (std::find(travelAsked_.begin(), travelAsked_.end(), key) == travelAsked_.end()) {
+                    travelAsked_.push_back(key);
+                    if (review && !review->findings.empty() &&
+                        !doors_.AskYesNo(TravelQuestion(NameOf(HostPath(e.source)), review->findings),
+                                         "Travel check")) {
+                        Stop();
+                        break;
+                    }
                 }
-                if (const auto t = EstimateCompiledSeconds(e.source, e.field, doors_.Compiler().Machine()))
-                    listSeconds += *t;
+                if (review) listSeconds += review->seconds;
             }
             if (previous != 0 && e.field != previous) streaming_.SetSingleField(false);
             previous = e.field;

@@ -41,7 +41,6 @@ class RunProgress {
     // The run is over: nothing is shown.
     void End();
 
-    bool Active() const { return active_; }
     ProgressFigures Figures(double nowSec) const;
 
   private:

@@ -424,8 +424,7 @@ bool RunStreaming::TryLoadCompiled() {
 
 // Remaining time comes from the cycle-time estimate of the loaded compiled file.
 std::vector<double> RunStreaming::EntryEstimate() const {
-    return CumulativeLineSeconds(stream_.CompiledLines, doors_.Compiler().Machine(),
-                                 loadingField_);
+    return CumulativeLineSeconds(stream_.CompiledLines, doors_.Compiler().Machine());
 }
 
 JobHistory RunStreaming::History() const {

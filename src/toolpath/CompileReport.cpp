@@ -12,9 +12,7 @@ namespace kvn {
 void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
                        const std::string& program, int field,
                        const std::vector<std::string>& lines) {
-    std::vector<std::string> compiled{""};
-    compiled.insert(compiled.end(), lines.begin(), lines.end());
-    const Toolpath path = ReadToolpath(compiled, machine, field);
+    const Toolpath path = ReadCompilerOutput(lines, machine, field);
     log.CmpMsg("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
     const std::string name = NameOf(HostPath(program));
     for (const TravelFinding& f : CheckTravel(path, machine.limits))
@@ -36,12 +34,13 @@ std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int f
     return CheckTravel(*path, machine.limits);
 }
 
-std::optional<double> EstimateCompiledSeconds(const std::string& program, int field,
-                                              const MachineSetup& machine) {
-    const auto lines = ReadCompiledLines(CompiledFileName(program, field));
-    if (!lines)
+std::optional<CompiledReview> ReviewCompiled(const std::string& program, int field,
+                                             const MachineSetup& machine) {
+    const auto path = LoadToolpath(program, field, machine);
+    if (!path)
         return std::nullopt;
-    return EstimateCycleTime(*lines, machine, ReadMotionSettings(machine)).total;
+    return CompiledReview{CheckTravel(*path, machine.limits),
+                          EstimateCycleTime(*path, ReadMotionSettings(machine)).total};
 }
 
 } // namespace kvn

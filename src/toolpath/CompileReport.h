@@ -27,9 +27,14 @@ void AttachCompileReport(CompilerSession& session);
 std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int field,
                                                const MachineSetup& machine);
 
-// The estimated seconds of a program's compiled file for the field; nullopt when it cannot be
-// read.
-std::optional<double> EstimateCompiledSeconds(const std::string& program, int field,
-                                              const MachineSetup& machine);
+// A program's compiled file for the field read once: its travel findings and its estimated
+// seconds.
+struct CompiledReview {
+    std::vector<TravelFinding> findings;
+    double seconds = 0;
+};
+// nullopt when the compiled file cannot be read.
+std::optional<CompiledReview> ReviewCompiled(const std::string& program, int field,
+                                             const MachineSetup& machine);
 
 } // namespace kvn

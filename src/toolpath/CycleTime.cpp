@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "config/Settings.h"
 #include "util/Numbers.h"
@@ -75,7 +76,7 @@ MotionSettings ReadMotionSettings(const MachineSetup& machine) {
     return s;
 }
 
-double MoveSeconds(const ToolpathMove& m, const Toolpath&, const MotionSettings& s) {
+double MoveSeconds(const ToolpathMove& m, const MotionSettings& s) {
     switch (m.kind) {
     case MoveKind::Rapid:
         return RapidSeconds(m.from, m.to, s);
@@ -101,38 +102,49 @@ double MoveSeconds(const ToolpathMove& m, const Toolpath&, const MotionSettings&
     return 0;
 }
 
+namespace {
+
+// The seconds of the moves added up per compiled line, then line after line.
+class LineSecondsSum {
+  public:
+    LineSecondsSum(size_t lines, const MotionSettings& settings)
+        : seconds_(std::max<size_t>(lines, 1), 0.0), settings_(settings) {}
+    void Add(const ToolpathMove& m) {
+        if (m.line > 0 && static_cast<size_t>(m.line) < seconds_.size())
+            seconds_[static_cast<size_t>(m.line)] += MoveSeconds(m, settings_);
+    }
+    CycleEstimate Estimate() && {
+        for (size_t i = 1; i < seconds_.size(); ++i)
+            seconds_[i] += seconds_[i - 1];
+        CycleEstimate e;
+        e.total = seconds_.back();
+        e.lineSeconds = std::move(seconds_);
+        return e;
+    }
+
+  private:
+    std::vector<double> seconds_;
+    const MotionSettings& settings_;
+};
+
+} // namespace
+
 CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& settings) {
-    CycleEstimate e;
-    const size_t n = std::max<size_t>(path.lines.size(), 1);
-    std::vector<double> perLine(n, 0.0);
+    LineSecondsSum sum(path.lines.size(), settings);
     for (const auto& m : path.moves)
-        if (m.line > 0 && static_cast<size_t>(m.line) < n)
-            perLine[static_cast<size_t>(m.line)] += MoveSeconds(m, path, settings);
-    e.lineSeconds.assign(n, 0.0);
-    for (size_t i = 1; i < n; ++i)
-        e.lineSeconds[i] = e.lineSeconds[i - 1] + perLine[i];
-    e.total = e.lineSeconds.back();
-    return e;
+        sum.Add(m);
+    return std::move(sum).Estimate();
 }
 
 CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
                                 const MachineSetup& machine, const MotionSettings& settings) {
-    CycleEstimate e;
-    const size_t n = std::max<size_t>(compiledLines.size(), 1);
-    e.lineSeconds.assign(n, 0.0);
-    const Toolpath none;
-    ForEachMove(compiledLines, machine, [&](const ToolpathMove& m) {
-        if (m.line > 0 && static_cast<size_t>(m.line) < n)
-            e.lineSeconds[static_cast<size_t>(m.line)] += MoveSeconds(m, none, settings);
-    });
-    for (size_t i = 1; i < n; ++i)
-        e.lineSeconds[i] += e.lineSeconds[i - 1];
-    e.total = e.lineSeconds.back();
-    return e;
+    LineSecondsSum sum(compiledLines.size(), settings);
+    ForEachMove(compiledLines, machine, [&sum](const ToolpathMove& m) { sum.Add(m); });
+    return std::move(sum).Estimate();
 }
 
 std::vector<double> CumulativeLineSeconds(const std::vector<std::string>& compiledLines,
-                                          const MachineSetup& machine, int) {
+                                          const MachineSetup& machine) {
     return EstimateCycleTime(compiledLines, machine, ReadMotionSettings(machine)).lineSeconds;
 }
 

@@ -27,7 +27,7 @@ struct MotionSettings {
 MotionSettings ReadMotionSettings(const MachineSetup& machine);
 
 // Seconds one move takes.
-double MoveSeconds(const ToolpathMove& move, const Toolpath& path, const MotionSettings& s);
+double MoveSeconds(const ToolpathMove& move, const MotionSettings& s);
 
 struct CycleEstimate {
     // Cumulative seconds at the end of each compiled line: index = line number, entry 0 = 0.
@@ -42,7 +42,7 @@ CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
 // The cumulative seconds per compiled line of compiled lines (entry 0 a placeholder, as
 // ReadCompiledLines gives them) with the motion settings read from the configuration file.
 std::vector<double> CumulativeLineSeconds(const std::vector<std::string>& compiledLines,
-                                          const MachineSetup& machine, int field);
+                                          const MachineSetup& machine);
 
 // "Estimated cycle time: 4 min 05 s" (one plain line for the compilation status log).
 std::string CycleTimeText(double seconds);

@@ -54,16 +54,9 @@ struct Words {
 
 double Box(const std::string& text) { return LeadNum(text); }
 
-const ToolRec& ToolOf(const MachineSetup& m, int n) {
-    static const ToolRec none;
-    return n > 0 && static_cast<size_t>(n) < m.tools.size() ? m.tools[static_cast<size_t>(n)]
-                                                              : none;
-}
-
 class Reader {
   public:
     Reader(const MachineSetup& machine, const MoveSink& sink) : m_(machine), sink_(sink) {}
-    double HorizontalDrillVelocity() const { return p31_; }
 
     void Line(int number, const std::string& text) {
         line_ = number;
@@ -219,7 +212,7 @@ class Reader {
         mv.feed = w.Has('F') ? w['F'] : feed_;
         mv.clearance = clearance_;
         for (int s : spindles_) {
-            const ToolRec& t = ToolOf(m_, s);
+            const ToolRec& t = ToolOf(m_.tools, s);
             mv.holes.push_back({s, mv.to.x + t.XOffset, mv.to.y + t.YOffset,
                                 mv.to.z + t.ZOffset, t.Diameter});
         }
@@ -281,7 +274,7 @@ class Reader {
         double& along = mv.axis == 0 ? mv.to.x : mv.to.y;
         along += mv.direction * (clearance + mv.depth);
         for (int s : spindles_) {
-            const ToolRec& t = ToolOf(m_, s);
+            const ToolRec& t = ToolOf(m_.tools, s);
             const double reach = head + (mv.axis == 0 ? t.LenPlusX() : t.LenPlusY());
             Hole h{s, at.x + t.XOffset, at.y + t.YOffset, at.z + t.ZOffset, t.Diameter};
             (mv.axis == 0 ? h.x : h.y) += mv.direction * reach;
@@ -339,17 +332,24 @@ Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSet
     path.moves.reserve(path.lines.size() * 2);
     if (path.lines.empty())
         path.lines.emplace_back();
-    path.horizontalDrillVelocity =
-        ForEachMove(path.lines, machine, [&path](const ToolpathMove& m) { path.moves.push_back(m); });
+    ForEachMove(path.lines, machine, [&path](const ToolpathMove& m) { path.moves.push_back(m); });
     return path;
 }
 
-double ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
-                   const MoveSink& sink) {
+Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const MachineSetup& machine,
+                            int field) {
+    std::vector<std::string> lines;
+    lines.reserve(output.size() + 1);
+    lines.emplace_back(); // entry 0, as the compiled file reads back
+    lines.insert(lines.end(), output.begin(), output.end());
+    return ReadToolpath(std::move(lines), machine, field);
+}
+
+void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
+                 const MoveSink& sink) {
     Reader reader(machine, sink);
     for (size_t i = 1; i < compiledLines.size(); ++i)
         reader.Line(static_cast<int>(i), compiledLines[i]);
-    return reader.HorizontalDrillVelocity();
 }
 
 PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, double width) {
@@ -364,29 +364,28 @@ PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, do
 
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine) {
-    const auto lines = ReadCompiledLines(CompiledFileName(program, field));
+    auto lines = ReadCompiledLines(CompiledFileName(program, field));
     if (!lines)
         return std::nullopt;
-    Toolpath path = ReadToolpath(std::move(*lines), machine, field);
+    return ReadToolpath(std::move(*lines), machine, field);
+}
+
+void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path) {
     const ProgramHeader header = ReadProgramHeader(HostPath(program));
-    if (header.ok && ValidField(field)) {
-        double l = LeadNum(header.length), w = LeadNum(header.width);
-        double t = LeadNum(header.thickness);
-        // Panels below 150 by 100 are written in inches.
-        if (l < 150 && w < 100) {
-            l *= 25.4;
-            w *= 25.4;
-            t *= 25.4;
-        }
-        const PanelRect r = PanelOnField(machine.offsets, field, l, w);
-        path.hasPanel = true;
-        path.panelX0 = r.x0;
-        path.panelY0 = r.y0;
-        path.panelX1 = r.x1;
-        path.panelY1 = r.y1;
-        path.panelThickness = t;
+    if (!header.ok || !ValidField(path.field))
+        return;
+    double length = LeadNum(header.length), width = LeadNum(header.width);
+    // The compiler's rule: a panel under 150 by 100 is measured in inches.
+    if (length < 150 && width < 100) {
+        length *= 25.4;
+        width *= 25.4;
     }
-    return path;
+    const PanelRect r = PanelOnField(machine.offsets, path.field, length, width);
+    path.hasPanel = true;
+    path.panelX0 = r.x0;
+    path.panelY0 = r.y0;
+    path.panelX1 = r.x1;
+    path.panelY1 = r.y1;
 }
 
 } // namespace kvn

@@ -62,11 +62,9 @@ struct Toolpath {
     int field = 0;
     std::vector<ToolpathMove> moves;   // in execution order
     std::vector<std::string> lines;    // the compiled lines, entry 0 empty (as read)
-    double horizontalDrillVelocity = 0; // the file's "P31=" value
-    // Panel outline on the machine (from the program header), when known.
+    // Panel outline on the machine (from the program header, PlacePanel), when known.
     bool hasPanel = false;
     double panelX0 = 0, panelY0 = 0, panelX1 = 0, panelY1 = 0;
-    double panelThickness = 0;
 };
 
 // Reads compiled lines (entry 0 an empty placeholder, as ReadCompiledLines gives them).
@@ -74,15 +72,20 @@ Toolpath ReadToolpath(const std::vector<std::string>& compiledLines, const Machi
                       int field);
 Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSetup& machine,
                       int field);
+// Reads the compiler's output (the compiled lines from the file's first, no placeholder).
+Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const MachineSetup& machine,
+                            int field);
 // Hands the moves of compiled lines to sink one by one, in order, without keeping them (for
-// very large files); returns the horizontal drilling velocity ("P31=") read last.
+// very large files).
 using MoveSink = std::function<void(const ToolpathMove&)>;
-double ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
+void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                    const MoveSink& sink);
-// Reads the compiled file of a program for a field, with the panel's outline from the
-// program's header; nullopt when the compiled file cannot be read.
+// Reads the compiled file of a program for a field; nullopt when it cannot be read.
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine);
+// Sets the panel's outline on the path's field from the program's header; leaves the path
+// without a panel when the header cannot be read or the field is not valid.
+void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path);
 
 // Where a panel of length L and width W lies on the machine when placed on the field
 // (x0 <= x1, y0 <= y1).

@@ -40,10 +40,10 @@ TEST_F(CompileReport, EstimateIsAPlainLineAndTravelFindingsAreWarnings) {
         << log_.Text();
     EXPECT_EQ(log_.Background(), CompileStatusLog::Colour::Gray) << "the estimate is no warning";
     EXPECT_TRUE(CheckCompiledTravel(inside, 1, session_.Machine()).empty());
-    const auto seconds = EstimateCompiledSeconds(inside, 1, session_.Machine());
-    ASSERT_TRUE(seconds);
-    EXPECT_GT(*seconds, 1.5) << "a tool change at least";
-    EXPECT_FALSE(EstimateCompiledSeconds(inside, 2, session_.Machine())) << "not compiled";
+    const auto review = ReviewCompiled(inside, 1, session_.Machine());
+    ASSERT_TRUE(review);
+    EXPECT_GT(review->seconds, 1.5) << "a tool change at least";
+    EXPECT_FALSE(ReviewCompiled(inside, 2, session_.Machine())) << "not compiled";
 
     // The groove ends at X 6310 on field 1, beyond the demo's X travel of 5900.
     const std::string rail =

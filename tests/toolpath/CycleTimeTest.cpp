@@ -34,7 +34,6 @@ ToolpathMove Move(MoveKind kind, Point3 from, Point3 to, double feed = 0) {
 }
 
 TEST(CycleTime, MovesRunTrapezoidalProfiles) {
-    const Toolpath path;
     ToolpathMove arc = Move(MoveKind::Arc, {2, 0, 0}, {-2, 0, 0}, 6000);
     arc.radius = 2;
     arc.sweep = std::acos(-1.0);
@@ -72,7 +71,7 @@ TEST(CycleTime, MovesRunTrapezoidalProfiles) {
         {"tool change", Move(MoveKind::ToolChange, {}, {}), 1.5},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(MoveSeconds(c.move, path, Settings()), c.seconds, 1e-9) << c.name;
+        EXPECT_NEAR(MoveSeconds(c.move, Settings()), c.seconds, 1e-9) << c.name;
 }
 
 TEST(CycleTime, CumulativeSecondsPerCompiledLine) {

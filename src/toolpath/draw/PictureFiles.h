@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 #include "toolpath/draw/ViewTransform.h"
 
 namespace kvn {

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QRectF>
 
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 #include "toolpath/draw/ViewTransform.h"
 
 class QPainter;

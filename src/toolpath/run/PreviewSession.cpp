@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "toolpath/SceneBuilder.h"
 #include "toolpath/Toolpath.h"
-#include "toolpath/draw/SceneBuilder.h"
 #include "toolpath/run/PreviewHost.h"
 #include "util/Paths.h"
 
@@ -46,22 +46,21 @@ bool PreviewSession::OpenActiveEntry(std::string& message) {
     }
     // The same compiled file the run will stream: compiled here only when it is not current.
     host_.CompileIfNeeded(entry.source, entry.field);
-    const auto lines = host_.LoadCompiled(entry.source, entry.field);
+    auto lines = host_.LoadCompiled(entry.source, entry.field);
     if (!lines) {
         message = "No compiled file for " + NameOf(entry.source) + ".";
         return false;
     }
     row_ = entry.row;
-    scene_ = BuildProgramScene(host_.Machine(), entry.source, entry.field, *lines);
-
-    const Toolpath path = ReadToolpath(*lines, host_.Machine(), entry.field);
     toolAtLine_.assign(lines->size() + 1, 0);
+    Toolpath path = ReadToolpath(std::move(*lines), host_.Machine(), entry.field);
     for (const auto& mv : path.moves)
         if (mv.line > 0 && static_cast<size_t>(mv.line) < toolAtLine_.size())
             toolAtLine_[static_cast<size_t>(mv.line)] = mv.tool;
     for (size_t i = 1; i < toolAtLine_.size(); ++i)
         if (toolAtLine_[i] == 0)
             toolAtLine_[i] = toolAtLine_[i - 1];
+    scene_ = BuildProgramScene(host_.Machine(), entry.source, std::move(path));
     doneLine_ = 0;
     head_.reset();
     RunTick();

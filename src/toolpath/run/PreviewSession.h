@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 
 namespace kvn {
 
@@ -33,7 +33,6 @@ class PreviewSession : public QObject {
 
     // While the preview shows, RunTick follows the running entry every 250 ms.
     void SetFollowing(bool on);
-    bool Following() const { return timer_.isActive(); }
     void RunTick();
     int DoneLine() const { return doneLine_; }
     const std::optional<ScenePoint>& Head() const { return head_; }

@@ -4,7 +4,7 @@
 // through hoverChanged.
 #include <QWidget>
 
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 #include "toolpath/draw/ViewTransform.h"
 
 namespace kvn {

@@ -4,7 +4,7 @@
 // window only draws and forwards nothing back.
 #include <QWidget>
 
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 
 class QLabel;
 class QPushButton;

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "support/ScratchDir.h"
+#include "toolpath/PreviewScene.h"
+#include "toolpath/ScenePlacement.h"
 #include "toolpath/draw/PictureFiles.h"
-#include "toolpath/draw/PreviewScene.h"
-#include "toolpath/draw/ScenePlacement.h"
 #include "toolpath/draw/SceneRenderer.h"
 #include "toolpath/draw/ViewTransform.h"
 #include "widgets/QtApp.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "toolpath/SceneBuilder.h"
 #include "toolpath/Toolpath.h"
-#include "toolpath/draw/SceneBuilder.h"
 
 using namespace kvn;
 

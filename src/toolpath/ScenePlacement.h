@@ -1,7 +1,7 @@
 #pragma once
 // The table in the picture: the travel of X and Y from the machine limits.
 #include "machine/MachineLimits.h"
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 
 namespace kvn {
 

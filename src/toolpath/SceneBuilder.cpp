@@ -1,26 +1,19 @@
-#include "toolpath/draw/SceneBuilder.h"
+#include "toolpath/SceneBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "compiler/CompilerSession.h"
-#include "language/ProgramHeader.h"
 #include "log/CompileStatusLog.h"
 #include "machine/Fields.h"
 #include "toolpath/CycleTime.h"
+#include "toolpath/ScenePlacement.h"
 #include "toolpath/TravelCheck.h"
-#include "toolpath/draw/ScenePlacement.h"
-#include "util/Numbers.h"
 #include "util/Paths.h"
 
 namespace kvn {
 
 namespace {
-
-const ToolRec& ToolOf(const MachineSetup& m, int n) {
-    static const ToolRec none;
-    return n > 0 && static_cast<size_t>(n) < m.tools.size() ? m.tools[static_cast<size_t>(n)] : none;
-}
 
 // Turns the moves of the head's reference point into what the tools do on the table: every
 // point is drawn where the selected tool's axis is, so cuts lie where they are cut.
@@ -81,7 +74,7 @@ class Builder {
 
   private:
     ScenePoint At(const Point3& p, int tool) const {
-        const ToolRec& t = ToolOf(m_, tool);
+        const ToolRec& t = ToolOf(m_.tools, tool);
         return {p.x + t.XOffset, p.y + t.YOffset};
     }
 
@@ -134,7 +127,7 @@ class Builder {
             p.lines = {mv.line};
             p.sourceLines = {mv.sourceLine};
             if (kind != PathKind::Rapid) {
-                p.width = ToolOf(m_, mv.tool).Diameter;
+                p.width = ToolOf(m_.tools, mv.tool).Diameter;
                 Use(mv.tool);
             }
             run_ = std::move(p);
@@ -181,7 +174,7 @@ class Builder {
     void Use(int tool) {
         if (tool <= 0 || s_.tools.count(tool))
             return;
-        const ToolRec& t = ToolOf(m_, tool);
+        const ToolRec& t = ToolOf(m_.tools, tool);
         s_.tools[tool] = {ToolKindName(t.ToolKind), t.Diameter, t.XOffset, t.YOffset};
     }
 
@@ -191,24 +184,6 @@ class Builder {
     std::optional<ScenePath> run_;
     bool started_ = false; // the first stroke or cut was reached
 };
-
-void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path) {
-    const ProgramHeader header = ReadProgramHeader(HostPath(program));
-    if (!header.ok || !ValidField(path.field))
-        return;
-    double length = LeadNum(header.length), width = LeadNum(header.width);
-    // The compiler's rule: a panel under 150 by 100 is measured in inches.
-    if (length < 150 && width < 100) {
-        length *= 25.4;
-        width *= 25.4;
-    }
-    const PanelRect r = PanelOnField(machine.offsets, path.field, length, width);
-    path.hasPanel = true;
-    path.panelX0 = r.x0;
-    path.panelY0 = r.y0;
-    path.panelX1 = r.x1;
-    path.panelY1 = r.y1;
-}
 
 } // namespace
 
@@ -264,13 +239,6 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
     return scene;
 }
 
-PreviewScene BuildScene(const MachineSetup& machine, const std::string& program, int field,
-                        const std::vector<std::string>& compiledLines) {
-    Toolpath path = ReadToolpath(compiledLines, machine, field);
-    PlacePanel(machine, program, path);
-    return BuildScene(machine, program, path);
-}
-
 std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const std::string& program,
                                            int field) {
     if (!machine.compensation)
@@ -287,18 +255,13 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
     const auto lines = session.CompileLines(HostPath(program), field);
     if (!lines)
         return std::nullopt;
-    std::vector<std::string> withPlaceholder;
-    withPlaceholder.reserve(lines->size() + 1);
-    withPlaceholder.emplace_back();
-    withPlaceholder.insert(withPlaceholder.end(), lines->begin(), lines->end());
-    return ReadToolpath(withPlaceholder, machine, field);
+    return ReadCompilerOutput(*lines, machine, field);
 }
 
-PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
-                               const std::vector<std::string>& compiledLines) {
-    Toolpath path = ReadToolpath(compiledLines, machine, field);
+PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program,
+                               Toolpath path) {
     PlacePanel(machine, program, path);
-    const auto programmed = ProgrammedToolpath(machine, program, field);
+    const auto programmed = ProgrammedToolpath(machine, program, path.field);
     return BuildScene(machine, program, path, programmed ? &*programmed : nullptr);
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "machine/MachineSetup.h"
+#include "toolpath/PreviewScene.h"
 #include "toolpath/Toolpath.h"
-#include "toolpath/draw/PreviewScene.h"
 
 namespace kvn {
 
@@ -15,19 +15,16 @@ namespace kvn {
 // compiled without cutter compensation: its contours are drawn under the tool paths.
 PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
                         const Toolpath& path, const Toolpath* programmed = nullptr);
-// The same from compiled lines as the compiled file reads back (entry 0 unused).
-PreviewScene BuildScene(const MachineSetup& machine, const std::string& program, int field,
-                        const std::vector<std::string>& compiledLines);
 
 // The program compiled again without cutter compensation (quietly, in a session of its own,
 // nothing written), for its contours as programmed; nullopt when the machine compensates
 // nothing or the program cannot be compiled.
 std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const std::string& program,
                                            int field);
-// Everything the preview shows for a program whose compiled lines are at hand: the tool
-// paths, and under them the programmed contours when compensation is on.
-PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
-                               const std::vector<std::string>& compiledLines);
+// Everything the preview shows for a program whose toolpath is at hand (on its field): the
+// panel, the tool paths, and under them the programmed contours when compensation is on.
+PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program,
+                               Toolpath path);
 
 // The name of a tool kind for the legend ("Drill", "Router", ...).
 const char* ToolKindName(int kind);

@@ -1,4 +1,4 @@
-#include "toolpath/draw/ScenePlacement.h"
+#include "toolpath/ScenePlacement.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "toolpath/draw/PreviewScene.h"
+#include "toolpath/PreviewScene.h"
 
 #include <algorithm>
 #include <cmath>
