@@ -152,15 +152,10 @@ void RunControl::Start() {
                 doors_.Compiler().CompileIfNeeded(e.source, e.field);
                 // One reading of the compiled file gives the travel findings and the estimate.
                 const auto review = ReviewCompiled(e.source, e.field, doors_.Compiler().Machine());
-                const std::pair<std::string, int> key{e.source, e.field};
-                if (std::find(travelAsked_.begin(), travelAsked_.end(), key) == travelAsked_.end()) {
-                    travelAsked_.push_back(key);
-                    if (review && !review->findings.empty() &&
-                        !doors_.AskYesNo(TravelQuestion(NameOf(HostPath(e.source)), review->findings),
-                                         "Travel check")) {
-                        Stop();
-                        break;
-                    }
+                const std::vector<TravelFinding> unread;
+                if (!TravelAllows(e.source, e.field, review ? &review->findings : &unread)) {
+                    Stop();
+                    break;
                 }
                 if (review) listSeconds += review->seconds;
             }
@@ -191,12 +186,14 @@ void RunControl::Start() {
     emit changed();
 }
 
-bool RunControl::TravelAllows(const std::string& source, int field) {
+bool RunControl::TravelAllows(const std::string& source, int field,
+                              const std::vector<TravelFinding>* known) {
     const std::pair<std::string, int> key{source, field};
     if (std::find(travelAsked_.begin(), travelAsked_.end(), key) != travelAsked_.end())
         return true;
     travelAsked_.push_back(key);
-    const auto findings = CheckCompiledTravel(source, field, doors_.Compiler().Machine());
+    const std::vector<TravelFinding> findings =
+        known ? *known : CheckCompiledTravel(source, field, doors_.Compiler().Machine());
     if (findings.empty()) return true;
     return doors_.AskYesNo(TravelQuestion(NameOf(HostPath(source)), findings), "Travel check");
 }

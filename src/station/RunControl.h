@@ -16,6 +16,7 @@ class RunListControl;
 class RunStreaming;
 class StationDoors;
 class StatusPoll;
+struct TravelFinding;
 
 // What the run controls ask of the rest of the station.
 class RunControlHost {
@@ -75,8 +76,10 @@ class RunControl : public QObject {
     void SetLoadClearEnabled(bool on);
     void StorePreference(const char* key, bool on);
     // False when the program's compiled file leaves the travel and the operator does not want
-    // it run; asks once per program and field in a Start.
-    bool TravelAllows(const std::string& source, int field);
+    // it run; asks once per program and field in a Start. `known`: the file's findings when the
+    // caller has read them already (otherwise they are read here).
+    bool TravelAllows(const std::string& source, int field,
+                      const std::vector<TravelFinding>* known = nullptr);
 
     StationDoors& doors_;
     RunControlHost& host_;
