@@ -24,13 +24,13 @@ class SetupControlHost {
     virtual ~SetupControlHost() = default;
     virtual void StopRun() = 0;
     virtual void CheckZAxis() = 0;
-    virtual StatusPoll& Poll() = 0;
 };
 
 class SetupControl : public QObject {
     Q_OBJECT
   public:
-    SetupControl(StationDoors& doors, SetupControlHost& host, QObject* parent = nullptr);
+    SetupControl(StationDoors& doors, SetupControlHost& host, StatusPoll& poll,
+                 QObject* parent = nullptr);
 
     // The start-up: machine data, resolutions, origin, compensation and the limits file.
     void Load();
@@ -71,6 +71,7 @@ class SetupControl : public QObject {
   private:
     StationDoors& doors_;
     SetupControlHost& host_;
+    StatusPoll& poll_;
     Grid macLims_;
     LimitsRec limits_;
     HorizontalData machineData_;

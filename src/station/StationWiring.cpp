@@ -93,30 +93,17 @@ class Station::Wiring final : public StationDoors,
     void SetTitle(const std::string& title) override { s_.SetTitle(title); }
 
     // ---- the status poll ----
-    std::string PollSend(const std::string& command) override { return Send(command); }
-    std::string PollSendQuick(const std::string& command) override { return SendQuick(command); }
-    bool PollLinkConnected() override { return s_.link_.IsConnected(); }
-    // From the timers: a step that never waits for a controller that does not answer.
-    void PollLinkConnect() override { s_.link_.TryConnect(); }
     int PollTakeLinkError() override {
         const int n = s_.link_.Errors().PmacErrNum;
         s_.link_.Errors().PmacErrNum = 0;
         return n;
     }
-    void PollPumpEvents() override { s_.PumpEvents(); }
-    void PollLoadPendingItem() override {
-        RunListControl& list = *s_.list_;
-        if (!list.ItemPending()) return;
-        list.LoadItem();
-        list.SetItemPending(false);
-    }
-    bool PollDialogOpen() const override { return s_.list_->DialogOpen(); }
+    void PollLoadPendingItem() override { s_.list_->LoadPendingItem(); }
     void ControllerWasReset() override {
         s_.streaming_->ControllerWasReset();
         s_.setup_->LoadPMAC(kLoaderList);
     }
     void RestartRequested() override { s_.streaming_->RestartRequested(); }
-    std::string PollFunPath() const override { return s_.funPath_; }
 
     // ---- manual control ----
     std::string ManualSend(const std::string& command) override { return Send(command); }
@@ -138,7 +125,6 @@ class Station::Wiring final : public StationDoors,
     // ---- the set-up ----
     void StopRun() override { s_.run_->Stop(); }
     void CheckZAxis() override { s_.run_->CheckZAxis(); }
-    StatusPoll& Poll() override { return *s_.poll_; }
 
     // ---- the run list ----
     bool RunOnce() const override { return s_.run_->RunOnce(); }
@@ -169,8 +155,8 @@ class Station::Wiring final : public StationDoors,
 Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent)
     : QObject(parent), link_(link), prompts_(prompts), wiring_(std::make_unique<Wiring>(*this)),
       compiler_(std::make_unique<CompilerSession>(log_)),
-      poll_(std::make_unique<StatusPoll>(static_cast<StatusPollHost&>(*wiring_))),
-      setup_(std::make_unique<SetupControl>(*wiring_, *wiring_)),
+      poll_(std::make_unique<StatusPoll>(*wiring_, *wiring_)),
+      setup_(std::make_unique<SetupControl>(*wiring_, *wiring_, *poll_)),
       list_(std::make_unique<RunListControl>(*wiring_, *wiring_)),
       streaming_(std::make_unique<RunStreaming>(*wiring_, *wiring_, *list_, *setup_)),
       run_(std::make_unique<RunControl>(*wiring_, *wiring_, *list_, *streaming_, *setup_,
