@@ -28,7 +28,6 @@ void SetupControl::Load() {
     resolution_[1] = EncoderResolution('Y');
     resolution_[2] = EncoderResolution('Z');
     origin_ = ReadOriginSettings();
-    compensation_ = CompensationEnabled();
     limits_ = LoadLimits(macLims_, AppDir() + "MachineLimits");
 }
 

@@ -32,7 +32,7 @@ class SetupControl : public QObject {
     SetupControl(StationDoors& doors, SetupControlHost& host, StatusPoll& poll,
                  QObject* parent = nullptr);
 
-    // The start-up: machine data, resolutions, origin, compensation and the limits file.
+    // The start-up: machine data, resolutions, origin and the limits file.
     void Load();
 
     Grid& MacLims() { return macLims_; }
@@ -41,7 +41,6 @@ class SetupControl : public QObject {
     HorizontalData& MachineData() { return machineData_; }
     const HorizontalData& MachineData() const { return machineData_; }
     const OriginSettings& Origin() const { return origin_; }
-    bool Compensation() const { return compensation_; }
     double Resolution(int axis) const { return resolution_[axis]; } // 0 X, 1 Y, 2 Z
     // The jog speed of an axis in counts per millisecond, from the positioning velocity.
     std::string JogSpeed(int axis) const;
@@ -76,7 +75,6 @@ class SetupControl : public QObject {
     LimitsRec limits_;
     HorizontalData machineData_;
     OriginSettings origin_;
-    bool compensation_ = false;
     double resolution_[3] = {10, 10, 10};
     std::string functionLoaded_, functionText_;
     bool functionChanged_ = false;

@@ -87,8 +87,6 @@ class Station : public QObject {
     int KeyPressed() const { return keyPressed_; }
 
     const std::string& Title() const { return title_; }
-    // The last alarm of the run or the link ("" none); it is also written to the compile log.
-    const std::string& Alarm() const { return alarm_; }
 
     // Resolved directories (with a trailing separator; relative settings are taken from the
     // home directory).
@@ -117,7 +115,6 @@ class Station : public QObject {
 
   private:
     class Wiring; // the parts' host interfaces, in StationWiring.cpp
-    friend class Wiring;
 
     void SetTitle(const std::string& title);
     std::string ResolveDir(const std::string& setting) const;
@@ -148,7 +145,6 @@ class Station : public QObject {
     int keyPressed_ = 0;
     std::string title_ = kTitle;
     std::string progPath_, funPath_, rListPath_;
-    std::string alarm_;
     int pollPauses_ = 0;           // open PollPause scopes
     bool pollWasRunning_ = false;  // the poll ran when the outermost pause began
     bool pollStarted_ = false;     // the poll was started at the end of Load

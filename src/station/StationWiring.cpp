@@ -71,7 +71,6 @@ class Station::Wiring final : public StationDoors,
     // An alarm does not wait for the operator (a run held for the link must go on by itself
     // when the link is back): it goes to the compile log, shown red, and stays readable there.
     void RaiseAlarm(const std::string& text) override {
-        s_.alarm_ = text;
         s_.log_.CmpMsg("RED");
         s_.log_.CmpMsg(text);
         emit s_.changed();
@@ -87,7 +86,6 @@ class Station::Wiring final : public StationDoors,
         else
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    const std::string& ProgPath() const override { return s_.progPath_; }
     const std::string& FunPath() const override { return s_.funPath_; }
     const std::string& RListPath() const override { return s_.rListPath_; }
     void SetTitle(const std::string& title) override { s_.SetTitle(title); }

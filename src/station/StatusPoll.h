@@ -69,7 +69,6 @@ class StatusPoll : public QObject {
     Rgb PlotColour() const { return plotColour_; }
     int HomedMask() const { return homedMask_; }
     int PollCount() const { return pollCount_; }
-    const MachineMessageDefs& MachineMessages() const { return machineDefs_; }
     const std::vector<SysMsgDef>& SystemMessages() const { return sysDefs_; }
 
   signals:
