@@ -107,6 +107,8 @@ class Station : public QObject {
     // unless replaced (tests drive ticks from here).
     void SetPumpHook(std::function<void()> hook);
     void PumpEvents();
+    // The same for a wait that only ends on an event: blocks for the next event.
+    void PumpWait();
 
   signals:
     void changed();         // any state shown by the window (buttons, flags, title)
@@ -138,7 +140,6 @@ class Station : public QObject {
     std::unique_ptr<ManualControl> manual_;
 
     std::function<void()> pump_;
-    bool pumpReplaced_ = false;
     std::function<void(const std::string&)> commandLog_;
     QTimer timerKillPtalk1_;
     MainTab tab_ = MainTab::Automatic;

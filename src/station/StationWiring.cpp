@@ -1,7 +1,6 @@
 // The station's wiring: one object implements every host interface of the parts, so that
 // each part sees the link, the operator and its sibling parts only through the few functions
 // it declares.
-#include <QCoreApplication>
 
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
@@ -79,13 +78,7 @@ class Station::Wiring final : public StationDoors,
     CompilerSession& Compiler() override { return *s_.compiler_; }
 
     void PumpEvents() override { s_.PumpEvents(); }
-    // A wait that only ends on an event: block for the next one rather than spin.
-    void PumpWait() override {
-        if (s_.pumpReplaced_)
-            s_.pump_();
-        else
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    void PumpWait() override { s_.PumpWait(); }
     const std::string& FunPath() const override { return s_.funPath_; }
     const std::string& RListPath() const override { return s_.rListPath_; }
     void SetTitle(const std::string& title) override { s_.SetTitle(title); }
