@@ -151,7 +151,6 @@ void MainWindow::syncMessages() {
 }
 
 void MainWindow::syncVisibleGrids() {
-    syncMessages();
     for (GridView* v : findChildren<GridView*>()) {
         if (v->isVisible()) v->sync();
     }
