@@ -71,6 +71,16 @@ void StatusPoll::ClearStatusTick() {
     timerClearStatus_.stop();
 }
 
+bool StatusPoll::LampLit(StatusFlag flag) const {
+    for (size_t i = 0; i < sysDefs_.size(); ++i) {
+        const SysMsgDef& d = sysDefs_[i];
+        if (d.word == flag.word && d.half == flag.half && d.bit == flag.bit &&
+            msgSys_.ForeColour(static_cast<int>(i) + 1, 1) == lamps::On)
+            return true;
+    }
+    return false;
+}
+
 void StatusPoll::ColourCell(Grid& grid, int row, int col, bool on) {
     const Rgb c = on ? lamps::On : lamps::Off;
     if (grid.ForeColour(row, col) != c) grid.SetForeColour(row, col, c);

@@ -60,6 +60,9 @@ class StatusPoll : public QObject {
     bool StatusBit(int& word, int half, int bit);
     // A named flag (controller/ControllerDialect.h), read through the same cache.
     bool FlagOn(StatusFlag flag);
+    // The lamp of a system message defined for this flag is lit, as the last poll left it
+    // (no controller call).
+    bool LampLit(StatusFlag flag) const;
     // Reads the definitions anew (KVN.INI and the function directory's "IO_Definitions").
     void SetMessages();
 
@@ -69,7 +72,6 @@ class StatusPoll : public QObject {
     Rgb PlotColour() const { return plotColour_; }
     int HomedMask() const { return homedMask_; }
     int PollCount() const { return pollCount_; }
-    const std::vector<SysMsgDef>& SystemMessages() const { return sysDefs_; }
 
   signals:
     void messagesChanged(); // either panel, the off-line notice, PlotColour
