@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>

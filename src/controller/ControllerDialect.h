@@ -21,6 +21,8 @@ struct StatusFlag {
 namespace flags {
 // Coordinate system 1 runs a program.
 inline constexpr StatusFlag ProgramRunning{5, 1, 0};
+// Coordinate system 1 is in feed hold.
+inline constexpr StatusFlag FeedHold{5, 1, 3};
 // Coordinate system 1 has its rotary buffer open.
 inline constexpr StatusFlag RotaryBufferOpen{5, 1, 4};
 // The controller asks to be initialised again (read at start-up).
@@ -28,6 +30,8 @@ inline constexpr StatusFlag InitialisationNeeded{6, 1, 13};
 // Second half, bit 10 of a motor's word ("#1?" .. "#3?"): that motor's home is complete.
 inline constexpr int HomeCompleteHalf = 2;
 inline constexpr int HomeCompleteBit = 10;
+// First half, bit 10 of a motor's word: that motor searches for its home.
+constexpr StatusFlag HomeSearch(int motor) { return {motor, 1, 10}; }
 } // namespace flags
 
 // Control characters that the station sends by number (SendControlChar).

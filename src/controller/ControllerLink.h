@@ -67,6 +67,7 @@ class ControllerLink {
     // the new link connected at once; a failure raises the error event.
     void ApplyCommSetup(const LinkSettings& settings);
     int LinkMode = 0; // 2 while setting up, 3 when the operator chose to work off line
+    bool WorkingOffLine() const { return LinkMode == 3; }
 
     // Start-up: mode 2, settings from KVN.INI, Connect, and when that fails the question
     // "No Connection. Work Off Line?" (Yes sets mode 3).

@@ -1,5 +1,6 @@
 #include "share/StationPlantState.h"
 
+#include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "runlist/RunList.h"
 #include "station/Station.h"
@@ -16,27 +17,12 @@ std::vector<std::string> LitTexts(const Grid& grid) {
     return lit;
 }
 
-// The lamp of a system message defined for this status bit is lit. The poll has read the
-// controller already; asking it again from here would only add traffic.
-bool SystemLampLit(Station& station, int word, int half, int bit) {
-    const auto& defs = station.Poll().SystemMessages();
-    for (size_t i = 0; i < defs.size(); ++i)
-        if (defs[i].word == word && defs[i].half == half && defs[i].bit == bit &&
-            station.Poll().MsgSys().ForeColour(static_cast<int>(i) + 1, 1) == lamps::On)
-            return true;
-    return false;
-}
-
-// Coordinate system 1: feed hold. Motors 1 to 3: home search in progress.
-constexpr int kCoordWord = 5, kHoldBit = 3;
-constexpr int kHomeSearchBit = 10;
-
 } // namespace
 
 PlantState PlantStateOf(Station& station) {
     PlantState s;
     ControllerLink& link = station.Link();
-    const bool online = link.LinkMode != 3 && link.IsConnected();
+    const bool online = !link.WorkingOffLine() && link.IsConnected();
     s.link = online ? LinkKindName(link.Settings().kind) : "off line";
 
     const StreamState& stream = station.Streaming().State();
@@ -53,15 +39,18 @@ PlantState PlantStateOf(Station& station) {
         }
     }
 
-    const bool lampsKnown = online && station.Poll().MsgsVisible();
-    if (s.run == "running" && lampsKnown && SystemLampLit(station, kCoordWord, 1, kHoldBit)) s.run = "held";
+    // Held and homing come from the system message lamps: the poll has read the controller
+    // already, asking it again from here would only add traffic.
+    const StatusPoll& poll = station.Poll();
+    const bool lampsKnown = online && poll.MsgsVisible();
+    if (s.run == "running" && lampsKnown && poll.LampLit(flags::FeedHold)) s.run = "held";
 
     if (station.Run().HomingComplete()) {
         s.homing = "homed";
     } else {
         bool searching = s.run != "idle";
         for (int motor = 1; motor <= 3 && !searching && lampsKnown; ++motor)
-            searching = SystemLampLit(station, motor, 1, kHomeSearchBit);
+            searching = poll.LampLit(flags::HomeSearch(motor));
         if (searching) s.homing = "homing";
     }
     if (lampsKnown) {

@@ -95,6 +95,12 @@ void RunListControl::LoadItem() {
     if (!host_.RunUnderWay()) host_.SetStartEnabled(true);
 }
 
+void RunListControl::LoadPendingItem() {
+    if (!itemPending_) return;
+    LoadItem();
+    itemPending_ = false;
+}
+
 void RunListControl::RowHeadingClicked(int row) {
     if (row < 1 || row > runList_.Rows()) return;
     runList_.SetActive(row, ColPath);

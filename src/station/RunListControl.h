@@ -67,11 +67,11 @@ class RunListControl : public QObject {
     int DeleteNamed(const std::vector<std::string>& names);
     const std::string& LstName() const { return lstName_; }
 
-    // Hand-over flags: a row completed while a dialog was open is loaded by the next poll.
+    // Hand-over flag: a row completed while a dialog was open is loaded by the next poll.
     bool ItemPending() const { return itemPending_; }
     void SetItemPending(bool on) { itemPending_ = on; }
-    bool DialogOpen() const { return dialogOpen_; }
-    void SetDialogOpen(bool on) { dialogOpen_ = on; }
+    // The poll's turn: loads the row marked pending, if any, and clears the mark.
+    void LoadPendingItem();
 
   signals:
     void changed();         // the list's name, Start's state
@@ -91,7 +91,6 @@ class RunListControl : public QObject {
     std::string lastFieldSent_;
     std::string lstName_;
     bool itemPending_ = false;
-    bool dialogOpen_ = false;
 };
 
 } // namespace kvn

@@ -89,10 +89,6 @@ class RunStreaming : public QObject {
     ProgressFigures Progress() const { return jobs_.Progress(); }
     // "JobHistory.csv" in the home directory: every entry run.
     JobHistory History() const;
-    // Tests run the job clocks at their own pace.
-    void SetJobClocks(JobTracker::SteadyClock steady, JobTracker::WallClock wall) {
-        jobs_.SetClocks(std::move(steady), std::move(wall));
-    }
 
   signals:
     void changed();

@@ -16,8 +16,9 @@
 
 namespace kvn {
 
-SetupControl::SetupControl(StationDoors& doors, SetupControlHost& host, QObject* parent)
-    : QObject(parent), doors_(doors), host_(host), macLims_(MakeLimitsGrid()) {}
+SetupControl::SetupControl(StationDoors& doors, SetupControlHost& host, StatusPoll& poll,
+                           QObject* parent)
+    : QObject(parent), doors_(doors), host_(host), poll_(poll), macLims_(MakeLimitsGrid()) {}
 
 void SetupControl::Load() {
     macLims_.SetColHidden(1, true);
@@ -27,7 +28,6 @@ void SetupControl::Load() {
     resolution_[1] = EncoderResolution('Y');
     resolution_[2] = EncoderResolution('Z');
     origin_ = ReadOriginSettings();
-    compensation_ = CompensationEnabled();
     limits_ = LoadLimits(macLims_, AppDir() + "MachineLimits");
 }
 
@@ -61,17 +61,16 @@ bool SetupControl::LoadPMAC(const std::string& listName) {
         return false;
     }
     if (!list->motorInit.empty()) WriteIni("StartUp", "MotorInit", list->motorInit);
-    StatusPoll& poll = host_.Poll();
-    poll.SetTimerMsgEnabled(false);
+    poll_.SetTimerMsgEnabled(false);
     host_.StopRun();
     doors_.ControlChar(control::DisablePlcs);
     doors_.Send(Cmd::ClearControllerMemory);
     doors_.DownloadFile(tmp);
-    poll.SetMessages();
+    poll_.SetMessages();
     doors_.Send(Cmd::SetInitMark);
     doors_.Send(Cmd::EnableInitPlc);
     host_.CheckZAxis();
-    poll.SetTimerMsgEnabled(true);
+    poll_.SetTimerMsgEnabled(true);
     return true;
 }
 
@@ -116,7 +115,7 @@ bool SetupControl::FunctionSave() {
         return false;
     }
     functionChanged_ = false;
-    host_.Poll().SetMessages(); // the I/O definitions may have changed
+    poll_.SetMessages(); // the I/O definitions may have changed
     emit functionEditorChanged();
     return true;
 }

@@ -24,15 +24,15 @@ class SetupControlHost {
     virtual ~SetupControlHost() = default;
     virtual void StopRun() = 0;
     virtual void CheckZAxis() = 0;
-    virtual StatusPoll& Poll() = 0;
 };
 
 class SetupControl : public QObject {
     Q_OBJECT
   public:
-    SetupControl(StationDoors& doors, SetupControlHost& host, QObject* parent = nullptr);
+    SetupControl(StationDoors& doors, SetupControlHost& host, StatusPoll& poll,
+                 QObject* parent = nullptr);
 
-    // The start-up: machine data, resolutions, origin, compensation and the limits file.
+    // The start-up: machine data, resolutions, origin and the limits file.
     void Load();
 
     Grid& MacLims() { return macLims_; }
@@ -41,7 +41,6 @@ class SetupControl : public QObject {
     HorizontalData& MachineData() { return machineData_; }
     const HorizontalData& MachineData() const { return machineData_; }
     const OriginSettings& Origin() const { return origin_; }
-    bool Compensation() const { return compensation_; }
     double Resolution(int axis) const { return resolution_[axis]; } // 0 X, 1 Y, 2 Z
     // The jog speed of an axis in counts per millisecond, from the positioning velocity.
     std::string JogSpeed(int axis) const;
@@ -71,11 +70,11 @@ class SetupControl : public QObject {
   private:
     StationDoors& doors_;
     SetupControlHost& host_;
+    StatusPoll& poll_;
     Grid macLims_;
     LimitsRec limits_;
     HorizontalData machineData_;
     OriginSettings origin_;
-    bool compensation_ = false;
     double resolution_[3] = {10, 10, 10};
     std::string functionLoaded_, functionText_;
     bool functionChanged_ = false;

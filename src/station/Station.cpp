@@ -51,14 +51,21 @@ void Station::ApplyPollRules() {
 
 void Station::SetPumpHook(std::function<void()> hook) {
     pump_ = std::move(hook);
-    pumpReplaced_ = static_cast<bool>(pump_);
 }
 
 void Station::PumpEvents() {
-    if (pumpReplaced_)
+    if (pump_)
         pump_();
     else
         QCoreApplication::processEvents();
+}
+
+// A wait that only ends on an event: block for the next one rather than spin.
+void Station::PumpWait() {
+    if (pump_)
+        pump_();
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // ---- state ----------------------------------------------------------------------------------

@@ -87,8 +87,6 @@ class Station : public QObject {
     int KeyPressed() const { return keyPressed_; }
 
     const std::string& Title() const { return title_; }
-    // The last alarm of the run or the link ("" none); it is also written to the compile log.
-    const std::string& Alarm() const { return alarm_; }
 
     // Resolved directories (with a trailing separator; relative settings are taken from the
     // home directory).
@@ -109,6 +107,8 @@ class Station : public QObject {
     // unless replaced (tests drive ticks from here).
     void SetPumpHook(std::function<void()> hook);
     void PumpEvents();
+    // The same for a wait that only ends on an event: blocks for the next event.
+    void PumpWait();
 
   signals:
     void changed();         // any state shown by the window (buttons, flags, title)
@@ -117,7 +117,6 @@ class Station : public QObject {
 
   private:
     class Wiring; // the parts' host interfaces, in StationWiring.cpp
-    friend class Wiring;
 
     void SetTitle(const std::string& title);
     std::string ResolveDir(const std::string& setting) const;
@@ -141,14 +140,12 @@ class Station : public QObject {
     std::unique_ptr<ManualControl> manual_;
 
     std::function<void()> pump_;
-    bool pumpReplaced_ = false;
     std::function<void(const std::string&)> commandLog_;
     QTimer timerKillPtalk1_;
     MainTab tab_ = MainTab::Automatic;
     int keyPressed_ = 0;
     std::string title_ = kTitle;
     std::string progPath_, funPath_, rListPath_;
-    std::string alarm_;
     int pollPauses_ = 0;           // open PollPause scopes
     bool pollWasRunning_ = false;  // the poll ran when the outermost pause began
     bool pollStarted_ = false;     // the poll was started at the end of Load

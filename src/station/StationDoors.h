@@ -48,7 +48,6 @@ class StationDoors {
     virtual void PumpEvents() = 0;
     virtual void PumpWait() = 0;
 
-    virtual const std::string& ProgPath() const = 0;
     virtual const std::string& FunPath() const = 0;
     virtual const std::string& RListPath() const = 0;
     virtual void SetTitle(const std::string& title) = 0;

@@ -1,7 +1,6 @@
 // The station's wiring: one object implements every host interface of the parts, so that
 // each part sees the link, the operator and its sibling parts only through the few functions
 // it declares.
-#include <QCoreApplication>
 
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
@@ -71,7 +70,6 @@ class Station::Wiring final : public StationDoors,
     // An alarm does not wait for the operator (a run held for the link must go on by itself
     // when the link is back): it goes to the compile log, shown red, and stays readable there.
     void RaiseAlarm(const std::string& text) override {
-        s_.alarm_ = text;
         s_.log_.CmpMsg("RED");
         s_.log_.CmpMsg(text);
         emit s_.changed();
@@ -80,43 +78,23 @@ class Station::Wiring final : public StationDoors,
     CompilerSession& Compiler() override { return *s_.compiler_; }
 
     void PumpEvents() override { s_.PumpEvents(); }
-    // A wait that only ends on an event: block for the next one rather than spin.
-    void PumpWait() override {
-        if (s_.pumpReplaced_)
-            s_.pump_();
-        else
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    const std::string& ProgPath() const override { return s_.progPath_; }
+    void PumpWait() override { s_.PumpWait(); }
     const std::string& FunPath() const override { return s_.funPath_; }
     const std::string& RListPath() const override { return s_.rListPath_; }
     void SetTitle(const std::string& title) override { s_.SetTitle(title); }
 
     // ---- the status poll ----
-    std::string PollSend(const std::string& command) override { return Send(command); }
-    std::string PollSendQuick(const std::string& command) override { return SendQuick(command); }
-    bool PollLinkConnected() override { return s_.link_.IsConnected(); }
-    // From the timers: a step that never waits for a controller that does not answer.
-    void PollLinkConnect() override { s_.link_.TryConnect(); }
     int PollTakeLinkError() override {
         const int n = s_.link_.Errors().PmacErrNum;
         s_.link_.Errors().PmacErrNum = 0;
         return n;
     }
-    void PollPumpEvents() override { s_.PumpEvents(); }
-    void PollLoadPendingItem() override {
-        RunListControl& list = *s_.list_;
-        if (!list.ItemPending()) return;
-        list.LoadItem();
-        list.SetItemPending(false);
-    }
-    bool PollDialogOpen() const override { return s_.list_->DialogOpen(); }
+    void PollLoadPendingItem() override { s_.list_->LoadPendingItem(); }
     void ControllerWasReset() override {
         s_.streaming_->ControllerWasReset();
         s_.setup_->LoadPMAC(kLoaderList);
     }
     void RestartRequested() override { s_.streaming_->RestartRequested(); }
-    std::string PollFunPath() const override { return s_.funPath_; }
 
     // ---- manual control ----
     std::string ManualSend(const std::string& command) override { return Send(command); }
@@ -138,7 +116,6 @@ class Station::Wiring final : public StationDoors,
     // ---- the set-up ----
     void StopRun() override { s_.run_->Stop(); }
     void CheckZAxis() override { s_.run_->CheckZAxis(); }
-    StatusPoll& Poll() override { return *s_.poll_; }
 
     // ---- the run list ----
     bool RunOnce() const override { return s_.run_->RunOnce(); }
@@ -169,8 +146,8 @@ class Station::Wiring final : public StationDoors,
 Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent)
     : QObject(parent), link_(link), prompts_(prompts), wiring_(std::make_unique<Wiring>(*this)),
       compiler_(std::make_unique<CompilerSession>(log_)),
-      poll_(std::make_unique<StatusPoll>(static_cast<StatusPollHost&>(*wiring_))),
-      setup_(std::make_unique<SetupControl>(*wiring_, *wiring_)),
+      poll_(std::make_unique<StatusPoll>(*wiring_, *wiring_)),
+      setup_(std::make_unique<SetupControl>(*wiring_, *wiring_, *poll_)),
       list_(std::make_unique<RunListControl>(*wiring_, *wiring_)),
       streaming_(std::make_unique<RunStreaming>(*wiring_, *wiring_, *list_, *setup_)),
       run_(std::make_unique<RunControl>(*wiring_, *wiring_, *list_, *streaming_, *setup_,

@@ -7,7 +7,9 @@
 
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
+#include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
+#include "station/StationDoors.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -17,7 +19,8 @@ constexpr int kResetPolls = 6;       // polls of M999 reading 0 before re-initia
 constexpr int kFailuresAllowed = -3; // failed polls tolerated before the off-line notice
 } // namespace
 
-StatusPoll::StatusPoll(StatusPollHost& host, QObject* parent) : QObject(parent), host_(host) {
+StatusPoll::StatusPoll(StationDoors& doors, StatusPollHost& host, QObject* parent)
+    : QObject(parent), doors_(doors), host_(host) {
     timerMsg_.setInterval(200);
     timerClearStatus_.setInterval(500);
     timerClearStatus_.setSingleShot(true);
@@ -52,7 +55,7 @@ bool StatusPoll::StatusBit(int& word, int half, int bit) {
     std::optional<bool> r;
     if (word >= 1 && word <= 6) {
         std::string& cached = statusCache_[word - 1];
-        if (cached.empty()) cached = host_.PollSendQuick(StatusQuery(word));
+        if (cached.empty()) cached = doors_.SendQuick(StatusQuery(word));
         r = StatusReplyBit(cached, half, bit);
         if (!r) cached.clear();
     }
@@ -68,18 +71,28 @@ void StatusPoll::ClearStatusTick() {
     timerClearStatus_.stop();
 }
 
+bool StatusPoll::LampLit(StatusFlag flag) const {
+    for (size_t i = 0; i < sysDefs_.size(); ++i) {
+        const SysMsgDef& d = sysDefs_[i];
+        if (d.word == flag.word && d.half == flag.half && d.bit == flag.bit &&
+            msgSys_.ForeColour(static_cast<int>(i) + 1, 1) == lamps::On)
+            return true;
+    }
+    return false;
+}
+
 void StatusPoll::ColourCell(Grid& grid, int row, int col, bool on) {
     const Rgb c = on ? lamps::On : lamps::Off;
     if (grid.ForeColour(row, col) != c) grid.SetForeColour(row, col, c);
 }
 
 void StatusPoll::SetMessages() {
-    host_.PollPumpEvents();
+    doors_.PumpEvents();
     for (int r = 1; r <= msgs_.Rows(); ++r)
         for (int c = 1; c <= msgs_.Cols(); ++c)
             msgs_.SetText(r, c, "");
     machineDefs_ = MachineMessageDefs{};
-    const std::string funPath = host_.PollFunPath();
+    const std::string funPath = doors_.FunPath();
     if (!funPath.empty()) {
         if (const auto text = ReadWholeFile(funPath + "IO_Definitions")) {
             machineDefs_ = ParseIoDefinitions(*text);
@@ -126,9 +139,9 @@ void StatusPoll::OffLine() {
 
 void StatusPoll::MsgTick() {
     host_.PollLoadPendingItem();
-    if (!host_.PollLinkConnected()) {
-        host_.PollLinkConnect();
-        if (host_.PollDialogOpen()) {
+    if (!doors_.Link().IsConnected()) {
+        doors_.Link().TryConnect(); // never waits for a controller that does not answer
+        if (dialogOpen_) {
             pollCount_ = 0;
             return;
         }
@@ -136,7 +149,7 @@ void StatusPoll::MsgTick() {
         return;
     }
     host_.PollTakeLinkError(); // an error of some other call is not this poll's
-    const std::string m999 = host_.PollSendQuick(dialect::Text(Cmd::InitMarkQuery));
+    const std::string m999 = doors_.SendQuick(Cmd::InitMarkQuery);
     if (host_.PollTakeLinkError() != 0) {
         --pollCount_;
         if (pollCount_ >= kFailuresAllowed) return;
@@ -147,7 +160,7 @@ void StatusPoll::MsgTick() {
         ++pollCount_;
         if (pollCount_ < kResetPolls) return;
         host_.ControllerWasReset();
-        host_.PollSend(dialect::Text(Cmd::SetInitMark));
+        doors_.Send(Cmd::SetInitMark);
     }
     pollCount_ = 0;
     if (!msgsVisible_) msgsVisible_ = true;
@@ -164,7 +177,7 @@ void StatusPoll::MsgTick() {
         const bool on = StatusBit(word, d.half, d.bit);
         // A reply that never came says nothing of the definition: only a controller that
         // answered something else than a status word switches it off.
-        if (!host_.PollLinkConnected()) {
+        if (!doors_.Link().IsConnected()) {
             OffLine();
             return;
         }
@@ -175,7 +188,7 @@ void StatusPoll::MsgTick() {
         ColourCell(msgSys_, row, 1, on);
     }
 
-    const std::string m5 = host_.PollSendQuick(dialect::Text(Cmd::MachineMessagesQuery));
+    const std::string m5 = doors_.SendQuick(Cmd::MachineMessagesQuery);
     const auto first = m5.empty() ? 0 : static_cast<unsigned char>(m5[0]);
     if (m5.empty() || m5.size() >= 20 || first < 48 || first > 58) {
         emit messagesChanged();

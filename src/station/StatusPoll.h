@@ -14,6 +14,7 @@
 
 namespace kvn {
 
+class StationDoors;
 struct StatusFlag;
 
 // Lamp colours of both message panels (text colours of their cells).
@@ -30,28 +31,19 @@ inline constexpr Rgb kPlotBlue{0, 0, 255};
 class StatusPollHost {
   public:
     virtual ~StatusPollHost() = default;
-    virtual std::string PollSend(const std::string& command) = 0;      // waits as commands do
-    virtual std::string PollSendQuick(const std::string& command) = 0; // must not hold the window
-    virtual bool PollLinkConnected() = 0;
-    virtual void PollLinkConnect() = 0;
     virtual int PollTakeLinkError() = 0; // the pending error number (0 none), cleared
-    virtual void PollPumpEvents() = 0;
     // Before each tick: a run-list entry the window marked for loading.
     virtual void PollLoadPendingItem() = 0;
-    // A message box is open: the poll neither reconnects nor greys the panels.
-    virtual bool PollDialogOpen() const = 0;
     // The controller was reset: end a run it held and initialise it again.
     virtual void ControllerWasReset() = 0;
     // The RESTART machine message is on: the current entry is to start again.
     virtual void RestartRequested() = 0;
-    // The function directory ("" not set), where "IO_Definitions" names the machine messages.
-    virtual std::string PollFunPath() const = 0;
 };
 
 class StatusPoll : public QObject {
     Q_OBJECT
   public:
-    explicit StatusPoll(StatusPollHost& host, QObject* parent = nullptr);
+    StatusPoll(StationDoors& doors, StatusPollHost& host, QObject* parent = nullptr);
 
     void MsgTick();         // 200 ms while it runs
     void ClearStatusTick(); // the status cache, 500 ms one shot
@@ -59,12 +51,18 @@ class StatusPoll : public QObject {
     bool TimerClearStatusActive() const { return timerClearStatus_.isActive(); }
     void SetTimerMsgEnabled(bool on);
     void StopTimers();
+    // A message box is open: the poll neither reconnects nor greys the panels.
+    bool DialogOpen() const { return dialogOpen_; }
+    void SetDialogOpen(bool on) { dialogOpen_ = on; }
 
     // Bit of a controller status word, replies cached for 500 ms; an invalid reply sets
     // `word` to 0 and gives false.
     bool StatusBit(int& word, int half, int bit);
     // A named flag (controller/ControllerDialect.h), read through the same cache.
     bool FlagOn(StatusFlag flag);
+    // The lamp of a system message defined for this flag is lit, as the last poll left it
+    // (no controller call).
+    bool LampLit(StatusFlag flag) const;
     // Reads the definitions anew (KVN.INI and the function directory's "IO_Definitions").
     void SetMessages();
 
@@ -74,8 +72,6 @@ class StatusPoll : public QObject {
     Rgb PlotColour() const { return plotColour_; }
     int HomedMask() const { return homedMask_; }
     int PollCount() const { return pollCount_; }
-    const MachineMessageDefs& MachineMessages() const { return machineDefs_; }
-    const std::vector<SysMsgDef>& SystemMessages() const { return sysDefs_; }
 
   signals:
     void messagesChanged(); // either panel, the off-line notice, PlotColour
@@ -85,10 +81,12 @@ class StatusPoll : public QObject {
     bool ShowLampsUnknown(); // true when a lamp changed
     void OffLine();
 
+    StationDoors& doors_;
     StatusPollHost& host_;
     QTimer timerMsg_, timerClearStatus_;
     Grid msgSys_, msgs_;
     bool msgsVisible_ = true;
+    bool dialogOpen_ = false;
     std::vector<SysMsgDef> sysDefs_;
     MachineMessageDefs machineDefs_;
     std::string statusCache_[6];

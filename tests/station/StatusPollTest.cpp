@@ -157,12 +157,12 @@ TEST_F(StatusPoll, TheOffLineNoticeShowsAfterFourFailedPolls) {
 TEST_F(StatusPoll, AnOutageDuringADialogStartsTheCountAfresh) {
     LoadStation();
     FailPolls(2);
-    station_->List().SetDialogOpen(true);
+    station_->Poll().SetDialogOpen(true);
     link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
     station_->Poll().MsgTick(); // the link drops
     link_->SetVirtualFaults({});
     station_->Poll().MsgTick(); // down while the dialog is open: reconnects, count cleared
-    station_->List().SetDialogOpen(false);
+    station_->Poll().SetDialogOpen(false);
     ASSERT_TRUE(link_->IsConnected());
     FailPolls(3);
     EXPECT_TRUE(station_->Poll().MsgsVisible());

@@ -141,7 +141,7 @@ TEST_F(ProgramSelectionWindowTest, ButtonTPutsTheProgramIntoTheRunListAndItRuns)
     EXPECT_EQ(rl.Text(1, ColField), "T");
     EXPECT_EQ(rl.Text(1, ColDescription), "SIDE PANEL"); // the poll read the header
     EXPECT_EQ(rl.ActiveRow(), 2);
-    EXPECT_FALSE(station_->List().DialogOpen());
+    EXPECT_FALSE(station_->Poll().DialogOpen());
 
     QTest::mouseClick(Find<QPushButton>("BtnDone"), Qt::LeftButton);
     EXPECT_FALSE(dialog()->isVisible());

@@ -244,7 +244,7 @@ void ProgramSelectionWindow::storePosition() {
 void ProgramSelectionWindow::browseForPath() {
     storePosition();
     if (!pathDialog_)
-        pathDialog_ = new PathBrowseDialog([this](bool open) { station_.List().SetDialogOpen(open); }, this);
+        pathDialog_ = new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
     const Grid& g = browser_->PrgPaths();
     if (auto dir = pathDialog_->browse(ToQ(g.Text(g.ActiveRow(), 1)))) browser_->SetPathCell(FromQ(*dir));
     sync();

@@ -40,7 +40,7 @@ class StationBrowserHost : public BrowserHost {
     void RunListChanged() override { station_.List().Edited(); }
     bool ItemPending() const override { return station_.List().ItemPending(); }
     void SetItemPending(bool on) override { station_.List().SetItemPending(on); }
-    void SetDialogOpen(bool on) override { station_.List().SetDialogOpen(on); }
+    void SetDialogOpen(bool on) override { station_.Poll().SetDialogOpen(on); }
     void PumpEvents() override { station_.PumpEvents(); }
     void EnableStartWhenIdle() override {
         if (!station_.Run().StopEnabled()) station_.Run().SetStartEnabled(true);

@@ -157,7 +157,7 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     cv->addWidget(barcoding, 1);
     system_->addTab(computer, QStringLiteral("Computer"));
 
-    pathDialog_ = new PathBrowseDialog([this](bool open) { station_.List().SetDialogOpen(open); }, this);
+    pathDialog_ = new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
     commDialog_ = new CommSetupDialog(station_.Link(), this);
     bind();
 }

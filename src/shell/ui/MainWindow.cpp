@@ -26,6 +26,7 @@
 #include "manual/DigIo.h"
 #include "manual/ManualControl.h"
 #include "manual/ui/ManualPage.h"
+#include "station/PollPause.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -139,11 +140,9 @@ void MainWindow::placeOnScreen() {
 }
 
 void MainWindow::showAboutBox() {
-    const bool polling = station_.Poll().TimerMsgActive();
-    station_.Poll().SetTimerMsgEnabled(false);
+    PollPause pause(station_);
     AboutBox box(this);
     box.exec();
-    if (polling) station_.Poll().SetTimerMsgEnabled(true);
 }
 
 void MainWindow::syncMessages() {
@@ -152,7 +151,6 @@ void MainWindow::syncMessages() {
 }
 
 void MainWindow::syncVisibleGrids() {
-    syncMessages();
     for (GridView* v : findChildren<GridView*>()) {
         if (v->isVisible()) v->sync();
     }

@@ -42,10 +42,8 @@ class MainWindow : public QWidget {
     Station& station() { return station_; }
     QTabWidget* mainTab() const { return mainTab_; }
     ManualPage* manual() const { return manual_; }
-    ParametersPage* parameters() const { return parameters_; }
     SystemPage* system() const { return system_; }
     MachineMessagesPanel* machineMessages() const { return machPanel_; }
-    LogoLabel* logo() const { return logo_; }
     // The logic of the Parameters and System tabs' set-up pages.
     SetupPages& setupPages() { return *setup_; }
 
