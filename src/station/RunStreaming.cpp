@@ -235,7 +235,6 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
             s.CurFld = e.field;
             s.LoadedRow = s.LoadRow;
             loadingSource_ = e.source;
-            loadingField_ = e.field;
             MarkRow(s.LoadRow);
             s.WaitingForCompiled = true;
         } else if (RowPassedOver(s.LoadRow, e.valid, e.source)) {
@@ -275,7 +274,7 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         s.NxtFld = next.field;
         std::string program = Trim(list_.Cells().Text(s.LoadedRow, ColProgram));
         if (program.empty()) program = NameOf(loadingSource_);
-        jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, loadingField_, s.CompiledLines,
+        jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurFld, s.CompiledLines,
                           EntryEstimate());
         std::string side = "0";
         if (s.NxtFld >= 7) {
@@ -416,7 +415,7 @@ RunStreaming::LoadOutcome RunStreaming::SkipVanishedEntry() {
 }
 
 bool RunStreaming::TryLoadCompiled() {
-    auto lines = doors_.Compiler().LoadCompiled(loadingSource_, loadingField_);
+    auto lines = doors_.Compiler().LoadCompiled(loadingSource_, stream_.CurFld);
     if (!lines) return false;
     stream_.CompiledLines = std::move(*lines);
     return true;

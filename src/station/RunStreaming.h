@@ -131,7 +131,6 @@ class RunStreaming : public QObject {
     JobEnd stopAs_ = JobEnd::Stopped; // how the next Halt ends the open job
     std::string stopDetail_;
     std::string loadingSource_; // the entry whose compiled file a load waits for
-    int loadingField_ = 0;
     int rowsPassedOver_ = 0;    // rows tried since the last load
 };
 
