@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds with, skipping those already installed.
 # apt-get runs only when a package is really missing; without root it goes through sudo when
 # that is available, else the script names the command to run and fails.
-#   tools/setup.sh           install what is missing
+#   tools/setup.sh           install what is missing, then the dashboard's npm packages
 #   tools/setup.sh --check   only list what is missing (exit 1 when something is)
 #   tools/setup.sh --list    print the package names
 # The names are real packages (a virtual name is never "installed" and would send every
@@ -15,7 +15,11 @@ packages=(
   libpolyclipping-dev zlib1g-dev
   qt6-svg-dev mosquitto libmosquitto-dev mosquitto-clients
   xvfb xauth ccache
+  chromium nodejs
 )
+# npm comes with some nodejs builds (which then conflict with Debian's npm package): it is
+# asked for only when the command is missing.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 mode=${1:-install}
 if [[ $mode == --list ]]; then
   printf '%s\n' "${packages[@]}"
@@ -25,7 +29,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-((${#missing[@]})) || exit 0
+if ((${#missing[@]} == 0)); then
+  [[ $mode == --check ]] || bash "$(dirname "$0")/web-setup.sh"
+  exit 0
+fi
 echo "missing packages: ${missing[*]}"
 [[ $mode == --check ]] && exit 1
 apt=(apt-get)
@@ -41,3 +48,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${apt[@]}" update -qq
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+bash "$(dirname "$0")/web-setup.sh"
