@@ -1,7 +1,7 @@
 # Copies the page and the vendored MQTT.js into OUT (cmake -DSRC=web -DOUT=dir -P this).
 file(MAKE_DIRECTORY ${OUT})
 # Without node_modules the page is copied all the same and says that its library is missing.
-foreach(f index.html dashboard.js dashboard.css)
+foreach(f index.html dashboard.js dashboard.css feed.js)
   file(COPY_FILE ${SRC}/dashboard/${f} ${OUT}/${f} ONLY_IF_DIFFERENT)
 endforeach()
 set(lib ${SRC}/node_modules/mqtt/dist/mqtt.min.js)

@@ -1,20 +1,19 @@
 // The plant dashboard: one tile per station that publishes under the topic prefix, and the
-// panels finished today. Messages only update the model and mark what changed; the DOM is
-// written once per animation frame, so a plant publishing thousands of positions a second
-// costs one small batch of text changes per frame.
+// panels finished today. The broker connection runs in a worker (feed.js), which hands over
+// batches; they only update the model and mark what changed, and the DOM is written once per
+// animation frame, so a plant publishing thousands of positions a second costs one small
+// batch of text changes per frame.
 'use strict';
 
 (() => {
   const SETTINGS_KEY = 'kvn.dashboard';
   const PASSWORD_KEY = 'kvn.dashboard.password';
   const TODAY_KEY = 'kvn.dashboard.today';
-  const POS_AXES = { 401: 'x', 402: 'y', 403: 'z' };
   const MAX_EVENTS = 4;
   const POS_STALE_MS = 3000;
   const MAX_SEEN_JOBS = 20000;
 
   const $ = (sel, root = document) => root.querySelector(sel);
-  const decoder = new TextDecoder();
 
   // ---- settings: the address's query wins over what this browser remembered ----
 
@@ -75,10 +74,11 @@
   // ---- model ----
 
   const stations = new Map(); // id -> station
-  const topicCache = new Map(); // topic -> {id, kind, axis}
   const dirty = new Set();
   let settings = readSettings();
-  let client = null;
+  let worker = null;
+  let feed = null; // the feed run by the page itself when there is no worker
+  let generation = 0; // of the settings connected with
   let brokerState = 'connecting';
   let brokerText = 'connecting…';
   let headerDirty = true;
@@ -120,39 +120,22 @@
     requestAnimationFrame(render);
   }
 
-  // "<prefix>/<station>/state", ".../jobs", ".../pos/401"; the station part may have levels.
-  function parseTopic(topic) {
-    let t = topicCache.get(topic);
-    if (t !== undefined) return t;
-    t = null;
-    const head = settings.prefix ? settings.prefix + '/' : '';
-    if (topic.startsWith(head)) {
-      const rest = topic.slice(head.length);
-      let m;
-      if (rest.endsWith('/state')) t = { id: rest.slice(0, -6), kind: 'state' };
-      else if (rest.endsWith('/jobs')) t = { id: rest.slice(0, -5), kind: 'jobs' };
-      else if ((m = /^(.+)\/pos\/(40[123])$/.exec(rest))) t = { id: m[1], kind: 'pos', axis: POS_AXES[m[2]] };
-      if (t && !t.id) t = null;
+  // A batch from the feed: state and job messages in order, then the latest positions.
+  function onBatch(batch) {
+    for (const [kind, id, text, retained] of batch.messages) {
+      if (kind === 'state') onState(id, text, retained);
+      else onJob(id, text);
     }
-    if (topicCache.size > 10000) topicCache.clear();
-    topicCache.set(topic, t);
-    return t;
-  }
-
-  function onMessage(topic, payload, packet) {
-    const t = parseTopic(topic);
-    if (!t) return;
-    if (t.kind === 'pos') {
-      // The hot path: 20 messages a second per axis and station.
-      const s = station(t.id);
-      s.pos[t.axis] = decoder.decode(payload);
-      s.posAt = performance.now();
+    const now = performance.now();
+    for (const id in batch.pos) {
+      const p = batch.pos[id];
+      const s = station(id);
+      if (p[0] !== null) s.pos.x = p[0];
+      if (p[1] !== null) s.pos.y = p[1];
+      if (p[2] !== null) s.pos.z = p[2];
+      s.posAt = now;
       markDirty(s);
-      return;
     }
-    const text = decoder.decode(payload);
-    if (t.kind === 'state') onState(t.id, text, Boolean(packet && packet.retain));
-    else onJob(t.id, text);
   }
 
   function onState(id, text, retained) {
@@ -454,41 +437,66 @@
     requestFrame();
   }
 
-  function connect() {
-    if (client) client.end(true);
-    topicCache.clear();
+  function onFeed(m) {
+    if (m.generation !== undefined && m.generation !== generation) return; // from the previous settings
+    if (m.batch) onBatch(m.batch);
+    else if (m.status) {
+      setBroker(m.status.state, m.status.text);
+      if (m.status.state === 'error' && /not authori[sz]ed|bad user/i.test(m.status.text)) openSettings(true);
+    }
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const el = document.createElement('script');
+      el.src = src;
+      el.onload = resolve;
+      el.onerror = () => reject(new Error(`${src} is missing`));
+      document.head.appendChild(el);
+    });
+  }
+
+  async function connect() {
     for (const s of stations.values()) if (s.tile) s.tile.remove();
     stations.clear();
     dirty.clear();
-    const url = settings.url;
-    const options = {
-      clientId: 'kvn-dashboard-' + Math.random().toString(16).slice(2, 10),
-      clean: true,
-      keepalive: 20,
-      reconnectPeriod: 2000,
-      connectTimeout: 10000,
-    };
-    if (settings.user) options.username = settings.user;
-    if (settings.password) options.password = settings.password;
-    setBroker('connecting', `connecting to ${url}`);
-    const c = mqtt.connect(url, options);
-    client = c;
-    const filter = settings.prefix ? settings.prefix + '/#' : '#';
-    c.on('connect', () => {
-      setBroker('connected', `connected to ${url}`);
-      c.subscribe(filter, { qos: 1 }, (err, granted) => {
-        if (err || (granted && granted.some((g) => g.qos === 128)))
-          setBroker('error', `not allowed to read ${filter}`);
-      });
-    });
-    c.on('message', onMessage);
-    c.on('reconnect', () => setBroker('connecting', `connecting to ${url}`));
-    c.on('offline', () => setBroker('offline', `broker lost: ${url}`));
-    c.on('error', (err) => {
-      const text = String((err && err.message) || err);
-      setBroker('error', text);
-      if (/not authori[sz]ed|bad user/i.test(text)) openSettings(true);
-    });
+    headerDirty = true;
+    requestFrame();
+    generation++;
+    const message = { connect: { ...settings }, generation };
+    if (!worker && !feed) {
+      try {
+        // The worker is made from the fetched texts: the broker's web server names no
+        // content type, and a worker's importScripts insists on one.
+        const texts = await Promise.all(['vendor/mqtt.min.js', 'feed.js'].map(async (u) => {
+          const r = await fetch(u);
+          if (!r.ok) throw new Error(`${u}: ${r.status}`);
+          return r.text();
+        }));
+        worker = new Worker(URL.createObjectURL(new Blob([texts[0], '\n;\n', texts[1]], { type: 'text/javascript' })));
+        worker.onmessage = (e) => onFeed(e.data);
+        worker.onerror = (e) => {
+          e.preventDefault();
+          setBroker('error', `the broker connection failed to start: ${e.message}`);
+        };
+      } catch (e) {
+        worker = null; // a page opened from a file, or no workers: the feed runs here
+      }
+    }
+    if (worker) {
+      worker.postMessage(message);
+      return;
+    }
+    try {
+      if (typeof kvnFeed === 'undefined') {
+        await loadScript('vendor/mqtt.min.js');
+        await loadScript('feed.js');
+      }
+      if (feed) feed.end();
+      feed = kvnFeed(message.connect, onFeed);
+    } catch (e) {
+      setBroker('error', 'the MQTT library is missing (vendor/mqtt.min.js): build the dashboard first');
+    }
   }
 
   // ---- settings form ----
@@ -521,10 +529,6 @@
     connect();
   });
 
-  if (typeof mqtt === 'undefined') {
-    setBroker('error', 'the MQTT library is missing (vendor/mqtt.min.js): build the dashboard first');
-    return;
-  }
   tick();
   setInterval(tick, 1000);
   connect();
