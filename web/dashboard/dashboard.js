@@ -169,12 +169,13 @@
 
   // ---- finished panels today, kept in this browser so that a reload keeps the count ----
 
+  const todayKey = () => `${TODAY_KEY}/${settings.prefix}`;
   let today = loadToday();
 
   function loadToday() {
     const date = localDate(new Date());
     try {
-      const t = JSON.parse(localStorage.getItem(TODAY_KEY) || 'null');
+      const t = JSON.parse(localStorage.getItem(todayKey()) || 'null');
       if (t && t.date === date) return { date, seen: new Set(t.seen), rows: new Map(t.rows) };
     } catch (e) { /* start afresh */ }
     return { date, seen: new Set(), rows: new Map() };
@@ -182,7 +183,7 @@
 
   function saveToday() {
     try {
-      localStorage.setItem(TODAY_KEY, JSON.stringify({
+      localStorage.setItem(todayKey(), JSON.stringify({
         date: today.date, seen: [...today.seen].slice(-MAX_SEEN_JOBS), rows: [...today.rows],
       }));
     } catch (e) { /* storage full or off: the count lives until the page closes */ }
@@ -462,6 +463,8 @@
     dirty.clear();
     headerDirty = true;
     requestFrame();
+    today = loadToday(); // of this prefix
+    todayDirty = true;
     generation++;
     const message = { connect: { ...settings }, generation };
     if (!worker && !feed) {
@@ -505,9 +508,10 @@
   const toggle = $('#settings-toggle');
 
   function openSettings(open) {
+    const wasHidden = form.hidden;
     form.hidden = !open;
     toggle.setAttribute('aria-expanded', String(open));
-    if (open) {
+    if (open && wasHidden) { // never over what is being typed
       form.url.value = settings.url;
       form.prefix.value = settings.prefix;
       form.user.value = settings.user;
