@@ -281,15 +281,22 @@ async function main() {
   // A station whose retained state is cleared leaves the page.
   await s2.client.publishAsync(`${s2.topic}/state`, '', { retain: true, qos: 1 });
   check('a cleared station disappears', await waitFor(page, (sel) => !document.querySelector(sel), tile('s2')));
+
+  // A reload (a wall screen's nightly one) keeps the day's count and the tab's password.
+  await s2.state({ machineMessages: ['Vacuum Low'] });
+  await page.reload();
+  check('a reload keeps today\'s count and connects again',
+    await waitFor(page, (sel) => document.querySelector(sel) && document.querySelector('#today-total').textContent === '1',
+      tile('s2')));
   check('the page raised no script error', pageErrors.length === 0, pageErrors.join('; '));
 
   if (args.shots) {
     fs.mkdirSync(args.shots, { recursive: true });
-    await s2.state({ machineMessages: ['Vacuum Low'] });
     await page.setViewport({ width: 1920, height: 1080 });
     await sleep(300);
     await page.screenshot({ path: path.join(args.shots, 'dashboard-wall.png') });
-    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true });
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true }); // reloads
+    await waitFor(page, (sel) => document.querySelector(sel), tile('s2'));
     await sleep(300);
     await page.screenshot({ path: path.join(args.shots, 'dashboard-phone.png'), fullPage: true });
   }
