@@ -21,6 +21,8 @@ packages=(
 # asked for only when the command is missing.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 mode=${1:-install}
+here=${BASH_SOURCE[0]%/*}
+[[ $here == "${BASH_SOURCE[0]}" ]] && here=.
 if [[ $mode == --list ]]; then
   printf '%s\n' "${packages[@]}"
   exit 0
@@ -30,7 +32,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]} == 0)); then
-  [[ $mode == --check ]] || bash "$(dirname "$0")/web-setup.sh"
+  [[ $mode == --check ]] || bash "$here/web-setup.sh" --if-npm
   exit 0
 fi
 echo "missing packages: ${missing[*]}"
@@ -48,4 +50,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${apt[@]}" update -qq
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
-bash "$(dirname "$0")/web-setup.sh"
+bash "$here/web-setup.sh" --if-npm
