@@ -182,29 +182,33 @@ const cpu = () => {
   }
   return { total, byType };
 };
-const c0 = cpu();
 const m0 = await page.metrics();
+const c0 = cpu();
 const p0 = published;
+const t0 = Date.now();
 await page.evaluate(() => { window.__probe.on = true; });
 await sleep(opt.seconds * 1000);
 await page.evaluate(() => { window.__probe.on = false; });
-const m1 = await page.metrics();
-const c1 = cpu();
+const t1 = Date.now();
 const p1 = published;
+const c1 = cpu();
+const m1 = await page.metrics();
+// The window as it was: on a loaded machine the calls around it take their time.
+const seconds = (t1 - t0) / 1000;
 const probe = await page.evaluate(() => window.__probe);
 running = false;
 
 const lat = probe.lat.sort((a, b) => a - b);
 const q = (f) => (lat.length ? lat[Math.min(lat.length - 1, Math.floor(f * lat.length))] : NaN);
-const rate = (p1 - p0) / opt.seconds;
-console.log(`stations ${opt.stations}, positions at ${opt.hz} Hz: ${rate.toFixed(0)} messages/s published for ${opt.seconds} s`);
+const rate = (p1 - p0) / seconds;
+console.log(`stations ${opt.stations}, positions at ${opt.hz} Hz: ${rate.toFixed(0)} messages/s published for ${seconds.toFixed(1)} s`);
 console.log(`publish-to-DOM latency of X: p50 ${q(0.5)} ms, p99 ${q(0.99)} ms, max ${lat[lat.length - 1]} ms (${lat.length} updates shown)`);
-console.log(`frames: ${probe.frames} drawn, ${probe.dropped} dropped (${(probe.frames / opt.seconds).toFixed(1)} per second)`);
-console.log(`page script time: ${(((m1.ScriptDuration - m0.ScriptDuration) / opt.seconds) * 100).toFixed(1)} % of one core, ` +
-  `layout ${(((m1.LayoutDuration - m0.LayoutDuration) / opt.seconds) * 100).toFixed(1)} %, ` +
-  `style ${(((m1.RecalcStyleDuration - m0.RecalcStyleDuration) / opt.seconds) * 100).toFixed(1)} %, ` +
-  `all tasks ${(((m1.TaskDuration - m0.TaskDuration) / opt.seconds) * 100).toFixed(1)} %`);
-const share = (a, b) => `${(((a - b) / opt.seconds) * 100).toFixed(0)} %`;
+console.log(`frames: ${probe.frames} drawn, ${probe.dropped} dropped (${(probe.frames / seconds).toFixed(1)} per second)`);
+console.log(`page script time: ${(((m1.ScriptDuration - m0.ScriptDuration) / seconds) * 100).toFixed(1)} % of one core, ` +
+  `layout ${(((m1.LayoutDuration - m0.LayoutDuration) / seconds) * 100).toFixed(1)} %, ` +
+  `style ${(((m1.RecalcStyleDuration - m0.RecalcStyleDuration) / seconds) * 100).toFixed(1)} %, ` +
+  `all tasks ${(((m1.TaskDuration - m0.TaskDuration) / seconds) * 100).toFixed(1)} %`);
+const share = (a, b) => `${(((a - b) / seconds) * 100).toFixed(0)} %`;
 console.log(`browser CPU: ${share(c1.total, c0.total)} of one core (` +
   Object.keys(c1.byType).map((t) => `${t} ${share(c1.byType[t], c0.byType[t] || 0)}`).join(', ') +
   `); machine load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
