@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <string>
 
@@ -56,8 +57,12 @@ void KeyboardWedgeFilter::Release(size_t count) {
 }
 
 bool KeyboardWedgeFilter::eventFilter(QObject* o, QEvent* e) {
-    // The window system's own object sees each key before the widget: judge it once.
-    if (replaying_ || e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+    if (replaying_ || e->type() != QEvent::KeyPress) return false;
+    // Each key is judged once, where it is first delivered: the window system's object sees
+    // it before, and the parents of a control that ignores it after.
+    QWidget* first = QApplication::focusWidget();
+    if (!first) first = QApplication::activeWindow();
+    if (!first || o != first) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (ModifierOnly(k->key())) return false; // scanners press Shift for capitals
     if (!reader_.KeyboardActive() || !QApplication::activeWindow()) {

@@ -60,7 +60,7 @@ class KeyboardScanTest : public StationFixture {
         for (unsigned char c : bytes) {
             stamp_ += stampedMs;
             const bool enter = c == '\r';
-            const int key = enter ? Qt::Key_Return : QChar(c).toUpper().unicode();
+            const int key = enter ? int(Qt::Key_Return) : int(QChar(c).toUpper().unicode());
             const QString text = QString(QChar(c));
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
             press.setTimestamp(stamp_);
