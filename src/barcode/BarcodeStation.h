@@ -46,7 +46,7 @@ class BarcodeStation : public QObject {
     void SetReaderKind(ReaderKind kind);
     ReaderKind Kind() const { return kind_; }
     // Keystrokes are to be watched for scans: a keyboard reader, enabled.
-    bool KeyboardActive() const { return enable_ && kind_ == ReaderKind::Keyboard && timerBC_.isActive(); }
+    bool KeyboardActive() const { return enable_ && kind_ == ReaderKind::Keyboard; }
     KeyboardWedge& Wedge() { return wedge_; }
     // A label a keyboard scanner typed; the next poll handles it as one from the port.
     // false when no keyboard reader is enabled.
