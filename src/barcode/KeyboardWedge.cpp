@@ -25,8 +25,8 @@ WedgeSettings ReadWedgeSettings() {
     if (!Trim(length).empty() && LeadNum(length) >= 1)
         s.minLength = static_cast<size_t>(std::lround(LeadNum(length)));
     s.prefix = ReadIni(kSection, "KeyPrefix");
-    const std::string suffix = Upper(Trim(ReadIni(kSection, "KeySuffix")));
-    if (suffix == "TAB") s.suffix = "\t";
+    const std::string suffix = Trim(ReadIni(kSection, "KeySuffix"));
+    if (Upper(suffix) == "TAB") s.suffix.assign(1, '\t');
     else if (suffix.size() == 1) s.suffix = suffix;
     return s;
 }

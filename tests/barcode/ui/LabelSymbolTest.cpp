@@ -21,10 +21,10 @@ namespace {
 
 const std::string kPrograms = std::string(KVN_DEMO_HOME) + "/programs/";
 
-// An SVG label as a printer driver would rasterise it.
+// An SVG label as a printer driver would rasterise it: one pixel a printer dot.
 std::string Rasterise(const std::string& svg, const std::string& png) {
     QSvgRenderer r(QString::fromStdString(svg));
-    QImage image(r.defaultSize(), QImage::Format_RGB32);
+    QImage image(r.viewBox().size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     r.render(&p);
