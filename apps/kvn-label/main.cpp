@@ -14,6 +14,7 @@
 #include "barcode/LabelWriter.h"
 #include "language/ProgramHeader.h"
 #include "platform/AtomicFile.h"
+#include "util/Numbers.h"
 #include "util/Paths.h"
 #include "util/Strings.h"
 
@@ -69,6 +70,11 @@ int Fail(const std::string& text) {
 std::string FieldCaption(const std::string& field) {
     return kvn::Trim(field).empty() ? std::string("Field chosen by the station")
                                     : "Field " + kvn::Trim(field);
+}
+
+// A panel size as a number: the header may say more after it.
+std::string Size(const std::string& header) {
+    return kvn::NumTextTrim(kvn::LeadNum(header));
 }
 
 // FILE for one label, FILE-1, FILE-2, ... (before the extension) for several.
@@ -136,8 +142,8 @@ int main(int argc, char** argv) {
                                                  headerOnly ? std::string() : *text);
         labels.push_back(form == "caret" ? label : CompressLabel(label, check));
         captions.push_back({name.empty() ? NameOf(operand) : name,
-                            FieldCaption(field) + "  " + Trim(h.length) + " x " + Trim(h.width) +
-                                " x " + Trim(h.thickness)});
+                            FieldCaption(field) + "  " + Size(h.length) + " x " + Size(h.width) +
+                                " x " + Size(h.thickness)});
     } else if (form == "sections") {
         labels = MakeSectionLabels(operand, field, v, sizes);
         for (size_t i = 0; i < labels.size(); ++i)

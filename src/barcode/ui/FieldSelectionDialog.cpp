@@ -246,20 +246,21 @@ void FieldSelectionDialog::sync() {
 }
 
 void BindBarcodeControls(SystemPage& page, BarcodeStation& reader, QWidget* dialogParent) {
-    // "Reader": where labels come from, under the frame's other controls.
+    // "Reader": where labels come from, in the row of "Enable" and "Auto Start".
     QComboBox* kind = nullptr;
-    if (auto* frame = page.findChild<QGroupBox*>(QStringLiteral("FrameBarcode"))) {
-        if (auto* grid = qobject_cast<QGridLayout*>(frame->layout())) {
+    if (auto* grid = qobject_cast<QGridLayout*>(page.bcEnable->parentWidget()->layout())) {
+        QLayoutItem* item = grid->itemAtPosition(1, 0);
+        if (auto* row = item ? qobject_cast<QHBoxLayout*>(item->layout()) : nullptr) {
+            QWidget* frame = page.bcEnable->parentWidget();
             kind = new QComboBox(frame);
             kind->setObjectName(QStringLiteral("BCReader"));
             kind->addItems({QStringLiteral("Serial"), QStringLiteral("Keyboard")});
             kind->setToolTip(QStringLiteral(
                 "Keyboard: a scanner that types its labels, ending each with Enter"));
-            auto* row = new QHBoxLayout;
-            row->addWidget(new QLabel(QStringLiteral("Reader"), frame));
-            row->addWidget(kind);
-            row->addStretch();
-            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+            const int at = row->indexOf(page.bcAutoStart) + 1;
+            row->insertSpacing(at, 16);
+            row->insertWidget(at + 1, new QLabel(QStringLiteral("Reader"), frame));
+            row->insertWidget(at + 2, kind);
         }
     }
     auto show = [&page, &reader, kind] {
