@@ -16,6 +16,7 @@ packages=(
   qt6-svg-dev mosquitto libmosquitto-dev mosquitto-clients
   xvfb xauth ccache
   chromium nodejs
+  libzint-dev zbar-tools
 )
 # npm comes with some nodejs builds (which then conflict with Debian's npm package): it is
 # asked for only when the command is missing.

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "barcode/LabelCompression.h"
+#include "Symbol.h"
 #include "barcode/LabelWriter.h"
 #include "language/ProgramHeader.h"
 #include "platform/AtomicFile.h"
+#include "util/Numbers.h"
 #include "util/Paths.h"
+#include "util/Strings.h"
 
 namespace {
 
@@ -44,6 +47,13 @@ Options:
   --program FILE    Panel sizes for sections from a program's header.
   --v TEXT          The V value of section 1.
   --out PATH        Write to PATH (a file or a serial device) instead of standard output.
+  --symbol png|svg FILE
+                    Draw each label as a printable bar-code symbol into FILE (FILE-1,
+                    FILE-2, ... when a form makes several labels), for a 4-inch label
+                    printer at 203 dpi, with the program name and field under it: Code 128
+                    for a short label, QR Code (byte mode) for a longer one. The symbol
+                    holds exactly the bytes written by --out. Nothing is written to
+                    standard output unless --out is given too.
   --gap MS          Pause between the labels of one form (default 500): the reader needs
                     a quiet spell of 200 ms to tell two labels apart.
   --help            This text.
@@ -57,12 +67,31 @@ int Fail(const std::string& text) {
     return 2;
 }
 
+std::string FieldCaption(const std::string& field) {
+    return kvn::Trim(field).empty() ? std::string("Field chosen by the station")
+                                    : "Field " + kvn::Trim(field);
+}
+
+// A panel size as a number: the header may say more after it.
+std::string Size(const std::string& header) {
+    return kvn::NumTextTrim(kvn::LeadNum(header));
+}
+
+// FILE for one label, FILE-1, FILE-2, ... (before the extension) for several.
+std::string SymbolFile(const std::string& file, size_t index, size_t count) {
+    if (count == 1) return file;
+    const size_t slash = file.find_last_of('/');
+    size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = file.size();
+    return file.substr(0, dot) + "-" + std::to_string(index + 1) + file.substr(dot);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace kvn;
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string form, operand, field, name, out, v;
+    std::string form, operand, field, name, out, v, symbolType, symbolFile;
     PanelSizes sizes;
     bool headerOnly = false, check = true;
     int gapMs = 500;
@@ -77,7 +106,12 @@ int main(int argc, char** argv) {
         else if (a == "--out") out = next();
         else if (a == "--v") v = next();
         else if (a == "--gap") gapMs = std::stoi(next());
-        else if (a == "--header-only") headerOnly = true;
+        else if (a == "--symbol") {
+            symbolType = next();
+            symbolFile = next();
+            if ((symbolType != "png" && symbolType != "svg") || symbolFile.empty())
+                return Fail("--symbol needs png or svg and a file name");
+        } else if (a == "--header-only") headerOnly = true;
         else if (a == "--no-check") check = false;
         else if (a == "--size") {
             sizes.x = next();
@@ -97,6 +131,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> labels;
+    std::vector<std::vector<std::string>> captions; // under each label's symbol
     if (form == "caret" || form == "compressed") {
         const auto text = ReadWholeFile(operand);
         if (!text) return Fail("cannot read " + operand);
@@ -106,15 +141,33 @@ int main(int argc, char** argv) {
                                                  {h.length, h.width, h.thickness},
                                                  headerOnly ? std::string() : *text);
         labels.push_back(form == "caret" ? label : CompressLabel(label, check));
+        captions.push_back({name.empty() ? NameOf(operand) : name,
+                            FieldCaption(field) + "  " + Size(h.length) + " x " + Size(h.width) +
+                                " x " + Size(h.thickness)});
     } else if (form == "sections") {
         labels = MakeSectionLabels(operand, field, v, sizes);
+        for (size_t i = 0; i < labels.size(); ++i)
+            captions.push_back({operand, FieldCaption(field) + "  part " + std::to_string(i + 1) +
+                                             " of " + std::to_string(labels.size())});
     } else if (form == "card") {
         labels.push_back(MakeFieldCard(operand));
+        captions.push_back({"Field card", FieldCaption(operand)});
     } else if (form == "command") {
         labels.push_back(MakeCommandLabel(operand));
         if (labels.back().empty()) return Fail("unknown command " + operand);
+        captions.push_back({Upper(Trim(operand))});
     } else {
         return Fail("unknown form " + form);
+    }
+
+    if (!symbolFile.empty()) {
+        for (size_t i = 0; i < labels.size(); ++i) {
+            std::string message;
+            if (!WriteLabelSymbol({labels[i], captions[i]}, symbolType == "svg",
+                                  SymbolFile(symbolFile, i, labels.size()), nullptr, message))
+                return Fail(message);
+        }
+        if (out.empty()) return 0;
     }
 
     std::ofstream file;

@@ -64,6 +64,11 @@ std::string ReaderSettings::DevicePath() const {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+ReaderKind ReadReaderKind() {
+    return Upper(Trim(ReadIni(kSection, "Reader"))) == "KEYBOARD" ? ReaderKind::Keyboard
+                                                                   : ReaderKind::Serial;
+}
+
 ReaderSettings ReadReaderSettings(std::string* error) {
     ReaderSettings s;
     if (!Int16Key("Port", s.port) || !Int16Key("HandShake", s.handshake)) {
@@ -148,7 +153,15 @@ bool BarcodeStation::OpenReader() {
 
 void BarcodeStation::SetEnable(bool checked) {
     enable_ = checked;
-    if (checked) {
+    kind_ = ReadReaderKind();
+    typed_.clear();
+    if (checked && kind_ == ReaderKind::Keyboard) {
+        // The scanner is a keyboard: no port to open, the poll only carries out labels.
+        port_.close();
+        wedge_.Configure(ReadWedgeSettings());
+        timerBC_.start();
+        WriteIni(kSection, "Enabled", "1");
+    } else if (checked) {
         if (OpenReader()) {
             timerBC_.start();
             WriteIni(kSection, "Enabled", "1");
@@ -159,6 +172,22 @@ void BarcodeStation::SetEnable(bool checked) {
         WriteIni(kSection, "Enabled", "0");
     }
     emit changed();
+}
+
+void BarcodeStation::SetReaderKind(ReaderKind kind) {
+    WriteIni(kSection, "Reader", kind == ReaderKind::Keyboard ? "Keyboard" : "Serial");
+    if (enable_) {
+        SetEnable(true);
+    } else {
+        kind_ = kind;
+        emit changed();
+    }
+}
+
+bool BarcodeStation::KeyboardLabel(std::string label) {
+    if (!KeyboardActive()) return false;
+    typed_.push_back(std::move(label));
+    return true;
 }
 
 void BarcodeStation::SetAutoStart(bool checked) {
@@ -191,6 +220,14 @@ void BarcodeStation::PollTick() {
         host_->Stop();
     labels_.SetPending(PendingAction::None);
 
+    if (kind_ == ReaderKind::Keyboard) {
+        // One scan a tick: each arrived whole, ended by its suffix.
+        if (typed_.empty()) return;
+        std::string label = std::move(typed_.front());
+        typed_.pop_front();
+        HandleLabel(std::move(label));
+        return;
+    }
     if (!port_.isOpen()) return;
     if (port_.bytesAvailable() > 0) {
         const QByteArray bytes = port_.readAll();
@@ -204,13 +241,19 @@ void BarcodeStation::PollTick() {
 
     std::string label = std::move(buffer_);
     buffer_.clear();
+    HandleLabel(std::move(label));
+}
+
+void BarcodeStation::HandleLabel(std::string label) {
+    if (label.empty()) return;
     if (label[0] == kCompressedLead) {
-        const auto expanded = ExpandLabel(label);
-        if (!expanded) {
-            host_->Message("Label Data Dammaged");
+        const Expansion expanded = ExpandLabel(label, AppDir());
+        if (!expanded.text) {
+            host_->Message(expanded.fileError.empty() ? std::string("Label Data Dammaged")
+                                                      : expanded.fileError);
             return;
         }
-        label = *expanded;
+        label = *expanded.text;
     }
     autoSel_.EnsureLoaded();
     if (label.find('^') != std::string::npos) {
@@ -218,8 +261,10 @@ void BarcodeStation::PollTick() {
         labels_.ReadCaretLabel(label);
     } else {
         // A percent label is recognised at once; whatever came after it is noise.
-        port_.readAll();
-        port_.clear(QSerialPort::Input);
+        if (port_.isOpen()) {
+            port_.readAll();
+            port_.clear(QSerialPort::Input);
+        }
         labels_.ReadPercentLabel(label);
     }
 }

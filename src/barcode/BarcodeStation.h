@@ -7,15 +7,20 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "barcode/AutoSelSetup.h"
+#include "barcode/KeyboardWedge.h"
 #include "barcode/LabelHandler.h"
 
 namespace kvn {
 
 class BarcodeHost;
+
+// Where labels come from: the serial port, or a scanner that types them ("Reader" key).
+enum class ReaderKind { Serial, Keyboard };
 
 // The serial settings from the configuration, as the enable procedure reads them.
 struct ReaderSettings {
@@ -37,6 +42,15 @@ class BarcodeStation : public QObject {
     // The "Enable" box clicked (checked or not).
     void SetEnable(bool checked);
     bool Enable() const { return enable_; }
+    // The reader setting: "Serial" or "Keyboard"; an enabled reader is enabled again.
+    void SetReaderKind(ReaderKind kind);
+    ReaderKind Kind() const { return kind_; }
+    // Keystrokes are to be watched for scans: a keyboard reader, enabled.
+    bool KeyboardActive() const { return enable_ && kind_ == ReaderKind::Keyboard; }
+    KeyboardWedge& Wedge() { return wedge_; }
+    // A label a keyboard scanner typed; the next poll handles it as one from the port.
+    // false when no keyboard reader is enabled.
+    bool KeyboardLabel(std::string label);
     // The "Auto Start" box clicked.
     void SetAutoStart(bool checked);
     bool AutoStart() const { return labels_.autoStart; }
@@ -64,6 +78,9 @@ class BarcodeStation : public QObject {
 
   private:
     bool OpenReader();
+    // The end of a label's way in, whatever brought it: expansion, then caret or percent
+    // handling.
+    void HandleLabel(std::string label);
     void ReportedError(const std::string& description);
 
     std::unique_ptr<BarcodeHost> host_;
@@ -72,10 +89,16 @@ class BarcodeStation : public QObject {
     QSerialPort port_;
     QTimer timerBC_;
     std::string buffer_;
+    ReaderKind kind_ = ReaderKind::Serial;
+    KeyboardWedge wedge_;
+    std::deque<std::string> typed_; // scans waiting for the poll
     int idle_ = 0;
     bool busy_ = false; // a label is being handled: the poll must not run again inside it
     bool enable_ = false;
 };
+
+// The "Reader" key: "Keyboard" (any case) or else the serial port.
+ReaderKind ReadReaderKind();
 
 // Reads the "Barcode" keys; *error says why when a number does not fit.
 ReaderSettings ReadReaderSettings(std::string* error = nullptr);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -27,24 +28,47 @@ std::string LabelCheckDigits(std::string_view data) {
     return digits;
 }
 
-std::optional<std::string> ExpandLabel(std::string_view label) {
-    const std::string_view lengthText = label.size() > 3 ? label.substr(3, 5) : std::string_view();
-    const long length = std::lround(LeadNum(lengthText));
-    const std::string_view check = label.size() > 8 ? label.substr(8, 3) : std::string_view();
-    const std::string_view data = label.size() > 11 ? label.substr(11) : std::string_view();
-    if (length < 0 || length > kMaxExpanded) return std::nullopt;
+namespace {
 
-    const bool checked = length <= kCheckedLimit;
-    if (checked && check != "000" && check != LabelCheckDigits(data)) return std::nullopt;
-
-    std::vector<Bytef> out(static_cast<size_t>(checked ? kLabelBufferSize : std::max(length, 1L)));
+// A zlib stream expanded into at most size bytes; nullopt when it does not expand.
+std::optional<std::string> Inflate(std::string_view data, size_t size) {
+    std::vector<Bytef> out(std::max<size_t>(size, 1));
     uLongf outLength = static_cast<uLongf>(out.size());
     if (uncompress(out.data(), &outLength, reinterpret_cast<const Bytef*>(data.data()),
                    static_cast<uLong>(data.size())) != Z_OK)
         return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(out.data()), outLength);
-    if (checked) text.resize(kLabelBufferSize, ' ');
-    return text;
+    return std::string(reinterpret_cast<const char*>(out.data()), outLength);
+}
+
+Expansion ExpandThroughFiles(std::string_view data, size_t length, const std::string& home) {
+    // Each file is replaced whole, so a tool reading it never sees half a label.
+    const std::string cmp = home + kCompressedFile, dat = home + kExpandedFile;
+    if (!WriteFileAtomic(cmp, data)) return {std::nullopt, "Cannot write " + cmp};
+    const auto stored = ReadWholeFile(cmp);
+    if (!stored) return {std::nullopt, "Cannot read " + cmp};
+    auto text = Inflate(*stored, length);
+    if (!text) return {};
+    if (!WriteFileAtomic(dat, *text)) return {std::nullopt, "Cannot write " + dat};
+    auto written = ReadWholeFile(dat);
+    if (!written) return {std::nullopt, "Cannot read " + dat};
+    return {std::move(written), {}};
+}
+
+} // namespace
+
+Expansion ExpandLabel(std::string_view label, const std::string& home) {
+    const std::string_view lengthText = label.size() > 3 ? label.substr(3, 5) : std::string_view();
+    const long length = std::lround(LeadNum(lengthText));
+    const std::string_view check = label.size() > 8 ? label.substr(8, 3) : std::string_view();
+    const std::string_view data = label.size() > 11 ? label.substr(11) : std::string_view();
+    if (length < 0 || length > kMaxExpanded) return {};
+    if (length > kCheckedLimit) return ExpandThroughFiles(data, static_cast<size_t>(length), home);
+
+    if (check != "000" && check != LabelCheckDigits(data)) return {};
+    auto text = Inflate(data, kLabelBufferSize);
+    if (!text) return {};
+    text->resize(kLabelBufferSize, ' ');
+    return {std::move(text), {}};
 }
 
 std::string CompressLabel(std::string_view text, bool check) {

@@ -19,10 +19,22 @@ std::int32_t LabelCrc(std::string_view data);
 // The three check digits for compressed data.
 std::string LabelCheckDigits(std::string_view data);
 
+// The files of the long labels' route, in the home directory; both stay after use, for the
+// plant's own tools.
+inline constexpr const char* kCompressedFile = "Temp.Cmp";
+inline constexpr const char* kExpandedFile = "Temp.Dat";
+
+struct Expansion {
+    std::optional<std::string> text; // nullopt: refused
+    std::string fileError;           // why the file route failed; empty for damaged data
+};
+
 // The expanded text, or nullopt when the check digits do not match or the data do not
-// expand ("Label Data Dammaged"). Checked texts come back padded with blanks to the
-// buffer size; longer ones are returned as they are, unchecked.
-std::optional<std::string> ExpandLabel(std::string_view label);
+// expand ("Label Data Dammaged"). Texts up to kCheckedLimit are checked and come back
+// padded with blanks to the buffer size. Longer ones take the file route: the data are
+// written to home + kCompressedFile, expanded from that file into home + kExpandedFile,
+// and its content is returned, unchecked (the stream's own checksum still refuses damage).
+Expansion ExpandLabel(std::string_view label, const std::string& home);
 
 // The compressed form of a text, with check digits unless check is false ("000").
 std::string CompressLabel(std::string_view text, bool check = true);

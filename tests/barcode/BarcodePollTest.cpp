@@ -120,3 +120,25 @@ TEST_F(BarcodePollTest, BytesAboveAsciiArriveUnchanged) {
 }
 
 } // namespace kvn::test
+
+namespace kvn::test {
+
+TEST_F(BarcodePollTest, KeyboardScansTakeThePortsWayOneAPoll) {
+    EXPECT_FALSE(reader_->KeyboardLabel("%STOP%")); // a serial reader takes no typed labels
+    WriteIni("Barcode", "Reader", "Keyboard");
+    reader_->SetEnable(true);
+    EXPECT_FALSE(reader_->PortOpen());
+    reader_->TimerBC().stop();
+    ASSERT_TRUE(reader_->KeyboardLabel("%STOP%"));
+    ASSERT_TRUE(reader_->KeyboardLabel("../x^US!" + std::string(20, 'G')));
+    reader_->PollTick(); // the first scan asks for the stop
+    EXPECT_EQ(host_->stops, 0);
+    reader_->PollTick(); // which this poll carries out; the second scan is refused
+    EXPECT_EQ(host_->stops, 1);
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_NE(host_->messages[0].find("\"../x\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(scratch_.Path().parent_path() / "x"));
+    EXPECT_EQ(host_->runList.Text(1, ColProgram), "");
+}
+
+} // namespace kvn::test

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "LabelTool.h"
 #include "PtyReader.h"
 #include "barcode/BarcodeStation.h"
 #include "barcode/LabelCompression.h"
@@ -169,21 +170,6 @@ TEST_F(BarcodeReaderTest, APendingStartWaitsForTheReaderToBeEnabledAgain) {
 } // namespace kvn::test
 
 namespace kvn::test {
-
-namespace {
-// What kvn-label writes to its standard output for these arguments.
-std::string LabelTool(const std::string& args) {
-    std::string out;
-    if (FILE* p = ::popen((std::string(KVN_LABEL_TOOL) + " " + args + " --gap 0").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-} // namespace
 
 TEST_F(BarcodeReaderTest, LabelsFromTheLabelToolFillTheListAndStartIt) {
     LoadStation();

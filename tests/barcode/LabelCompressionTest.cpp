@@ -1,13 +1,30 @@
-// Compressed labels: check digits, expansion, and refusal of damaged data.
+// Compressed labels: check digits, expansion in memory and through the home's files, and
+// refusal of damaged data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "barcode/LabelCompression.h"
+#include "platform/AtomicFile.h"
+#include "support/ScratchDir.h"
 
 namespace kvn::test {
 
 namespace {
 const std::string kCaret = "PANEL1^US^X600^Y400^Z18!G71 X600 Y400 Z18\r\n(P)\r\n";
+
+// The label's text expanded in memory (no file route expected).
+std::optional<std::string> ExpandLabel(const std::string& label) {
+    return kvn::ExpandLabel(label, "/nonexistent/").text;
 }
+
+// A caret label of exactly n characters.
+std::string CaretOfLength(size_t n) {
+    std::string text = kCaret;
+    text.resize(n, 'G');
+    return text;
+}
+} // namespace
 
 TEST(LabelCompression, ExpandsWhatWasCompressedPaddedToTheBuffer) {
     const std::string label = CompressLabel(kCaret);
@@ -39,13 +56,51 @@ TEST(LabelCompression, WrongCheckDigitsOrDamagedDataAreRefused) {
     EXPECT_FALSE(ExpandLabel(unchecked));
 }
 
-TEST(LabelCompression, LongTextsAreExpandedWithoutCheckOrPadding) {
-    const std::string big = kCaret + std::string(30000, 'G');
+class LabelFileRoute : public ::testing::Test {
+  protected:
+    std::string Cmp() const { return home_.Dir() + "Temp.Cmp"; }
+    std::string Dat() const { return home_.Dir() + "Temp.Dat"; }
+    ScratchDir home_{"kvn_label_files"};
+};
+
+TEST_F(LabelFileRoute, JustAboveTheBoundTheFilesCarryTheLabelUnchecked) {
+    const std::string big = CaretOfLength(kCheckedLimit + 1);
     std::string label = CompressLabel(big);
-    label.replace(8, 3, "999"); // wrong, but not looked at above the limit
-    const auto text = ExpandLabel(label);
-    ASSERT_TRUE(text);
-    EXPECT_EQ(*text, big);
+    label.replace(8, 3, label.substr(8, 3) == "999" ? "998" : "999"); // wrong, and not looked at
+    const Expansion e = kvn::ExpandLabel(label, home_.Dir());
+    ASSERT_TRUE(e.text) << e.fileError;
+    EXPECT_EQ(*e.text, big); // the file's content, not padded
+    EXPECT_EQ(ReadWholeFile(Cmp()), label.substr(11));
+    EXPECT_EQ(ReadWholeFile(Dat()), big);
+    for (const auto& f : std::filesystem::directory_iterator(home_.Path()))
+        EXPECT_FALSE(IsTemporaryName(f.path().filename().string())) << f.path();
+
+    // The next long label replaces both; damaged data leave the expansion of the last one.
+    std::string damaged = CompressLabel(CaretOfLength(kCheckedLimit + 500));
+    damaged[40] ^= 0x55;
+    EXPECT_FALSE(kvn::ExpandLabel(damaged, home_.Dir()).text);
+    EXPECT_EQ(ReadWholeFile(Cmp()), damaged.substr(11));
+    EXPECT_EQ(ReadWholeFile(Dat()), big);
+}
+
+TEST_F(LabelFileRoute, AtTheBoundTheLabelIsCheckedInMemoryAndNoFileIsWritten) {
+    const std::string text = CaretOfLength(kCheckedLimit);
+    std::string label = CompressLabel(text);
+    const auto e = kvn::ExpandLabel(label, home_.Dir());
+    ASSERT_TRUE(e.text);
+    EXPECT_EQ(e.text->substr(0, text.size()), text);
+    EXPECT_EQ(e.text->size(), static_cast<size_t>(kLabelBufferSize));
+    label.replace(8, 3, label.substr(8, 3) == "999" ? "998" : "999");
+    EXPECT_FALSE(kvn::ExpandLabel(label, home_.Dir()).text);
+    EXPECT_FALSE(FileExists(Cmp()));
+    EXPECT_FALSE(FileExists(Dat()));
+}
+
+TEST_F(LabelFileRoute, AHomeThatCannotBeWrittenIsReportedNotTakenForDamage) {
+    const Expansion e = kvn::ExpandLabel(CompressLabel(CaretOfLength(kCheckedLimit + 1)),
+                                         home_.Dir() + "missing/");
+    EXPECT_FALSE(e.text);
+    EXPECT_NE(e.fileError.find("Temp.Cmp"), std::string::npos);
 }
 
 } // namespace kvn::test

@@ -56,7 +56,8 @@ class FieldSelectionDialog : public QDialog {
     bool syncing_ = false;
 };
 
-// The "Barcoding" frame's "Enable", "Auto Start" and "Settings", bound to the reader; the
+// The "Barcoding" frame's "Enable", "Auto Start" and "Settings", bound to the reader, and
+// its "Reader" choice (Serial or Keyboard) with the keyboard scanner's key filter; the
 // dialog is made once, on the first "Settings".
 class SystemPage;
 void BindBarcodeControls(SystemPage& page, BarcodeStation& reader, QWidget* dialogParent);

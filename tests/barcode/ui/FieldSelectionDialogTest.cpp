@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include "barcode/AutoSelSetup.h"
+#include "barcode/BarcodeStation.h"
 #include "barcode/ui/FieldSelectionDialog.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
@@ -23,32 +25,15 @@
 #include "setup/ui/SystemPage.h"
 #include "station/Station.h"
 #include "station/StationSetupHost.h"
+#include "UiApp.h"
 #include "support/ScratchDir.h"
 
 namespace kvn::test {
 
-namespace {
-// The platform is the environment's: offscreen under CTest, a display for screenshots.
-void App() {
-    static int argc = 1;
-    static char name[] = "kvn_barcode_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv); // never torn down among statics
-    (void)app;
-}
-
-void Shot(QWidget& w, const char* name) {
-    const QByteArray dir = qgetenv("KVN_SCREENSHOTS");
-    if (!dir.isEmpty()) w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
-} // namespace
-
 class FieldSelectionDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        App();
+        UiApp();
         SetAppDir(scratch_.Dir());
         WriteIni("Barcode", "FieldCode_SFN", "N");
         WriteIni("Barcode", "FieldCode_SFS", "S");
@@ -129,6 +114,13 @@ TEST_F(FieldSelectionDialogTest, TheBarcodingFrameHasItsControls) {
     EXPECT_EQ(page.bcAutoStart->text(), "Auto Start");
     EXPECT_EQ(page.btnBCSet->text(), "Settings");
     EXPECT_EQ(page.bcEnable->parentWidget(), frame);
+    auto* reader = frame->findChild<QComboBox*>("BCReader");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->currentText(), "Serial"); // a keyboard scanner only when chosen
+    emit reader->activated(1);
+    EXPECT_EQ(ReadIni("Barcode", "Reader"), "Keyboard");
+    EXPECT_EQ(station.Barcode().Kind(), ReaderKind::Keyboard);
+    EXPECT_FALSE(station.Barcode().KeyboardActive()); // not enabled
     page.show();
     Shot(page, "system-computer-page");
 }
