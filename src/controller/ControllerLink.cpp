@@ -30,7 +30,6 @@ ControllerLink::~ControllerLink() = default;
 void ControllerLink::Configure(const LinkSettings& settings) {
     settings_ = settings;
     transport_.reset();
-    virtual_ = nullptr;
 }
 
 void ControllerLink::ApplyCommSetup(const LinkSettings& settings) {
@@ -54,12 +53,9 @@ void ControllerLink::MakeTransport() {
             std::make_unique<SerialTransport>(QString::fromStdString(device), settings_.baudRate);
         break;
     }
-    case LinkKind::Virtual: {
-        auto v = std::make_unique<VirtualTransport>(settings_.simSpeed);
-        virtual_ = v.get();
-        transport_ = std::move(v);
+    case LinkKind::Virtual:
+        transport_ = std::make_unique<VirtualTransport>(settings_.simSpeed);
         break;
-    }
     }
 }
 
@@ -220,24 +216,28 @@ std::string ControllerLink::Description() const {
     }
 }
 
-sim::VirtualController* ControllerLink::VirtualEngine() {
+// Found through the transport that owns it, so no pointer outlives a change of transport.
+VirtualTransport* ControllerLink::Virtual() {
     MakeTransport();
-    return virtual_ ? &virtual_->Engine() : nullptr;
+    return dynamic_cast<VirtualTransport*>(transport_.get());
+}
+
+sim::VirtualController* ControllerLink::VirtualEngine() {
+    VirtualTransport* v = Virtual();
+    return v ? &v->Engine() : nullptr;
 }
 
 sim::SimPacer* ControllerLink::VirtualPacer() {
-    MakeTransport();
-    return virtual_ ? &virtual_->Pacer() : nullptr;
+    VirtualTransport* v = Virtual();
+    return v ? &v->Pacer() : nullptr;
 }
 
 void ControllerLink::SetVirtualFaults(const sim::FaultPlan& faults) {
-    MakeTransport();
-    if (virtual_) virtual_->SetFaults(faults);
+    if (VirtualTransport* v = Virtual()) v->SetFaults(faults);
 }
 
 void ControllerLink::SetVirtualReceiver(std::function<void(const std::string&)> receiver) {
-    MakeTransport();
-    if (virtual_) virtual_->SetReceiver(std::move(receiver));
+    if (VirtualTransport* v = Virtual()) v->SetReceiver(std::move(receiver));
 }
 
 bool KillPtalk1(const std::string& programsDir) {

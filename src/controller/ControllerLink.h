@@ -113,6 +113,7 @@ class ControllerLink {
 
   private:
     void MakeTransport();
+    VirtualTransport* Virtual(); // the in-process transport, or nullptr
     std::string Deliver(const Exchange& exchange);
     int WaitMs(CallWait wait) const;
     template <typename Fn> std::string Call(CallWait wait, Fn&& exchange);
@@ -120,7 +121,6 @@ class ControllerLink {
 
     LinkSettings settings_;
     std::unique_ptr<LinkTransport> transport_;
-    VirtualTransport* virtual_ = nullptr;
     PmacErrorState errors_;
     std::function<void(int, const std::string&)> listener_;
     std::function<void(bool)> waitHook_;

@@ -93,13 +93,6 @@ OpenState EthernetTransport::OpenStep(int waitMs, int attemptMs) {
     }
 }
 
-Exchange EthernetTransport::Fail(LinkFailure failure, std::string raw) {
-    // After a lost or late reply the byte stream can no longer be trusted: start afresh on
-    // the next Connect.
-    Close();
-    return {std::move(raw), failure};
-}
-
 bool EthernetTransport::Send(const std::string& bytes, QDeadlineTimer deadline) {
     if (socket_.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size()))
@@ -129,17 +122,16 @@ Exchange EthernetTransport::ReadReply(QDeadlineTimer deadline) {
             more.requestType = ethernet::kHostAsks;
             more.request = ethernet::kGetBuffer;
             if (!Send(ethernet::Encode(more), deadline))
-                return Fail(deadline.hasExpired() ? LinkFailure::Timeout
-                                                  : LinkFailure::ConnectionLost,
-                            raw);
+                return {std::move(raw),
+                        deadline.hasExpired() ? LinkFailure::Timeout : LinkFailure::ConnectionLost};
         }
         if (socket_.state() != QAbstractSocket::ConnectedState)
-            return Fail(LinkFailure::ConnectionLost, raw);
-        if (deadline.hasExpired()) return Fail(LinkFailure::Timeout, raw);
+            return {std::move(raw), LinkFailure::ConnectionLost};
+        if (deadline.hasExpired()) return {std::move(raw), LinkFailure::Timeout};
         if (!socket_.waitForReadyRead(RemainingMs(deadline)) && socket_.bytesAvailable() == 0) {
             if (socket_.state() != QAbstractSocket::ConnectedState ||
                 socket_.error() == QAbstractSocket::RemoteHostClosedError)
-                return Fail(LinkFailure::ConnectionLost, raw);
+                return {std::move(raw), LinkFailure::ConnectionLost};
         }
     }
 }
@@ -155,9 +147,15 @@ Exchange EthernetTransport::Transact(const std::string& packet, int timeoutMs) {
         Close();
         return {{}, LinkFailure::ConnectionLost, false};
     }
-    if (!Send(packet, deadline))
-        return Fail(deadline.hasExpired() ? LinkFailure::Timeout : LinkFailure::ConnectionLost);
-    return ReadReply(deadline);
+    Exchange e{{}, LinkFailure::ConnectionLost};
+    if (Send(packet, deadline))
+        e = ReadReply(deadline);
+    else if (deadline.hasExpired())
+        e.failure = LinkFailure::Timeout;
+    // After a lost or late reply the byte stream can no longer be trusted: whichever way the
+    // exchange failed, the transport closes here, and the next Connect starts afresh.
+    if (e.failure != LinkFailure::None) Close();
+    return e;
 }
 
 Exchange EthernetTransport::Request(std::string_view line, int timeoutMs) {

@@ -26,8 +26,7 @@ class EthernetTransport : public LinkTransport {
 
     Exchange Transact(const std::string& packet, int timeoutMs);
     bool Send(const std::string& bytes, QDeadlineTimer deadline);
-    Exchange ReadReply(QDeadlineTimer deadline);
-    Exchange Fail(LinkFailure failure, std::string raw = {});
+    Exchange ReadReply(QDeadlineTimer deadline); // the caller closes after a failure
     OpenState GiveUp();
 
     QString host_;

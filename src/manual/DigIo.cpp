@@ -20,6 +20,12 @@ bool IsInputCol(int col) {
     return col <= 2;
 }
 
+// A cell of the panel: not a heading, not beyond the columns shown. Only such a cell names an
+// input or output, for the caption as for a toggle.
+bool IsPanelCell(const Grid& g, int row, int col) {
+    return row >= 1 && row <= g.Rows() && col >= 1 && col <= g.Cols();
+}
+
 void SetHeadings(Grid& g) {
     for (int c = 1; c <= g.Cols(); ++c)
         g.SetText(0, c, kHeadings[c - 1]);
@@ -124,9 +130,7 @@ void DigIo::Refresh() {
 
 void DigIo::ToggleIO() {
     const int row = grid_.ActiveRow(), col = grid_.ActiveCol();
-    if (row >= 1 && row <= grid_.Rows() && col >= 1 && col <= grid_.Cols()) {
-        link_.GetResponse(dialect::ToggleOutput(IoMVar(col, row)));
-    }
+    if (IsPanelCell(grid_, row, col)) link_.GetResponse(dialect::ToggleOutput(IoMVar(col, row)));
     Refresh();
 }
 
@@ -159,7 +163,7 @@ void DigIo::SetTimerDigIOEnabled(bool on) {
 }
 
 void DigIo::ActiveCellChanged(int row, int col) {
-    if (row < 1 || row > grid_.Rows() || col < 1 || col > grid_.Cols()) return;
+    if (!IsPanelCell(grid_, row, col)) return;
     ioNum_ = IoNumCaption(col, row);
     emit changed();
 }

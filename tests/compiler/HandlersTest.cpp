@@ -38,6 +38,23 @@ TEST_F(Placement, HeaderDecidesInchesAndTheDrillingVelocity) {
     EXPECT_EQ(inch.back(), "G81U-14.05X135.4Y220.0Z-14.05A1"); // X1 is 25.4 mm
 }
 
+// Inches only below both bounds: 149 by 99 is in inches, 150 by 99 and 149 by 100 are not.
+TEST_F(Placement, InchesOnlyBelowBothPanelBounds) {
+    const struct {
+        const char* header;
+        std::string point; // of the program's X1 Y0
+    } cases[] = {
+        {"G70 X149 Y99 Z0.75", "X135.4Y220.0"}, // X1 is 25.4 mm
+        {"G70 X150 Y99 Z0.75", "X111.0Y220.0"},
+        {"G70 X149 Y100 Z0.75", "X111.0Y220.0"},
+    };
+    for (const auto& c : cases) {
+        vars['S'] = 18;
+        const std::string hole = Run(1, {c.header, "G81 X1 Y0 Z0 T1"}).back();
+        EXPECT_NE(hole.find(c.point), std::string::npos) << c.header << ": " << hole;
+    }
+}
+
 TEST_F(CompilerFixture, FaceSwapExchangesFacesOneAndTwo) {
     machine.origin.OriginCode = 2; // not 1 without front reference: faces swap
     machine.horizontal.headSize = "100";

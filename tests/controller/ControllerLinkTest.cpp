@@ -150,6 +150,32 @@ TEST_F(VirtualLinkTest, FaultsNeverHoldACallBeyondItsTimeout) {
     EXPECT_TRUE(link.IsConnected());
 }
 
+// Polls and streaming ask with the short wait, set-up commands and downloads with the
+// configured time-out: a controller that answers after 1.1 s of a 1.5 s time-out answers only
+// the latter, and only the latter shows that the station waits.
+TEST(ControllerLinkWaits, AShortCallGivesUpAfterASecondALongOneWaitsTheTimeOut) {
+    LinkSettings s;
+    s.timeoutMs = 1500;
+    s.simSpeed = 0;
+    ControllerLink link;
+    link.Configure(s);
+    link.Connect();
+    ASSERT_TRUE(link.IsConnected());
+    std::vector<bool> shown;
+    link.SetWaitHook([&](bool on) { shown.push_back(on); });
+
+    link.SetVirtualFaults(*sim::ParseFaultPlan("delay=1100"));
+    EXPECT_EQ(link.GetResponse("P1=7 P1", CallWait::Short), "");
+    EXPECT_EQ(link.LastCall().failure, LinkFailure::Timeout);
+    EXPECT_TRUE(shown.empty());
+
+    link.SetVirtualFaults({});
+    link.Connect();
+    link.SetVirtualFaults(*sim::ParseFaultPlan("delay=1100"));
+    EXPECT_EQ(link.GetResponse("P1=7 P1"), "7");
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
 TEST(ControllerLinkStartUp, AsksToWorkOffLineWhenNoControllerAnswers) {
     test::EnsureApp();
     test::ScratchHome home;

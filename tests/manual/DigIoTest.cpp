@@ -72,6 +72,19 @@ TEST(DigIoNames, ColumnsRegainedLaterAreLampsAgain) {
     EXPECT_EQ(g.BackColour(3, 2), iocolours::InputOff);
 }
 
+// Before the first refresh the cells are already lamps: locked, light text, the off colour.
+TEST_F(IoFixture, ANewPanelShowsLampsBeforeTheFirstRefresh) {
+    const Grid& g = io.DigIO();
+    ASSERT_EQ(g.Cols(), 6);
+    for (int c = 1; c <= 6; ++c)
+        for (int r = 1; r <= 16; ++r) {
+            EXPECT_TRUE(g.Locked(r, c)) << c << "," << r;
+            EXPECT_EQ(g.ForeColour(r, c), colours::White) << c << "," << r;
+            EXPECT_EQ(g.BackColour(r, c), c <= 2 ? iocolours::InputOff : iocolours::OutputOff)
+                << c << "," << r;
+        }
+}
+
 TEST(DigIoBits, RepliesLightTheirCells) {
     struct Case {
         const char* what;
@@ -288,7 +301,8 @@ TEST_F(IoFixture, IONumNamesTheActiveCell) {
     };
     const Case cases[] = {
         {1, 1, "  Input    1"},   {16, 2, "  Input    32"}, {1, 3, "  Output  1"},
-        {12, 3, "  Output  12"}, {16, 6, "  Output  64"}, {17, 1, "  Output  64"},
+        {7, 1, "  Input    7"},   {12, 3, "  Output  12"}, {16, 6, "  Output  64"},
+        {17, 1, "  Output  64"},
         {0, 3, "  Output  64"},  {4, 7, "  Output  64"},
     };
     for (const Case& c : cases) {

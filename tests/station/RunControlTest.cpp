@@ -113,6 +113,36 @@ TEST_F(RunControl, EveryMissingProgramIsNamedAtStart) {
     EXPECT_FALSE(station_->Streaming().TimerActive());
 }
 
+// A Start pressed while a run is under way, or while the Compile button works, comes to
+// nothing (a scanned label presses Start whatever the buttons show).
+TEST_F(RunControl, StartDoesNothingDuringARunOrACompilation) {
+    ThreeEntries();
+    station_->Run().Start();
+    Tick();
+    ASSERT_FALSE(station_->Run().StartEnabled());
+    size_t mark = sent_.size();
+    station_->Run().Start();
+    EXPECT_TRUE(SentSince(mark).empty()) << "during a run";
+    EXPECT_EQ(station_->Streaming().State().LoadedRow, 1);
+    station_->Run().Stop();
+
+    ASSERT_TRUE(station_->Run().StartEnabled());
+    bool pressed = false, quiet = false;
+    onPump_ = [&] {
+        if (pressed || !station_->Compiler().Compiling()) return;
+        pressed = true;
+        mark = sent_.size();
+        station_->Run().Start();
+        quiet = SentSince(mark).empty();
+    };
+    prompts_.Push(PromptAnswer::Yes); // "Compile List entry 1 ?"
+    station_->Run().CompileButton();
+    onPump_ = nullptr;
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(quiet) << "during the Compile button's compilation";
+    EXPECT_FALSE(station_->Streaming().TimerActive());
+}
+
 // ---- Stop can end a run at every moment ----
 
 TEST_F(RunControl, StopIsEnabledFromTheHomingWaitOnAndF3ThereEndsStart) {
@@ -209,6 +239,40 @@ TEST_F(RunControl, ARunWithNothingLeftToLoadStops) {
     EXPECT_TRUE(Logged("No program of the list can be loaded: the run has stopped."));
 }
 
+// Every load of a program starts the count of passed-over rows afresh, so a repeating list
+// passes over a missing program on every round and goes on.
+TEST_F(RunControl, AMissingProgramIsPassedOverOnEveryRound) {
+    LoadStation();
+    List({{"A.NC", "S"}, {"GONE.NC", "S"}});
+    prompts_.Push(PromptAnswer::Yes); // "---RUN ANYWAY?---"
+    station_->Run().Start();
+    Tick();
+    ASSERT_EQ(station_->Streaming().State().LoadedRow, 1);
+    for (int round = 1; round <= 2; ++round)
+        ASSERT_GT(TickUntilLoadOf(1, 120), 0) << "round " << round;
+    EXPECT_TRUE(station_->Streaming().TimerActive());
+    EXPECT_FALSE(Logged("No program of the list can be loaded"));
+}
+
+// The give-up waits for a whole round: a lone entry whose program is away for a moment is
+// tried once more when the round comes back to it.
+TEST_F(RunControl, ALoneEntryIsTriedAgainAfterARoundWithoutItsProgram) {
+    LoadStation();
+    List({{"A.NC", "S"}});
+    station_->Run().Start();
+    Tick();
+    ASSERT_EQ(station_->Streaming().State().LoadedRow, 1);
+    const fs::path program = home_ / "programs/A.NC", away = home_ / "A.NC.away";
+    fs::rename(program, away);
+    for (int i = 0; i < 40 && !Logged("row 1 skipped"); ++i)
+        Tick();
+    ASSERT_TRUE(Logged("row 1 skipped"));
+    fs::rename(away, program);
+    EXPECT_GT(TickUntilLoadOf(1, 80), 0);
+    EXPECT_TRUE(station_->Streaming().TimerActive());
+    EXPECT_FALSE(Logged("No program of the list can be loaded"));
+}
+
 TEST_F(RunControl, StopDuringTheWaitForACompiledFileThenStartRunsTheChosenRow) {
     ThreeEntries();
     station_->Run().Start();
@@ -275,6 +339,27 @@ TEST_F(RunControl, ParkingBoxesAreStoredAndComeBackAtStartUp) {
         if (!c.y) station_->Run().SetParkY(true);
         EXPECT_EQ(ReadIni("Preferences", c.key), "1");
         EXPECT_EQ(SentSince(mark), std::vector<std::string>{"P80= 3"});
+    }
+}
+
+// ---- the run list keeps the keyboard ----
+
+TEST_F(RunControl, TheRunListTakesTheFocusAfterEachRunControl) {
+    ThreeEntries();
+    int requests = 0;
+    QObject::connect(&station_.get()->List(), &RunListControl::focusRunListRequested,
+                     [&] { ++requests; });
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Run Each Once", [&] { station_->Run().SetRunOnce(true); }},
+        {"Head Parking X", [&] { station_->Run().SetParkX(false); }},
+        {"Head Parking Y", [&] { station_->Run().SetParkY(false); }},
+        {"Start", [&] { station_->Run().Start(); }},
+        {"Stop", [&] { station_->Run().Stop(); }},
+    };
+    for (const auto& [what, press] : cases) {
+        requests = 0;
+        press();
+        EXPECT_GT(requests, 0) << what;
     }
 }
 

@@ -144,6 +144,15 @@ class StatusPoll : public StationFixture {
     int failing_ = 0;
 };
 
+TEST_F(StatusPoll, EveryLampIsOffBeforeTheFirstPoll) {
+    for (int r = 1; r <= 24; ++r)
+        EXPECT_EQ(station_->Poll().MsgSys().ForeColour(r, 1), lamps::Off) << r;
+    const Grid& msgs = station_->Poll().Msgs();
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_EQ(msgs.ForeColour(r, c), lamps::Off) << "column " << c << ", row " << r;
+}
+
 TEST_F(StatusPoll, TheOffLineNoticeShowsAfterFourFailedPolls) {
     LoadStation();
     FailPolls(3);
@@ -166,6 +175,8 @@ TEST_F(StatusPoll, AnOutageDuringADialogStartsTheCountAfresh) {
     ASSERT_TRUE(link_->IsConnected());
     FailPolls(3);
     EXPECT_TRUE(station_->Poll().MsgsVisible());
+    FailPolls(1);
+    EXPECT_FALSE(station_->Poll().MsgsVisible()) << "the fourth failed poll since the dialog";
 }
 
 TEST_F(StatusPoll, LampsShowUnknownWhileTheLinkIsLost) {
@@ -209,13 +220,16 @@ TEST_F(StatusPoll, LampsShowUnknownWhileTheLinkIsLost) {
 TEST_F(StatusPoll, ReReadingTheDefinitionsRefreshesEveryCell) {
     LoadStation();
     const std::string file = station_->FunPath() + "IO_Definitions";
-    std::ofstream(file, std::ios::binary) << ";IO DEFS 3000,3100,100\r\n#define LAST_ONE M123\r\n";
+    std::ofstream(file, std::ios::binary)
+        << ";IO DEFS 3000,3100,100\r\n#define FIRST_ONE M100\r\n#define LAST_ONE M123\r\n";
     station_->Poll().SetMessages();
+    EXPECT_EQ(station_->Poll().Msgs().Text(1, 1), "FIRST ONE");
     EXPECT_EQ(station_->Poll().Msgs().Text(6, 4), "LAST ONE");
-    std::ofstream(file, std::ios::binary) << ";IO DEFS 3000,3100,100\r\n#define FIRST M100\r\n";
+    std::ofstream(file, std::ios::binary) << ";IO DEFS 3000,3100,100\r\n#define OTHER M107\r\n";
     station_->Poll().SetMessages();
+    EXPECT_EQ(station_->Poll().Msgs().Text(1, 1), "") << "the first column is emptied too";
     EXPECT_EQ(station_->Poll().Msgs().Text(6, 4), "");
-    EXPECT_EQ(station_->Poll().Msgs().Text(1, 1), "FIRST");
+    EXPECT_EQ(station_->Poll().Msgs().Text(2, 2), "OTHER");
 }
 
 // Tab clicks while a pause holds the poll count: the tab shown at the end decides.

@@ -126,6 +126,30 @@ TEST_F(StreamingSafety, ALineThatMayHaveArrivedStopsTheRunWithAnAlarm) {
     EXPECT_EQ(ProgramLines(received_), Numbered(0, 72));
 }
 
+// The same for a parameter line of a load: the run stopped there stays stopped, with no word
+// of going on later, and the next Start runs afresh.
+TEST_F(StreamingSafety, AParameterLineThatMayHaveArrivedStopsTheRunForGood) {
+    StartVirtualRun();
+    onReceive_ = [this](const std::string& c) {
+        if (c == "P30=10") link_->SetVirtualFaults(*sim::ParseFaultPlan("delay=5000"));
+    };
+    Tick();
+    ASSERT_FALSE(station_->Streaming().TimerActive());
+    EXPECT_TRUE(LogHas("Interrupted: run-list entry 1 (A.NC), line 1.")) << station_->Log().Text();
+    EXPECT_FALSE(station_->Streaming().State().LinkHeld);
+    EXPECT_FALSE(LogHas("the run goes on")) << station_->Log().Text();
+
+    onReceive_ = nullptr;
+    link_->SetVirtualFaults({});
+    station_->Poll().MsgTick(); // reconnects
+    ASSERT_TRUE(link_->IsConnected());
+    station_->Run().Start();
+    Tick();
+    EXPECT_TRUE(station_->Streaming().TimerActive());
+    EXPECT_FALSE(LogHas("no longer holds the run")) << station_->Log().Text();
+    EXPECT_EQ(ProgramLines(received_), Numbered(0, 51)) << "the program streams from its start";
+}
+
 TEST_F(StreamingSafety, AControllerThatLostTheRunEndsTheEntryAsInterrupted) {
     StartVirtualRun();
     onReceive_ = [this](const std::string& c) {
