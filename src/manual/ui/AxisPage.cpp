@@ -36,12 +36,11 @@ QString Name(const char* stem, int axis) {
 // A box whose text is no number is shown marked, with the reason as its tip: nothing it
 // holds goes to the controller.
 void Mark(QLineEdit* e, bool holdsNumber) {
-    const bool marked = e->property("refused").toBool();
-    if (marked != holdsNumber) return;
-    e->setProperty("refused", !holdsNumber);
-    e->setStyleSheet(holdsNumber ? QString() : QStringLiteral("QLineEdit { background: #ffb0b0; }"));
     e->setToolTip(holdsNumber ? QString()
                               : ToQ(NotANumber(FromQ(e->text())).value_or(std::string())));
+    if (e->property("refused").toBool() != holdsNumber) return;
+    e->setProperty("refused", !holdsNumber);
+    e->setStyleSheet(holdsNumber ? QString() : QStringLiteral("QLineEdit { background: #ffb0b0; }"));
 }
 
 } // namespace

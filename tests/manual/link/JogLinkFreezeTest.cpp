@@ -15,7 +15,7 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
-#include "link/FrozenSim.h"
+#include "manual/link/FrozenSim.h"
 #include "manual/ManualControl.h"
 #include "station/Station.h"
 #include "support/ScratchDir.h"
@@ -142,9 +142,10 @@ TEST_P(JogLinkFreeze, TheStopIsTheFirstCommandWhenTheLinkIsBack) {
     EXPECT_EQ(X(), stopped) << "X stands";
     const double travel = *stopped - *before;
     RecordProperty("travel_after_freeze_mm", std::to_string(travel));
-    if (GetParam() == JogMode::Bounded)
+    if (GetParam() == JogMode::Bounded) {
         EXPECT_LE(travel, 10.0 * 1000 / 60000 * ManualControl::kPieceMs + 5)
             << "one piece at most: 10 m/min for " << ManualControl::kPieceMs << " ms";
+    }
     // The operator hears of it.
     QCoreApplication::processEvents();
     ASSERT_FALSE(prompts.Asked().empty());

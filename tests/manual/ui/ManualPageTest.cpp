@@ -69,6 +69,7 @@ TEST_F(ManualPageTest, BoxesThatHoldNoNumberAreMarked) {
     EXPECT_EQ(Sent(), Strings{});
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(step->hasFocus()) << "the refused box takes the focus for its correction";
+    QTest::keyClick(step, Qt::Key_End);
     QTest::keyClick(step, Qt::Key_Backspace);
     QTest::keyClick(step, Qt::Key_Backspace);
     EXPECT_FALSE(step->property("refused").toBool());
