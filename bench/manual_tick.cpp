@@ -18,6 +18,8 @@ class BenchHost final : public kvn::ManualHost {
     }
     std::string ManualSend(const std::string& c) override { return link.GetResponse(c); }
     std::string ManualControlChar(int code) override { return link.SendControlChar(code); }
+    bool ManualLinkOk() const override { return link.LastCall().Ok(); }
+    void ManualMessage(const std::string&, const std::string&) override {}
     const kvn::LimitsRec& ManualLimits() const override { return limits; }
     const kvn::FieldOffsets& ManualOffsets() const override { return offsets; }
     double ManualResolution(int) const override { return 10; }

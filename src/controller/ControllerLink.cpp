@@ -84,11 +84,22 @@ void ControllerLink::Connect() {
         if (state != OpenState::Pending || deadline.hasExpired()) break;
     }
     if (!transport_->IsOpen()) transport_->Close(); // the next attempt starts afresh
+    Opened(false);
 }
 
 void ControllerLink::TryConnect() {
     MakeTransport();
+    const bool wasOpen = transport_->IsOpen();
     transport_->OpenStep(0, kOpenAttemptMs);
+    Opened(wasOpen);
+}
+
+void ControllerLink::Opened(bool wasOpen) {
+    if (wasOpen || !openedHook_ || !IsConnected()) return;
+    // The hook's own commands may fail and close the link again; it runs once per opening.
+    auto hook = std::move(openedHook_);
+    hook();
+    if (!openedHook_) openedHook_ = std::move(hook);
 }
 
 bool ControllerLink::IsConnected() const {

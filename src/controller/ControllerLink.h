@@ -80,6 +80,10 @@ class ControllerLink {
     // does not answer never holds the station.
     void TryConnect();
     bool IsConnected() const;
+    // Called each time the link opens, inside Connect or TryConnect, so that what it sends is
+    // the first command on the new connection (a jog the old one left running is stopped
+    // before any poll or probe of the station).
+    void SetOpenedHook(std::function<void()> hook) { openedHook_ = std::move(hook); }
     // After a time-out or a lost connection the link is closed: every call fails at once,
     // with an empty reply and no event, until a connect succeeds.
     std::string GetResponse(std::string_view command, CallWait wait = CallWait::Long);
@@ -118,12 +122,14 @@ class ControllerLink {
     int WaitMs(CallWait wait) const;
     template <typename Fn> std::string Call(CallWait wait, Fn&& exchange);
     bool Download(const std::string& path, std::vector<std::string>& stack);
+    void Opened(bool wasOpen);
 
     LinkSettings settings_;
     std::unique_ptr<LinkTransport> transport_;
     PmacErrorState errors_;
     std::function<void(int, const std::string&)> listener_;
     std::function<void(bool)> waitHook_;
+    std::function<void()> openedHook_;
     CallResult last_;
 };
 

@@ -25,6 +25,15 @@ std::optional<double> ZBarScale(const LimitsRec& limits) {
     return kZBarTwips / top - limits.NegLim[2];
 }
 
+std::optional<std::array<double, 3>> AxisValues(const std::string& reply, const ManualHost& host) {
+    if (reply.size() < kShortestReply) return std::nullopt;
+    const FieldSplitter fields(reply, " ");
+    std::array<double, 3> v{};
+    for (int a = 0; a < 3; ++a)
+        v[static_cast<size_t>(a)] = LeadNum(fields.Field(a + 1)) / host.ManualResolution(a);
+    return v;
+}
+
 void AxisDisplay::SetMode(Mode mode) {
     if (mode_ == mode) return;
     mode_ = mode;
@@ -47,13 +56,11 @@ void AxisDisplay::Tick() {
     } else {
         reply = h.ManualControlChar(control::ReportFollowingErrors);
     }
-    if (reply.size() < kShortestReply) return;
-    const FieldSplitter fields(reply, " ");
-    double v[3];
-    for (int a = 0; a < 3; ++a) {
-        v[a] = LeadNum(fields.Field(a + 1)) / h.ManualResolution(a);
-        texts_[a] = FormatNumber(v[a], 3, 2, 2);
-    }
+    const auto values = AxisValues(reply, h);
+    if (!values) return;
+    const std::array<double, 3>& v = *values;
+    for (int a = 0; a < 3; ++a)
+        texts_[a] = FormatNumber(v[static_cast<size_t>(a)], 3, 2, 2);
     mc_.DynXY().Plot(v[0], v[1], h.ManualPlotColour());
     if (auto scale = ZBarScale(h.ManualLimits())) zBar_ = LeadNum(texts_[2]) * *scale;
     if (mode_ == Mode::FError) {

@@ -3,6 +3,7 @@
 // and Z from one controller exchange, shown as "000.00", plotted into the Dynamic XY picture,
 // the Z bar, the largest X and Y following errors, and the three texts handed to the
 // position publisher.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,12 @@
 namespace kvn {
 
 class ManualControl;
+class ManualHost;
 class PositionPublisher;
+
+// X, Y and Z in millimetres from a position or following-error report of the controller;
+// nullopt when the reply is too short to hold three values.
+std::optional<std::array<double, 3>> AxisValues(const std::string& reply, const ManualHost& host);
 
 inline constexpr Rgb kPositionColour{0, 0, 192};
 inline constexpr Rgb kFErrorColour{192, 64, 0};

@@ -86,14 +86,33 @@ void DynamicXY::Click(double x, double y, bool leftButton) {
     }
     targetX_ = static_cast<float>(x);
     targetY_ = static_cast<float>(y);
+    targetChosen_ = true;
 }
 
 void DynamicXY::Move() {
     ManualHost& h = mc_.Host();
-    h.ManualSend(dialect::JogSpeed(0, mc_.Jog().JogSpeedText(0)));
-    h.ManualSend(dialect::JogSpeed(1, mc_.Jog().JogSpeedText(1)));
-    h.ManualSend(dialect::MoveAxisTo(0, LeadNum(dynX_) * h.ManualResolution(0)));
-    h.ManualSend(dialect::MoveAxisTo(1, LeadNum(dynY_) * h.ManualResolution(1)));
+    JogControl& jog = mc_.Jog();
+    if (!targetChosen_) {
+        // The captions read 0 before the first click: a move there is nothing the operator chose.
+        h.ManualMessage("Dynamic XY: click the target on the picture first.\n\nNothing was sent "
+                        "to the controller.",
+                        "Manual Control");
+        return;
+    }
+    const std::optional<double> vx = jog.Velocity(0);
+    if (!vx) return;
+    const std::optional<double> vy = jog.Velocity(1);
+    if (!vy) return;
+    const double x = StrictNum(dynX_).value_or(0), y = StrictNum(dynY_).value_or(0);
+    if (!jog.InsideTravel(0, AxisBox::Move, x, "the Dynamic XY target X " + NumTextTrim(x)) ||
+        !jog.InsideTravel(1, AxisBox::Move, y, "the Dynamic XY target Y " + NumTextTrim(y)))
+        return;
+    h.ManualSend(dialect::JogSpeed(0, jog.JogSpeedText(0, *vx)));
+    h.ManualSend(dialect::JogSpeed(1, jog.JogSpeedText(1, *vy)));
+    h.ManualSend(dialect::MoveAxisTo(0, x * h.ManualResolution(0)));
+    mc_.MotionSent();
+    h.ManualSend(dialect::MoveAxisTo(1, y * h.ManualResolution(1)));
+    mc_.MotionSent();
     emit mc_.focusStopRequested();
 }
 

@@ -52,8 +52,10 @@ class DynamicXY {
     void Clear();
     // A click at (x, y) in picture units; any button but the left one redraws the picture.
     void Click(double x, double y, bool leftButton);
-    // "Move": X and Y jog to the target together, each at its own jog speed.
+    // "Move": X and Y jog to the target together, each at its own jog speed; refused while no
+    // target has been clicked, or when the target or a velocity is refused.
     void Move();
+    bool TargetChosen() const { return targetChosen_; }
     // A circle at a machine position (the axis display's plot).
     void Plot(double machineX, double machineY, Rgb colour);
 
@@ -65,6 +67,7 @@ class DynamicXY {
     PictureSink* sink_ = nullptr;
     float targetX_ = 0, targetY_ = 0; // picture units
     std::string dynX_ = "000.00", dynY_ = "000.00";
+    bool targetChosen_ = false;
 };
 
 } // namespace kvn

@@ -39,13 +39,39 @@ class ManualControl : public QObject {
     void SetPublisher(PositionPublisher& publisher) { display_.SetPublisher(publisher); }
 
     // Stops the jog of all three axes (sent twice, as the controller may miss one while
-    // it changes a jog).
+    // it changes a jog). A stop that reaches the controller by neither is owed: it goes out
+    // first when the link is back.
     void JogStop();
     // The "SetPoint (f2)" button and F2 on the Manual tab: releases the open-loop motors,
     // sends the limits, aborts everything and runs the controller's set-point program 900.
     void SetPoint();
     // Ends the open-loop state of the four motors (also the run's Start).
     void ClearFree() { openLoop_.ClearFree(); }
+
+    // ---- Jogs and the link --------------------------------------------------------------------
+    JogMode Mode() const { return jogMode_; }
+    void SetJogMode(JogMode mode) { jogMode_ = mode; }
+    // The pace of a bounded jog: a piece every kReissueMs, each long enough for kPieceMs at
+    // the jog speed, so that a late tick or two does not halt the axis.
+    static constexpr int kReissueMs = 100;
+    static constexpr int kPieceMs = 300;
+    // A release followed within this time by a press of the same key is the keyboard's
+    // repeat (X11 sends a held key as release and press pairs, not always marked).
+    static constexpr int kRepeatGapMs = 40;
+    bool ReissueActive() const { return reissueTimer_.isActive(); }
+    // A bounded jog began: its pieces follow while it is held.
+    void StartReissue();
+    void ReissueTick();
+    // A motion command went out: when the link failed on it, the controller may have taken
+    // it, and a stop is owed.
+    void MotionSent();
+    bool StopOwed() const { return stopOwed_; }
+    // The link has just opened again (called before anything else goes out on it): a jog
+    // that was held, or whose stop never arrived, is stopped first, and the operator told.
+    void LinkReopened();
+    // The present positions of X, Y and Z in millimetres, asked of the controller; nullopt
+    // when it gives no report.
+    std::optional<std::array<double, 3>> PresentPositions();
 
     // ---- Pages ----------------------------------------------------------------------------
     // The Manual tab shows (or ManSub receives the focus) with the given page selected.
@@ -61,9 +87,16 @@ class ManualControl : public QObject {
     void WindowDeactivated();
 
     // ---- Keys of the Manual tab ------------------------------------------------------------
-    // Ctrl with an arrow key on the Axis page (the caller has checked the tab and that Start
-    // is enabled); xyzPage says which axes the arrows move. True when a jog went out.
+    // Ctrl with an arrow key on the Axis page (the caller has checked the tab); xyzPage says
+    // which axes the arrows move. True when the key jogs (a repeat of the key that jogs
+    // already sends nothing: a held key is one motion).
     bool KeyboardJog(int key, Qt::KeyboardModifiers mods, int xyzPage);
+    // An arrow key released on the Axis page: every jog stops, unless the same key is pressed
+    // again at once (the keyboard's repeat).
+    void ArrowKeyReleased(int key);
+    bool ReleasePending() const { return releaseTimer_.isActive(); }
+    // The pending release's stop, now (what its timer does).
+    void ReleaseTimeout();
 
     // ---- The display timer (TimerManAxis, 50 ms) ---------------------------------------------
     void SetDisplayTimerEnabled(bool on);
@@ -73,6 +106,7 @@ class ManualControl : public QObject {
 
   signals:
     void boxChanged(int axis, int box); // a text box of JogControl took a new text
+    void boxRefused(int axis, int box); // a box's text was refused: the focus goes there
     void slidersChanged();              // ranges or values of the six sliders
     void focusStopRequested();          // the focus goes to "Stop (space bar)"
     void targetChanged();               // DynX / DynY
@@ -88,6 +122,11 @@ class ManualControl : public QObject {
     OpenLoop openLoop_;
     AxisDisplay display_;
     QTimer timerManAxis_;
+    QTimer reissueTimer_;
+    QTimer releaseTimer_;
+    int releasedKey_ = 0;
+    JogMode jogMode_ = JogMode::Bounded;
+    bool stopOwed_ = false;
     int manSubPage_ = AxisPage;
 };
 

@@ -16,8 +16,14 @@ class ManualHost {
   public:
     virtual ~ManualHost() = default;
 
+    // Every command of manual control is answered at once by a controller that works: the
+    // calls give up after the short wait.
     virtual std::string ManualSend(const std::string& command) = 0;
     virtual std::string ManualControlChar(int code) = 0;
+    // The last command or control character reached the controller and was answered.
+    virtual bool ManualLinkOk() const = 0;
+    // Tells the operator (a message box with the message poll paused).
+    virtual void ManualMessage(const std::string& text, const std::string& title) = 0;
 
     virtual const LimitsRec& ManualLimits() const = 0;
     virtual const FieldOffsets& ManualOffsets() const = 0;

@@ -39,16 +39,23 @@ void OpenLoop::SetValue(int i, const std::string& text) {
     ValueChanged(i);
 }
 
+bool OpenLoop::ValueHoldsNumber(int i) const {
+    return StrictNum(Axis(i).value).has_value();
+}
+
 void OpenLoop::Step(int i, int delta) {
     FreeAxisState& a = axes_[static_cast<size_t>(i)];
     if (!a.free) return;
     a.move += delta;
-    const double v = std::clamp(LeadNum(a.value) + delta, -100.0, 100.0);
+    const double v = std::clamp(StrictNum(a.value).value_or(0) + delta, -100.0, 100.0);
     SetValue(i, NumTextTrim(v));
 }
 
 void OpenLoop::ValueChanged(int i) {
-    const double value = LeadNum(Axis(i).value);
+    // A text that is no number drives nothing: the output stays as last sent, the box marked.
+    const std::optional<double> typed = StrictNum(Axis(i).value);
+    if (!typed) return;
+    const double value = *typed;
     if (std::fabs(value) > 100) {
         SetValue(i, NumText(value < 0 ? -100.0 : 100.0)); // writes the limited value
         return;

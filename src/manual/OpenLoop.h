@@ -19,6 +19,9 @@ class OpenLoop {
     explicit OpenLoop(ManualControl& mc) : mc_(mc) {}
 
     const FreeAxisState& Axis(int i) const { return axes_[static_cast<size_t>(i)]; }
+    // The value box holds a number and nothing else; otherwise nothing is sent for it and
+    // the page marks it.
+    bool ValueHoldsNumber(int i) const;
     // The "Free" box of motor i + 1 clicked into the given state.
     void SetFree(int i, bool on);
     // The value box changed (operator or program); its handling runs when the text differs.

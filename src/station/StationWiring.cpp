@@ -97,7 +97,13 @@ class Station::Wiring final : public StationDoors,
     void RestartRequested() override { s_.streaming_->RestartRequested(); }
 
     // ---- manual control ----
-    std::string ManualSend(const std::string& command) override { return Send(command); }
+    // A controller that works answers every manual command at once; a frozen one must not
+    // hold the window (and a held key's release) for the long time-out.
+    std::string ManualSend(const std::string& command) override { return SendQuick(command); }
+    bool ManualLinkOk() const override { return LinkCallOk(); }
+    void ManualMessage(const std::string& text, const std::string& title) override {
+        Message(text, title);
+    }
     // The axis display asks every 50 ms: a controller that does not answer must not hold
     // the window for the long time-out.
     std::string ManualControlChar(int code) override {
@@ -164,9 +170,13 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     barcode_ = MakeStationBarcode(*this);
     noPublisher_ = std::make_unique<NoPositionPublisher>();
     manual_ = std::make_unique<ManualControl>(static_cast<ManualHost&>(*wiring_), *noPublisher_);
+    // A jog the link lost is stopped before anything else goes out on the new connection.
+    link_.SetOpenedHook([this] { manual_->LinkReopened(); });
 }
 
-Station::~Station() = default;
+Station::~Station() {
+    link_.SetOpenedHook({});
+}
 
 StationDoors& Station::Doors() {
     return *wiring_;

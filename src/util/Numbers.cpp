@@ -1,4 +1,5 @@
 #include "util/Numbers.h"
+#include "util/NumberInput.h"
 
 #include <charconv>
 #include <cmath>
@@ -146,6 +147,17 @@ std::optional<double> StrictNum(std::string_view text) {
     }
     if (i != s.size()) return std::nullopt;
     return LeadNum(s);
+}
+
+std::optional<std::string> NotANumber(std::string_view text) {
+    if (StrictNum(text)) return std::nullopt;
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    if (b == e) return std::string("A number is needed here.");
+    return "\"" + std::string(text.substr(b, e - b)) + "\" is not a number.";
 }
 
 namespace {

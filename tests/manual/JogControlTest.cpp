@@ -26,9 +26,10 @@ class JogCommands : public ManualFixture, public ::testing::WithParamInterface<C
 TEST_P(JogCommands, SendsExactly) {
     const CommandCase& c = GetParam();
     for (int axis = 0; axis < 3; ++axis)
-        Boxes(axis, "30", "2.5", "-12.5"); // R = 10: v 5.0000001, d 25, p -125
+        Boxes(axis, "30", "2.5", "12.5"); // R = 10: v 5.0000001, d 25, p 125
     host.frontRef = c.frontRef;
     host.startEnabled = c.startEnabled;
+    mc->SetJogMode(JogMode::Continuous); // the controller's own jog (bounded: ManualSafetyTest)
     Sent();
     c.act(*mc);
     EXPECT_EQ(Sent(), c.expected);
@@ -41,15 +42,15 @@ INSTANTIATE_TEST_SUITE_P(
     Manual, JogCommands,
     ::testing::Values(
         CommandCase{"StepPlusX", false, true, [](ManualControl& m) { m.Jog().StepPlus(0); },
-                    {"I122" + v, "&1%100#1J^ 25"}},
+                    {"^P", "I122" + v, "&1%100#1J^ 25"}},
         CommandCase{"StepMinusX", false, true, [](ManualControl& m) { m.Jog().StepMinus(0); },
-                    {"I122" + v, "&1%100#1J^- 25"}},
+                    {"^P", "I122" + v, "&1%100#1J^- 25"}},
         CommandCase{"StepMinusYSendsOnlyTheStep", false, true,
-                    [](ManualControl& m) { m.Jog().StepMinus(1); }, {"&1%100#2J^- 25"}},
+                    [](ManualControl& m) { m.Jog().StepMinus(1); }, {"^P", "&1%100#2J^- 25"}},
         CommandCase{"StepPlusZ", false, true, [](ManualControl& m) { m.Jog().StepPlus(2); },
-                    {"I322" + v, "&1%100#3J^ 25"}},
+                    {"^P", "I322" + v, "&1%100#3J^ 25"}},
         CommandCase{"MoveToY", false, true, [](ManualControl& m) { m.Jog().MoveTo(1); },
-                    {"I222" + v, "&1%100#2J=-125"}},
+                    {"I222" + v, "&1%100#2J= 125"}},
         CommandCase{"UpDownXLeftHalf", false, true,
                     [](ManualControl& m) {
                         m.Jog().UpDownPressed(0, true);
@@ -103,9 +104,10 @@ TEST_F(ManualFixture, VelocityBoxRules) {
     EXPECT_EQ(Sent(), (Strings{kStop, kStop, "I322= 12.50000025"}));
     EXPECT_EQ(ReadIni("ManualControl", "ZVelocity"), "75");
 
-    mc->Jog().SetBox(1, AxisBox::Step, "abc"); // not validated; stops the jog, stores the text
-    EXPECT_EQ(Sent(), (Strings{kStop, kStop}));
-    EXPECT_EQ(ReadIni("ManualControl", "YStep"), "abc");
+    mc->Jog().SetBox(1, AxisBox::Step, "4");
+    mc->Jog().SetBox(1, AxisBox::Step, "abc"); // stops the jog; no number is stored
+    EXPECT_EQ(Sent(), (Strings{kStop, kStop, kStop, kStop}));
+    EXPECT_EQ(ReadIni("ManualControl", "YStep"), "4");
     mc->Jog().SetBox(1, AxisBox::Step, "abc"); // no change, no handling
     EXPECT_TRUE(Sent().empty());
 }
@@ -133,12 +135,13 @@ TEST_F(ManualFixture, EnteringThePageOnAFreshHome) {
     QObject::connect(mc.get(), &ManualControl::focusStopRequested, [&] { ++stops; });
     mc->ManualShown(ManualControl::AxisPage);
     EXPECT_TRUE(mc->DisplayTimerActive());
-    // No stored values: empty velocity boxes send jog speeds of 0; the sliders sit at the
-    // ends of their ranges and the set-up goes on to the end.
+    // No stored values: the empty velocity boxes send no jog speed (they are marked, and a
+    // jog needs a number there); the sliders sit at the ends of their ranges and the set-up
+    // goes on to the end.
     EXPECT_EQ(mc->Jog().Box(0, AxisBox::Velocity), "");
+    EXPECT_FALSE(mc->Jog().BoxHoldsNumber(0, AxisBox::Velocity));
     const Strings sent = Sent();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "I122= 0"), 1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "I322= 0"), 1);
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](const std::string& c) { return c == kStop; }));
     EXPECT_EQ(mc->Jog().Slider(0, true).value, 1);
     EXPECT_EQ(mc->Jog().Slider(1, true).value, -1);
     EXPECT_EQ(mc->Jog().Slider(1, true).min, -50);
@@ -176,8 +179,9 @@ TEST_F(ManualFixture, AHeldJogStopsWhenItsReleaseCannotCome) {
     mc->WindowDeactivated(); // nothing held any more
     EXPECT_TRUE(Sent().empty());
 
+    WriteIni("ManualControl", "ZVelocity", "5");
     mc->ManualShown(ManualControl::AxisPage);
-    mc->KeyboardJog(Qt::Key_Up, Qt::ControlModifier, 1);
+    ASSERT_TRUE(mc->KeyboardJog(Qt::Key_Up, Qt::ControlModifier, 1));
     Sent();
     mc->ManualLeft();
     EXPECT_EQ(Sent(), (Strings{kStop, kStop}));

@@ -35,6 +35,10 @@ class TestHost final : public ManualHost {
         if (controlReply) return *controlReply;
         return link.SendControlChar(code);
     }
+    bool ManualLinkOk() const override { return link.LastCall().Ok(); }
+    void ManualMessage(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+    }
     const LimitsRec& ManualLimits() const override { return limits; }
     const FieldOffsets& ManualOffsets() const override { return offsets; }
     double ManualResolution(int axis) const override { return resolution[axis]; }
@@ -46,6 +50,7 @@ class TestHost final : public ManualHost {
 
     ControllerLink link;
     std::vector<std::string> sent;
+    std::vector<std::string> messages; // what the operator was told
     std::optional<std::string> controlReply; // a scripted report in place of the controller's
     LimitsRec limits;
     FieldOffsets offsets;

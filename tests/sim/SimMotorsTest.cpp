@@ -35,5 +35,45 @@ TEST(SimMotors, AJogToATargetBeyondTheLimitStopsAtTheLimit) {
     EXPECT_EQ(vc.Motor(1).mode, SimMotor::Mode::Idle);
 }
 
+TEST(SimMotors, JogsFollowTheControllersRules) {
+    VirtualController vc;
+    vc.Command("I113=1000 I114=-1000 I122=1");
+    vc.Command("#1J+");
+    vc.Advance(500);
+    EXPECT_EQ(vc.Motor(1).pos, 500);
+    vc.Command("#1J/"); // a stop ends the jog where it is
+    vc.Advance(500);
+    EXPECT_EQ(vc.Motor(1).pos, 500);
+    EXPECT_EQ(vc.Motor(1).mode, SimMotor::Mode::Idle);
+
+    vc.Command("#1J+"); // the soft limit ends it and says so
+    vc.Advance(5000);
+    EXPECT_EQ(vc.Motor(1).pos, 1000);
+    EXPECT_EQ(vc.Motor(1).mode, SimMotor::Mode::Idle);
+    EXPECT_EQ(vc.MotorStatus(1)[9], '8') << "stopped on a limit: " << vc.MotorStatus(1);
+    vc.Command("#1J+"); // no further into it
+    vc.Advance(500);
+    EXPECT_EQ(vc.Motor(1).pos, 1000);
+    vc.Command("#1J-"); // back out of it
+    vc.Advance(100);
+    EXPECT_EQ(vc.Motor(1).pos, 900);
+    EXPECT_FALSE(vc.Motor(1).posLimit);
+
+    // A jog re-issued as short relative moves runs on while they come and halts within one
+    // of them when they stop coming.
+    vc.Command("#1J/ #1J^-300");
+    for (int i = 0; i < 10; ++i) {
+        vc.Advance(100);
+        vc.Command("#1J^-300");
+    }
+    EXPECT_EQ(vc.Motor(1).pos, 900 - 1000);
+    vc.Advance(5000);
+    EXPECT_EQ(vc.Motor(1).pos, 900 - 1000 - 300);
+    EXPECT_EQ(vc.Motor(1).mode, SimMotor::Mode::Idle);
+    vc.Command("#1J^-5000"); // and the limit bounds it as any jog
+    vc.Advance(5000);
+    EXPECT_EQ(vc.Motor(1).pos, -1000);
+}
+
 } // namespace
 } // namespace kvn::sim

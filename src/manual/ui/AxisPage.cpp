@@ -21,6 +21,8 @@
 #include "manual/ManualHost.h"
 #include "manual/ui/DynXYView.h"
 #include "manual/ui/UpDownControl.h"
+#include "util/NumberInput.h"
+#include "util/Numbers.h"
 #include "widgets/Colours.h"
 #include "widgets/Latin1.h"
 
@@ -29,6 +31,16 @@ namespace {
 
 QString Name(const char* stem, int axis) {
     return QString::fromLatin1(stem) + QChar(QLatin1Char(LetterOf(axis)));
+}
+
+// A box whose text is no number is shown marked, with the reason as its tip: nothing it
+// holds goes to the controller.
+void Mark(QLineEdit* e, bool holdsNumber) {
+    e->setToolTip(holdsNumber ? QString()
+                              : ToQ(NotANumber(FromQ(e->text())).value_or(std::string())));
+    if (e->property("refused").toBool() != holdsNumber) return;
+    e->setProperty("refused", !holdsNumber);
+    e->setStyleSheet(holdsNumber ? QString() : QStringLiteral("QLineEdit { background: #ffb0b0; }"));
 }
 
 } // namespace
@@ -71,6 +83,17 @@ AxisPage::AxisPage(ManualControl& control, QWidget* parent) : QWidget(parent), c
         control_.XyzPageChanged(from, to);
     });
     connect(&control_, &ManualControl::boxChanged, this, &AxisPage::syncBox);
+    connect(&control_, &ManualControl::boxRefused, this, [this](int axis, int box) {
+        // The press that was refused will see no release: its control lets go now.
+        for (UpDownControl* ud : findChildren<UpDownControl*>())
+            ud->cancelHold();
+        QLineEdit* e = boxes_[static_cast<size_t>(axis)][static_cast<size_t>(box)];
+        syncBox(axis, box);
+        if (e && e->isVisible()) {
+            e->setFocus();
+            e->selectAll();
+        }
+    });
     connect(&control_, &ManualControl::slidersChanged, this, &AxisPage::syncSliders);
     connect(&control_, &ManualControl::focusStopRequested, this, [this] {
         if (isVisible()) stop_->setFocus();
@@ -388,8 +411,10 @@ void AxisPage::sync() {
 
 void AxisPage::syncBox(int axis, int box) {
     QLineEdit* e = boxes_[static_cast<size_t>(axis)][static_cast<size_t>(box)];
+    if (!e) return;
     const QString t = ToQ(control_.Jog().Box(axis, static_cast<AxisBox>(box)));
-    if (e && e->text() != t) e->setText(t);
+    if (e->text() != t) e->setText(t);
+    Mark(e, control_.Jog().BoxHoldsNumber(axis, static_cast<AxisBox>(box)));
 }
 
 void AxisPage::syncSliders() {
@@ -412,6 +437,7 @@ void AxisPage::syncFree(int i) {
     freeAxis_[k]->setChecked(st.free);
     freeVal_[k]->setEnabled(st.free);
     if (freeVal_[k]->text() != ToQ(st.value)) freeVal_[k]->setText(ToQ(st.value));
+    Mark(freeVal_[k], control_.Free().ValueHoldsNumber(i));
     for (QPushButton* b : freeMove_[k])
         b->setEnabled(st.free);
 }

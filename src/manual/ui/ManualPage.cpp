@@ -44,6 +44,13 @@ ManualPage::ManualPage(ManualControl& control, DigIo& io, CommandLine& cmd, QWid
     });
 }
 
+void ManualPage::tabEntered() {
+    if (manSub->currentIndex() == Axis)
+        stopButton()->setFocus();
+    else
+        manSub->setFocus(); // the I/O panel hands it to its grid
+}
+
 QPushButton* ManualPage::stopButton() const {
     return axisPage->stopButton();
 }

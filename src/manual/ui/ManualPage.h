@@ -27,6 +27,10 @@ class ManualPage : public QWidget {
     // The Manual tab's actions of a key (the keyboard map's result for it).
     void carryOut(const KeyResult& r, int key, Qt::KeyboardModifiers mods);
     QPushButton* stopButton() const;
+    // The Manual tab was chosen: the focus goes to "Stop (space bar)" on the Axis page, to
+    // the I/O grid on the Digital I/O page (never to a tab strip, where an arrow key would
+    // turn the page).
+    void tabEntered();
 
     QTabWidget* manSub;
     QTabWidget* xyzTab;

@@ -54,6 +54,12 @@ void UpDownControl::mousePressEvent(QMouseEvent* e) {
     emit pressed(first);
 }
 
+void UpDownControl::cancelHold() {
+    if (!held_) return;
+    held_ = 0;
+    update();
+}
+
 void UpDownControl::mouseReleaseEvent(QMouseEvent*) {
     if (!held_) return;
     held_ = 0;

@@ -11,6 +11,8 @@ class UpDownControl : public QWidget {
   public:
     UpDownControl(Qt::Orientation orientation, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // Lets go of a press whose release will not come here (a message took the mouse).
+    void cancelHold();
 
   signals:
     void pressed(bool firstHalf);

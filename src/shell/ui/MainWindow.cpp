@@ -165,7 +165,7 @@ void MainWindow::tabChanged(int index) {
         automatic_->focusRunList();
         break;
     case MainTab::Manual:
-        manual_->manSub->setFocus();
+        manual_->tabEntered();
         break;
     case MainTab::Parameters:
         parameters_->tabShown();
@@ -201,16 +201,34 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
     ctx.xyzPage = manual_->xyzTab->currentIndex();
     ctx.commandLineFocus = commandLine_->SCmdFocus;
     ctx.machineOffsetsPage = parameters_->page() == ParametersPage::MachineOffsets;
+    const int key = k->key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool onAxisPage = ctx.tab == MainTab::Manual && ctx.manualAxesPage;
+    // Ctrl with an arrow is the jog key wherever the focus is on the Axis page: no tab strip
+    // or box may turn a page or move a cursor with it.
+    const Qt::KeyboardModifiers held = k->modifiers() & ~Qt::KeypadModifier;
+    const bool jogChord = onAxisPage && arrow && (held & Qt::ControlModifier) &&
+                          !(held & (Qt::ShiftModifier | Qt::AltModifier));
     if (e->type() == QEvent::KeyRelease) {
-        if (k->isAutoRepeat()) return false;
-        return station_.KeyUp(k->key(), k->modifiers(), ctx).consumed;
+        if (k->isAutoRepeat()) return jogChord;
+        if (onAxisPage && arrow) {
+            // The manual control waits a moment: a press of the same key at once is the
+            // keyboard's repeat, not the operator letting go.
+            ManualControl& m = station_.Manual();
+            if (ctx.startEnabled || m.Jog().JogHeld() || m.ReleasePending())
+                m.ArrowKeyReleased(key);
+            return jogChord;
+        }
+        return station_.KeyUp(key, k->modifiers(), ctx).consumed;
     }
     const bool wasInRunList = automatic_->runListHasFocus();
-    const KeyResult r = station_.KeyDown(k->key(), k->modifiers(), ctx);
+    const KeyResult r = station_.KeyDown(key, k->modifiers(), ctx);
     carryOut(r);
     automatic_->carryOut(r);
-    manual_->carryOut(r, k->key(), k->modifiers());
+    manual_->carryOut(r, key, k->modifiers());
     automatic_->sync();
+    if (jogChord) return true;
     // Shift moves the focus to the run list; the capital typed with it belongs there too.
     if (r.Has(KeyAction::FocusRunList) && !wasInRunList && !r.consumed && !k->text().isEmpty() &&
         k->text().at(0).isPrint()) {

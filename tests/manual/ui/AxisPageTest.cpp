@@ -68,8 +68,11 @@ TEST_F(AxisPageTest, ControlsReachTheMachine) {
     QTest::keyClicks(Find<QLineEdit>("StepDistX"), "2.5");
     Sent();
     QTest::mouseClick(Find<QPushButton>("StepPX"), Qt::LeftButton);
-    EXPECT_EQ(Sent(), (Strings{"I122= 8.3333335", "&1%100#1J^ 25"}));
+    EXPECT_EQ(Sent(), (Strings{"^P", "I122= 8.3333335", "&1%100#1J^ 25"}));
 
+    QTest::keyClicks(Find<QLineEdit>("MovVelY"), "10");
+    mc->SetJogMode(JogMode::Continuous);
+    Sent();
     auto* upDownY = Find<UpDownControl>("UpDownY");
     QTest::mousePress(upDownY, Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseRelease(upDownY, Qt::LeftButton, {}, QPoint(10, 5));

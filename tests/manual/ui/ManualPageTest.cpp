@@ -3,6 +3,9 @@
 #include "manual/ManualFixture.h"
 #include "widgets/QtApp.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -49,7 +52,32 @@ TEST_F(ManualPageTest, DisplayRunsOnlyWhileTheAxisPageShows) {
     EXPECT_FALSE(mc->DisplayTimerActive());
 }
 
+TEST_F(ManualPageTest, BoxesThatHoldNoNumberAreMarked) {
+    WriteIni("ManualControl", "XVelocity", "10");
+    tabs->setCurrentIndex(1);
+    QApplication::setActiveWindow(tabs.get());
+    auto* step = page->findChild<QLineEdit*>(QStringLiteral("StepDistX"));
+    ASSERT_NE(step, nullptr);
+    step->setFocus();
+    step->selectAll();
+    QTest::keyClicks(step, QStringLiteral("5oo"));
+    EXPECT_TRUE(step->property("refused").toBool());
+    EXPECT_EQ(step->toolTip(), QStringLiteral("\"5oo\" is not a number."));
+    auto* plus = page->findChild<QPushButton*>(QStringLiteral("StepPX"));
+    Sent();
+    plus->click();
+    EXPECT_EQ(Sent(), Strings{});
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(step->hasFocus()) << "the refused box takes the focus for its correction";
+    QTest::keyClick(step, Qt::Key_End);
+    QTest::keyClick(step, Qt::Key_Backspace);
+    QTest::keyClick(step, Qt::Key_Backspace);
+    EXPECT_FALSE(step->property("refused").toBool());
+    EXPECT_TRUE(step->styleSheet().isEmpty());
+}
+
 TEST_F(ManualPageTest, LeavingTheTabStopsAHeldJog) {
+    WriteIni("ManualControl", "XVelocity", "10");
     tabs->setCurrentIndex(1);
     auto* upDownX = page->findChild<UpDownControl*>(QStringLiteral("UpDownX"));
     ASSERT_NE(upDownX, nullptr);
@@ -60,18 +88,21 @@ TEST_F(ManualPageTest, LeavingTheTabStopsAHeldJog) {
 }
 
 TEST_F(ManualPageTest, KeysOfTheManualTab) {
+    WriteIni("ManualControl", "XVelocity", "10");
+    WriteIni("ManualControl", "ZVelocity", "5");
     tabs->setCurrentIndex(1);
     Sent();
     KeyResult r;
     r.actions = {KeyAction::KeyboardJog};
     page->carryOut(r, Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(Sent(), (Strings{"I122= 0", "&1%100#1J-"})); // a fresh home: no velocity yet
+    EXPECT_EQ(Sent(), (Strings{"I122= 1.6666667", "&1%100#1J^- 500.00001"})) << "a bounded jog";
     r.actions = {KeyAction::NextXyzPage, KeyAction::KeyboardJog};
     page->carryOut(r, Qt::Key_Up, Qt::ControlModifier); // now on "Z ": Up jogs Z minus
     EXPECT_EQ(page->xyzTab->currentIndex(), ManualPage::Z);
     const Strings sent = Sent();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), "&1%100#3J-");
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front(), kStop) << "the page change ends the X jog";
+    EXPECT_EQ(sent.back().rfind("&1%100#3J^-", 0), 0u) << sent.back();
     r.actions = {KeyAction::SetPoint};
     page->carryOut(r, Qt::Key_F2, Qt::NoModifier);
     EXPECT_EQ(Sent().back(), "&1%100");
