@@ -41,15 +41,19 @@ each program, named after the program with ".CP" and the field number).
                 the program or than the last change of the machine data)
   --stdout      write the compiled lines (CR LF line ends) to standard output instead
                 of the compiled files
-  --stats       after each program, print the number of holes, gang strokes and head
-                strokes, the head travel, and the travel of the head's reference point
-                in the exact and in the shortest stroke order, in millimetres (to
-                standard output, or to standard error with --stdout), and the
-                estimated cycle time in seconds
+  --stats       after each program, print the number of optimised holes (the hole
+                statements with a diameter word) with the gang strokes and head strokes
+                made of them, the number of drilled holes (every hole the compiled
+                program drills, on the top face and on the edges), the head travel, and
+                the travel of the head's reference point in the exact and in the
+                shortest stroke order, in millimetres (to standard output, or to
+                standard error with --stdout), and the estimated cycle time in seconds
   --check       check every head position of the compiled programs against the
-                machine's travel limits; print each finding (program, compiled line,
-                axis) to standard output (standard error with --stdout) and exit
-                with 1 when there is one
+                machine's travel limits, and every drilled hole, saw cut and routed
+                move against the panel on its field (its header's size); print each
+                finding (program, compiled line, axis, how far beyond) to standard
+                output (standard error with --stdout) and exit with 1 when there is
+                one
   --sequencing exact|shortest
                 the order of the drilling head's strokes for this run, in place of
                 "Sequencing" of section "Optimizer" in KVN.INI; --if-needed does not
@@ -66,9 +70,11 @@ from one to the next as in the station. Every line of the compilation status log
 standard error.
 
 Exit status: 0 when every program compiled without a warning or an error; 1 when a
-warning ("WAR" in a log line, a number beyond 1000000 mm among them), the arc radius
-error ("Error: Distance between starting point ...") or "Linebore Pitch was Zero" was
-logged, or when --check found a position beyond the travel; 2 for a usage error, or when a program file does not exist or cannot be read
+warning ("WAR" in a log line: a number beyond 1000000 mm, a word not wholly a number,
+words dropped after a value, among them), an error ("ERROR" in a log line: a value that
+overflows, is not finite or nests too deep; its statement is not compiled), the arc
+radius error ("Error: Distance between starting point ...") or "Linebore Pitch was Zero"
+was logged, or when --check found a position beyond the travel or off the panel; 2 for a usage error, or when a program file does not exist or cannot be read
 (the other programs are still compiled), or when the --preview picture cannot be
 written.
 
@@ -155,7 +161,7 @@ int main(int argc, char** argv) {
     kvn::CompileStatusLog log;
     bool warned = false;
     log.SetMessageHook([&warned](const std::string& line) {
-        if (line.find("WAR") != std::string::npos ||
+        if (line.find("WAR") != std::string::npos || line.find("ERROR") != std::string::npos ||
             line.find("Linebore Pitch was Zero") != std::string::npos)
             warned = true;
         std::cerr << line << '\n';
@@ -182,8 +188,11 @@ int main(int argc, char** argv) {
     });
     // The toolpath of what was compiled just now, or of the current compiled file.
     auto toolpathOf = [&](const std::string& path) -> std::optional<kvn::Toolpath> {
-        if (compiledNow)
-            return kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
+        if (compiledNow) {
+            auto toolpath = kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
+            kvn::AttachSourceLines(toolpath, session.LastSourceLines());
+            return toolpath;
+        }
         return kvn::LoadToolpath(path, *field, session.Machine());
     };
 
@@ -219,7 +228,8 @@ int main(int argc, char** argv) {
         if (stats || check)
             toolpath = toolpathOf(path);
         if (check && toolpath) {
-            for (const auto& f : kvn::CheckTravel(*toolpath, session.Machine().limits)) {
+            kvn::PlacePanel(session.Machine(), path, *toolpath);
+            for (const auto& f : kvn::CheckPlacement(*toolpath, session.Machine())) {
                 statsOut << kvn::TravelFindingText(kvn::NameOf(path), f).substr(3) << '\n';
                 outOfTravel = true;
             }
@@ -234,10 +244,21 @@ int main(int argc, char** argv) {
         }
         if (stats && compiledNow) {
             const auto& s = session.LastStats();
-            statsOut << program << ": holes " << s.holes << ", gang strokes " << s.gangStrokes
-                     << ", head strokes " << s.headStrokes << ", head travel " << s.headTravel
-                     << ", exact order " << s.exactTravel << ", shortest order "
-                     << s.shortestTravel << '\n';
+            // Every hole the compiled program drills, whether the optimizer placed it or the
+            // program's own G81 and line-boring statements did.
+            int top = 0, edges = 0;
+            if (toolpath)
+                for (const auto& m : toolpath->moves) {
+                    if (m.kind == kvn::MoveKind::DrillStroke)
+                        top += static_cast<int>(m.holes.size());
+                    else if (m.kind == kvn::MoveKind::HorizontalStroke)
+                        edges += static_cast<int>(m.holes.size());
+                }
+            statsOut << program << ": optimised holes " << s.holes << " (gang strokes "
+                     << s.gangStrokes << ", head strokes " << s.headStrokes << "), drilled holes "
+                     << top + edges << " (top " << top << ", edges " << edges
+                     << "), head travel " << s.headTravel << ", exact order " << s.exactTravel
+                     << ", shortest order " << s.shortestTravel << '\n';
         }
     }
 #ifdef KVN_PREVIEW
@@ -245,9 +266,10 @@ int main(int argc, char** argv) {
         const std::string path = kvn::HostPath(programs.front());
         // What was compiled just now, else the current compiled file.
         std::optional<kvn::Toolpath> toolpath;
-        if (compiledNow)
+        if (compiledNow) {
             toolpath = kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
-        else if (auto lines = session.LoadCompiled(path, *field))
+            kvn::AttachSourceLines(*toolpath, session.LastSourceLines());
+        } else if (auto lines = session.LoadCompiled(path, *field))
             toolpath = kvn::ReadToolpath(std::move(*lines), session.Machine(), *field);
         std::string message;
         if (!toolpath) {

@@ -29,11 +29,13 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     } reset{compiling_};
 
     stats_ = {};
+    lastSourceLines_.clear();
     const std::string path = HostPath(program);
     log_.CmpMsg("Compiling: " + NameOf(path) + "  For Field :" +
                 NumText(static_cast<double>(field)));
 
     StatementScanner scanner(vars_, log_, machine_.origin.FaceSwap());
+    scanner.SetSourceName(NameOf(path));
     HoleList holes(1);
     scanner.SetHoleCollector([&holes](StatementScanner& s, const std::string& line, int g) {
         return CollectHoles(s, line, g, holes);
@@ -44,6 +46,7 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     }
 
     std::vector<std::string>& statements = scanner.StatementList();
+    std::vector<int> sourceLines = scanner.StatementLines();
     OptimizerInput input;
     input.holes = std::move(holes);
     input.tools = &machine_.tools;
@@ -56,12 +59,23 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     input.fieldOriginY = FieldOriginY(machine_.offsets, field);
     input.sequencing = machine_.sequencing;
     input.compareOrders = compareOrders_;
+    const size_t scanned = statements.size();
     stats_ = RunHolePass(std::move(input), statements, scanner.TailList(), optimizer_, log_, pump_);
+    if (statements.size() > scanned) {
+        // The pass appended the strokes (drawn from many lines: none of them), the tail and
+        // two empty entries.
+        const std::vector<int>& tailLines = scanner.TailLines();
+        const size_t strokes = statements.size() - scanned - (tailLines.size() - 1) - 2;
+        sourceLines.resize(scanned + strokes, 0);
+        sourceLines.insert(sourceLines.end(), tailLines.begin() + 1, tailLines.end());
+        sourceLines.resize(statements.size(), 0);
+    }
 
     StatementCompiler compiler(machine_, vars_, log_, field, routerFace_);
-    std::vector<std::string> output = compiler.Compile(statements);
+    std::vector<std::string> output = compiler.Compile(statements, sourceLines);
+    lastSourceLines_ = compiler.TakeSourceLines();
     if (machine_.compensation)
-        compensator_.CompensateProgram(output, log_, radiusMessage_);
+        compensator_.CompensateProgram(output, log_, radiusMessage_, &lastSourceLines_);
     if (compiledHook_)
         compiledHook_(path, field, output);
     return output;

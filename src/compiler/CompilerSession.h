@@ -64,6 +64,10 @@ public:
     bool Compiling() const { return compiling_; }
     // Counts of the last compilation.
     const HolePassStats& LastStats() const { return stats_; }
+    // The program line of each line of the last compilation's output (parallel to what
+    // CompileLines returned; 0 where a line comes from no one statement, such as the strokes
+    // of the drilling optimizer). Set before the compiled hook runs.
+    const std::vector<int>& LastSourceLines() const { return lastSourceLines_; }
 
 private:
     CompileStatusLog& log_;
@@ -78,6 +82,7 @@ private:
     bool compiling_ = false;
     bool compareOrders_ = false;
     HolePassStats stats_;
+    std::vector<int> lastSourceLines_;
 };
 
 } // namespace kvn

@@ -26,6 +26,18 @@ std::vector<std::string> StatementCompiler::Compile(const std::vector<std::strin
     return std::move(output_);
 }
 
+std::vector<std::string> StatementCompiler::Compile(const std::vector<std::string>& statements,
+                                                    const std::vector<int>& sourceLines) {
+    sources_.assign(output_.size(), 0);
+    for (size_t i = 1; i < statements.size(); ++i) {
+        CompileStatement(statements[i]);
+        sources_.resize(output_.size(), i < sourceLines.size() ? sourceLines[i] : 0);
+    }
+    output_.push_back("-END-");
+    sources_.push_back(0);
+    return std::move(output_);
+}
+
 const ToolRec& StatementCompiler::Tool(int n) const {
     return ToolOf(machine_.tools, n);
 }

@@ -26,6 +26,12 @@ public:
     // Compiles statements 1 to the end (entry 0 is never compiled). The result is the output
     // list: the empty first line, the "P1=" line, the lines of the statements, "-END-".
     std::vector<std::string> Compile(const std::vector<std::string>& statements);
+    // The same, noting for every output line the program line of its statement
+    // (sourceLines parallel to statements; see SourceLines).
+    std::vector<std::string> Compile(const std::vector<std::string>& statements,
+                                     const std::vector<int>& sourceLines);
+    // After Compile with source lines: the program line of each output line (0 where none).
+    std::vector<int> TakeSourceLines() { return std::move(sources_); }
 
     // One statement, appending to the output list (for tests of single handlers).
     void CompileStatement(const std::string& statement);
@@ -105,6 +111,7 @@ private:
     mutable WordMemo memo_;
     std::string out_;  // its output text
     std::vector<std::string> output_;
+    std::vector<int> sources_;
 
     double curX_ = 0, curY_ = 0, curZ_ = 0;
     int face_ = kFaceNone;

@@ -66,9 +66,9 @@ Class ClassOf(std::string_view text) {
 class Pass {
   public:
     Pass(std::vector<std::string>& statements, WriterState& writerState, ContourCarry& carry,
-         CompileStatusLog& log, const RadiusMessage& onMessage)
+         CompileStatusLog& log, const RadiusMessage& onMessage, std::vector<int>* sources)
         : in_(statements), writer_(writerState, out_), carry_(carry), log_(log),
-          onMessage_(onMessage) {}
+          onMessage_(onMessage), inSources_(sources) {}
 
     void Run();
 
@@ -76,7 +76,16 @@ class Pass {
     void StartLine(const std::string& text);
     void LineMove(const std::string& text);
     void ArcMove(const std::string& text, int kind);
-    void EndContour() { OffsetContour(segs_, last_, writer_, carry_, onMessage_); }
+    void EndContour() {
+        NoteSources(currentSource_);
+        OffsetContour(segs_, last_, writer_, carry_, onMessage_);
+        NoteSources(contourSource_);
+    }
+    // The lines written since the last note come from the statement with this source line.
+    void NoteSources(int source) {
+        if (inSources_)
+            outSources_.resize(out_.size(), source);
+    }
     bool Compensated() const { return std::fabs(off_) > 0.1; }
     // A collected move ending at the current point, with the contour's offset.
     SegmentRec Record(int kind, const std::string& text) const {
@@ -103,12 +112,19 @@ class Pass {
     double off_ = 0;
     bool pending_ = false;
     bool passThrough_ = false;
+
+    std::vector<int>* inSources_;
+    std::vector<int> outSources_;
+    int currentSource_ = 0; // of the statement being read
+    int contourSource_ = 0; // of the start of the pending contour
 };
 
 void Pass::Run() {
     out_.reserve(in_.size() + in_.size() / 4 + 8);
     const size_t n = in_.size();
     for (size_t i = 1; i < n; ++i) {
+        NoteSources(currentSource_);
+        currentSource_ = inSources_ && i < inSources_->size() ? (*inSources_)[i] : 0;
         std::string& text = in_[i];
         if (text == "-END-" || i == n - 1) {
             if (pending_) EndContour();
@@ -148,7 +164,10 @@ void Pass::Run() {
             break;
         }
     }
+    NoteSources(currentSource_);
     in_ = std::move(out_);
+    if (inSources_)
+        *inSources_ = std::move(outSources_);
 }
 
 void Pass::StartLine(const std::string& text) {
@@ -158,6 +177,7 @@ void Pass::StartLine(const std::string& text) {
     sx_ = cx_;
     sy_ = cy_;
     if (Compensated()) {
+        contourSource_ = currentSource_;
         segs_.AddSegment(Record(kMoveContourStart, text));
         last_ = LastMove{};
         last_.Start = last_.End = PointXY{cx_, cy_};
@@ -234,8 +254,9 @@ void Pass::ArcMove(const std::string& text, int kind) {
 
 void CutterCompensator::CompensateProgram(std::vector<std::string>& statements,
                                           CompileStatusLog& log,
-                                          const RadiusMessage& onRadiusMessage) {
-    Pass(statements, state_->writer, state_->carry, log, onRadiusMessage).Run();
+                                          const RadiusMessage& onRadiusMessage,
+                                          std::vector<int>* sourceLines) {
+    Pass(statements, state_->writer, state_->carry, log, onRadiusMessage, sourceLines).Run();
 }
 
 } // namespace kvn

@@ -24,8 +24,11 @@ class CutterCompensator {
 
     // statements: element 0 empty, then the compiled lines, ending with "-END-". On return it
     // holds the output lines from element 0 on (no empty leading element), ending with "-END-".
+    // sourceLines, when given, runs parallel to statements and is rewritten to run parallel to
+    // the output: the lines of a compensated contour take the line of the contour's start.
     void CompensateProgram(std::vector<std::string>& statements, CompileStatusLog& log,
-                           const RadiusMessage& onRadiusMessage = {});
+                           const RadiusMessage& onRadiusMessage = {},
+                           std::vector<int>* sourceLines = nullptr);
 
   private:
     struct State;

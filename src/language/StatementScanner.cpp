@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "language/GCodes.h"
 #include "language/Words.h"
@@ -29,14 +30,29 @@ void ProtectParameterWords(std::string& line) {
 }
 
 // The line as the author wrote it, for messages.
-std::string ShownLine(std::string_view line) {
-    std::string s(line);
-    ReplaceAll(s, std::string(1, kMarkR50), "R50=");
-    ReplaceAll(s, std::string(1, kMarkR51), "R51=");
-    ReplaceAll(s, std::string(1, kMarkR52), "R52=");
-    ReplaceAll(s, std::string(1, kMarkR54), "R54=");
+std::string ShownLine(std::string_view line) { return ShownWords(line); }
+
+// A word as a message shows it: long expressions are cut short.
+std::string ShownWord(std::string_view word) {
+    std::string s = ShownWords(word);
+    if (s.size() > 40)
+        s = s.substr(0, 36) + "...";
     return s;
 }
+
+// The blank-separated items of a value text, as EvalPair reads them.
+std::vector<std::string_view> Items(std::string_view text) {
+    std::vector<std::string_view> items;
+    size_t a = text.find_first_not_of(' ');
+    while (a != std::string_view::npos) {
+        const size_t b = text.find(' ', a);
+        items.push_back(text.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+        a = b == std::string_view::npos ? b : text.find_first_not_of(' ', b);
+    }
+    return items;
+}
+
+std::string ValueText(double v) { return Trim(NumText(v)); }
 
 // Nothing on the machine measures more than this; a larger number is a slip of the pen.
 constexpr double kLargestMillimetres = 1e6;
@@ -74,6 +90,10 @@ StatementScanner::StatementScanner(ProgVars& vars, CompileStatusLog& log, bool f
     : vars_(vars), log_(log), faceSwap_(faceSwap) {}
 
 float StatementScanner::EvalExpr(std::string_view text) const {
+    return static_cast<float>(ReadExpr(text).value);
+}
+
+ExprEvaluator::Reading StatementScanner::ReadExpr(std::string_view text) const {
     std::string s = HideExponentLetters(Trim(text));
     std::string_view expr = s;
     if (!expr.empty() && expr.front() == '=')
@@ -92,7 +112,90 @@ float StatementScanner::EvalExpr(std::string_view text) const {
             return vars_[c];
         return std::nullopt;
     };
-    return static_cast<float>(ExprEvaluator::Evaluate(expr, lookup));
+    ExprEvaluator::Reading r = ExprEvaluator::Read(expr, lookup);
+    // Program values are single precision: a value beyond it overflows as surely as 10^400.
+    if (r.fault == ExprEvaluator::Fault::None &&
+        !std::isfinite(static_cast<float>(r.value))) {
+        r.fault = ExprEvaluator::Fault::NotFinite;
+        r.value = 0;
+    }
+    return r;
+}
+
+void StatementScanner::NoteExprFault(const std::string& word, const ExprEvaluator::Reading& r,
+                                     LineFaults& faults) const {
+    switch (r.fault) {
+    case ExprEvaluator::Fault::NotFinite:
+        faults.errors.push_back(ShownWord(word) + " is not a finite number");
+        break;
+    case ExprEvaluator::Fault::TooDeep:
+        faults.errors.push_back(ShownWord(word) + " nests deeper than" +
+                                NumText(static_cast<double>(ExprEvaluator::kMaxDepth)) +
+                                " levels");
+        break;
+    case ExprEvaluator::Fault::None:
+        break;
+    }
+}
+
+std::string StatementScanner::RewriteValues(const std::string& line, LineFaults& faults) const {
+    const size_t eq = line.find('=');
+    std::string first = line.substr(0, eq);
+    if (!first.empty() && first.front() == '!')
+        first = "G150() " + first.substr(1);
+    std::string rewritten = first;
+    if (first.empty() || eq == std::string::npos)
+        return rewritten;
+    FieldSplitter pieces(line, "=");
+    for (int k = 2; k <= pieces.Count(); ++k) {
+        const std::string_view piece = pieces.Field(k);
+        rewritten += EvalPair(piece);
+        // What the author will not see in the compiled line: a failed value, a value text read
+        // only in part, words that EvalPair drops after the one it keeps.
+        const std::string before = TrimRight(pieces.Field(k - 1));
+        const auto items = Items(piece);
+        const std::string_view expr = items.empty() ? std::string_view() : items[0];
+        const std::string word =
+            (before.empty() ? std::string() : std::string(1, before.back())) + "=" +
+            std::string(expr);
+        const ExprEvaluator::Reading r = ReadExpr(expr);
+        NoteExprFault(word, r, faults);
+        if (r.fault == ExprEvaluator::Fault::None && !r.whole)
+            faults.warnings.push_back(ShownWord(word) + " is not wholly an expression, read as " +
+                                      ValueText(static_cast<float>(r.value)));
+        if (items.size() > 2) {
+            std::string dropped;
+            for (size_t i = 2; i < items.size(); ++i)
+                dropped += (i > 2 ? " " : "") + std::string(items[i]);
+            faults.warnings.push_back(ShownWord(word + " " + std::string(items[1]) + " " +
+                                                dropped) +
+                                      ": only one word after a value is kept, " +
+                                      ShownWord(dropped) + " dropped");
+        }
+    }
+    return rewritten;
+}
+
+void StatementScanner::CheckWords(const std::string& line, LineFaults& faults) const {
+    for (const WordProblem& p : CheckNumberWords(line)) {
+        if (p.kind == WordProblem::NotFinite)
+            faults.errors.push_back(ShownWord(p.word) + " is not a finite number");
+        else
+            faults.warnings.push_back(ShownWord(p.word) + " is not wholly a number, read as " +
+                                      ValueText(p.readAs));
+    }
+}
+
+void StatementScanner::Report(const LineFaults& faults) {
+    const std::string where =
+        (source_.empty() ? std::string() : source_ + " ") + "line" +
+        NumText(static_cast<double>(lineNo_)) + ": ";
+    for (const std::string& e : faults.errors)
+        log_.CmpMsg("   ERROR: " + where + e + "; statement not compiled");
+    for (const std::string& w : faults.warnings)
+        log_.CmpMsg("   WARNING: " + where + w);
+    if (!faults.errors.empty())
+        log_.CmpMsg("RED");
 }
 
 std::string StatementScanner::EvalPair(std::string_view text) const {
@@ -191,21 +294,35 @@ bool StatementScanner::ConditionHolds(const std::string& line) {
     return EvalExpr(cond) != 0;
 }
 
-void StatementScanner::SetVariables(const std::string& line) {
+bool StatementScanner::SetVariables(const std::string& line) {
     std::string_view rest = line;
     const size_t close = rest.find(')');
     if (close != std::string_view::npos)
         rest.remove_prefix(close + 1);
     const size_t start = rest.find_first_not_of(' ');
     rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
+    // In order, each value seeing the ones before it; a statement with a value that fails sets
+    // none of them.
+    const ProgVars before = vars_;
+    LineFaults faults;
     for (char letter = 'A'; letter <= 'I'; ++letter) {
         const std::string_view value = SecondPiece(rest, letter);
-        if (!value.empty())
-            vars_[letter] = EvalExpr(value);
+        if (value.empty())
+            continue;
+        const ExprEvaluator::Reading r = ReadExpr(value);
+        NoteExprFault(std::string(1, letter) + Trim(value), r, faults);
+        vars_[letter] = static_cast<float>(r.value);
     }
+    if (!faults.errors.empty()) {
+        vars_ = before;
+        Report(faults);
+        return false;
+    }
+    return true;
 }
 
 void StatementScanner::ScanLine(std::string& line) {
+    ++lineNo_;
     // 1, 2: comments.
     const size_t semi = line.find(';');
     if (semi != std::string::npos)
@@ -218,19 +335,9 @@ void StatementScanner::ScanLine(std::string& line) {
     ProtectParameterWords(line);
 
     // 4, 5: the "!" shorthand and the values after "=".
-    if (!StartsWith(line, "G150")) {
-        const size_t eq = line.find('=');
-        std::string first = line.substr(0, eq);
-        if (!first.empty() && first.front() == '!')
-            first = "G150() " + first.substr(1);
-        std::string rewritten = first;
-        if (!first.empty() && eq != std::string::npos) {
-            FieldSplitter pieces(line, "=");
-            for (int k = 2; k <= pieces.Count(); ++k)
-                rewritten += EvalPair(pieces.Field(k));
-        }
-        line = std::move(rewritten);
-    }
+    LineFaults faults;
+    if (!StartsWith(line, "G150"))
+        line = RewriteValues(line, faults);
 
     // 6: this line's mirror modes.
     mirrorMode_ = 0;
@@ -240,18 +347,38 @@ void StatementScanner::ScanLine(std::string& line) {
     const int gWord = GCodeOf(FirstGWord(line));
     bool store = true;
     if (scanState_) {
-        if (HoldsHugeNumber(line, unitFactor_))
+        // The line after the header is the description, free text, unless the program has
+        // none and starts with its statements at once.
+        bool description = false;
+        if (descriptionNext_ && !line.empty()) {
+            descriptionNext_ = false;
+            description = line.front() != 'G' && line.front() != 'g';
+        }
+        if (!line.empty() && line.front() == '\'') {
+            faults = {}; // never compiled: its values do not matter
+        } else if (!description && gWord != kGSetVariables) {
+            CheckWords(line, faults);
+        }
+        Report(faults);
+        if (faults.errors.empty() && HoldsHugeNumber(line, unitFactor_))
             log_.CmpMsg("   WARNING: Number beyond 1000000 mm in: " + ShownLine(line));
         ReadMirrorWords(line);
-        if (gWord == kGHeaderInch || gWord == kGHeaderMetric) {
+        if (!faults.errors.empty()) {
+            // A value that is no number: nothing of the statement reaches the machine, and a
+            // condition that cannot be read skips its block.
+            store = false;
+            if (gWord == kGCondition)
+                scanState_ = false;
+        } else if (gWord == kGHeaderInch || gWord == kGHeaderMetric) {
             if (gWord == kGHeaderInch)
                 unitFactor_ = 25.4;
             vars_['L'] = static_cast<float>(WordValue(line, 'X'));
             vars_['H'] = static_cast<float>(WordValue(line, 'Y'));
             vars_['S'] = static_cast<float>(WordValue(line, 'Z'));
             holesSeen_ = false;
+            descriptionNext_ = true;
         } else if (gWord == kGSetVariables) {
-            SetVariables(line);
+            store = SetVariables(line);
         } else if (gWord == kGCondition) {
             scanState_ = ConditionHolds(line);
             store = scanState_;
@@ -265,8 +392,10 @@ void StatementScanner::ScanLine(std::string& line) {
     }
 
     // 8: store.
-    if (store && scanState_ && !line.empty())
+    if (store && scanState_ && !line.empty()) {
         (holesSeen_ ? tail_ : statements_).push_back(line);
+        (holesSeen_ ? tailLines_ : statementLines_).push_back(lineNo_);
+    }
 
     // 9: G152 ends a skipped block.
     if (gWord == kGEndCondition)

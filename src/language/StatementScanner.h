@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "language/ProgVars.h"
+#include "platform/ExprEvaluator.h"
 
 namespace kvn {
 
@@ -25,12 +26,18 @@ public:
     StatementScanner(ProgVars& vars, CompileStatusLog& log, bool faceSwap);
 
     void SetHoleCollector(HoleCollector collector) { collector_ = std::move(collector); }
+    // The program's name, for the messages that name a line.
+    void SetSourceName(std::string name) { source_ = std::move(name); }
+    // The number of the line being scanned (1 = the file's first line).
+    int LineNumber() const { return lineNo_; }
 
     // One line of the program; it may rewrite the line.
     void ScanLine(std::string& line);
 
     // Expression value in single precision; names resolve to the program variables.
     float EvalExpr(std::string_view text) const;
+    // The same reading with what went wrong: a value beyond single precision is not finite.
+    ExprEvaluator::Reading ReadExpr(std::string_view text) const;
     // The value text of the first blank-separated item followed by the second item.
     std::string EvalPair(std::string_view text) const;
 
@@ -54,16 +61,32 @@ public:
     // Index 0 of each list is an empty entry that is never compiled.
     std::vector<std::string>& StatementList() { return statements_; }
     std::vector<std::string>& TailList() { return tail_; }
+    // The program line of each entry of the two lists (0 for entry 0).
+    const std::vector<int>& StatementLines() const { return statementLines_; }
+    const std::vector<int>& TailLines() const { return tailLines_; }
 
 private:
+    // What one line's values came to: errors keep the statement from being compiled.
+    struct LineFaults {
+        std::vector<std::string> errors;
+        std::vector<std::string> warnings;
+    };
+    std::string RewriteValues(const std::string& line, LineFaults& faults) const;
+    void NoteExprFault(const std::string& word, const ExprEvaluator::Reading& r,
+                       LineFaults& faults) const;
+    void CheckWords(const std::string& line, LineFaults& faults) const;
+    void Report(const LineFaults& faults);
     void ReadMirrorWords(const std::string& line);
     bool ConditionHolds(const std::string& line);
-    void SetVariables(const std::string& line);
+    bool SetVariables(const std::string& line);
 
     ProgVars& vars_;
     CompileStatusLog& log_;
     bool faceSwap_;
     HoleCollector collector_;
+    std::string source_;
+    int lineNo_ = 0;
+    bool descriptionNext_ = false; // the line after the header is the description
 
     double unitFactor_ = 1;
     bool scanState_ = true;
@@ -73,6 +96,8 @@ private:
     std::string line_; // the line being scanned, as the value readers see it
     std::vector<std::string> statements_{std::string()};
     std::vector<std::string> tail_{std::string()};
+    std::vector<int> statementLines_{0};
+    std::vector<int> tailLines_{0};
 };
 
 } // namespace kvn

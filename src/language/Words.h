@@ -3,6 +3,7 @@
 // private characters that stand in for parameter words and for the letters D and E.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvn {
 
@@ -40,5 +41,22 @@ long long IntFloor(double v);
 
 // Replaces every D and E by their private stand-ins.
 std::string HideExponentLetters(std::string_view text);
+
+// The text with the parameter markers written back as the author wrote them ("R54=").
+std::string ShownWords(std::string_view text);
+
+// A word of a statement whose text is not what the compiler reads from it.
+struct WordProblem {
+    enum Kind {
+        NotWhollyNumber, // "Y5O": read by its leading number
+        NotFinite,       // "Xnan", "X1E400": no number the machine can go to
+    } kind = NotWhollyNumber;
+    std::string word;    // as written, parameter words shown as "R54=" and so on
+    double readAs = 0;   // the leading number the compiler reads (NotWhollyNumber)
+};
+// The number words of a statement (the letters the compiler reads, and the parameter
+// markers) whose text is not one number: a word runs up to the next of these letters, text in
+// parentheses is a remark, and the T word is a list of spindles with a syntax of its own.
+std::vector<WordProblem> CheckNumberWords(std::string_view line);
 
 } // namespace kvn

@@ -12,7 +12,7 @@ namespace {
 constexpr double kDeg = 0.017453294444444444;
 // Deeper nesting than this is not an expression anyone writes; it ends the parse instead of
 // the stack.
-constexpr int kMaxDepth = 200;
+constexpr int kMaxDepth = ExprEvaluator::kMaxDepth;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -58,6 +58,19 @@ class Parser {
         return v;
     }
 
+    ExprEvaluator::Reading RunReading() {
+        ExprEvaluator::Reading r;
+        const auto v = Or();
+        SkipBlanks();
+        r.whole = v && pos_ == s_.size() && !unresolved_;
+        if (tooDeep_)
+            r.fault = ExprEvaluator::Fault::TooDeep;
+        else if (notFinite_ || (v && !std::isfinite(*v)))
+            r.fault = ExprEvaluator::Fault::NotFinite;
+        r.value = (v && r.fault == ExprEvaluator::Fault::None) ? *v : 0.0;
+        return r;
+    }
+
   private:
     using Opt = std::optional<double>;
 
@@ -87,7 +100,7 @@ class Parser {
                 pos_ = mark;
                 break;
             }
-            left = apply(c, *left, *right);
+            left = Note(apply(c, *left, *right));
         }
         return left;
     }
@@ -169,6 +182,7 @@ class Parser {
     Opt Unary() {
         if (++depth_ > kMaxDepth) {
             --depth_;
+            tooDeep_ = true;
             return std::nullopt;
         }
         size_t mark = pos_;
@@ -214,7 +228,7 @@ class Parser {
                 pos_ = mark;
                 break;
             }
-            left = std::pow(*left, *right);
+            left = Note(std::pow(*left, *right));
         }
         return left;
     }
@@ -222,6 +236,7 @@ class Parser {
     Opt Primary() {
         if (++depth_ > kMaxDepth) {
             --depth_;
+            tooDeep_ = true;
             return std::nullopt;
         }
         size_t mark = pos_;
@@ -271,7 +286,7 @@ class Parser {
             }
         }
         const std::string text(s_.substr(start, pos_ - start));
-        return std::strtod(text.c_str(), nullptr);
+        return Note(std::strtod(text.c_str(), nullptr));
     }
 
     Opt NameOrCall() {
@@ -289,7 +304,7 @@ class Parser {
                 if (SameWord(name, kFunctions[i])) fn = i;
             if (fn >= 0) {
                 ++pos_;
-                if (Opt arg = Parenthesised()) return Apply(fn, *arg);
+                if (Opt arg = Parenthesised()) return Note(Apply(fn, *arg));
             }
         }
         pos_ = afterName;
@@ -319,14 +334,26 @@ class Parser {
         }
     }
 
+    // Remembers a value that is no finite number, even where a later operator hides it.
+    double Note(double v) {
+        if (!std::isfinite(v)) notFinite_ = true;
+        return v;
+    }
+
     std::string_view s_;
     const ExprEvaluator::Lookup& lookup_;
     size_t pos_ = 0;
     int depth_ = 0;
     bool unresolved_ = false; // a name without a value was read as 0
+    bool tooDeep_ = false;
+    bool notFinite_ = false;
 };
 
 } // namespace
+
+ExprEvaluator::Reading ExprEvaluator::Read(std::string_view text, const Lookup& lookup) {
+    return Parser(text, lookup).RunReading();
+}
 
 double ExprEvaluator::Evaluate(std::string_view text, const Lookup& lookup) {
     const double v = Parser(text, lookup).Run();

@@ -19,6 +19,21 @@ class ExprEvaluator {
     // The value only when the whole text is one expression whose every name has a value,
     // and the result is a finite number; nullopt otherwise (a typing mistake, not a 0).
     static std::optional<double> EvaluateWhole(std::string_view text, const Lookup& lookup = {});
+
+    // What a reading found, for a caller that must not take a failed value for a 0.
+    enum class Fault {
+        None,
+        NotFinite, // a value overflowed or is no number (10^400, 1/0, SQR(-1))
+        TooDeep,   // nesting beyond the depth the evaluator reads
+    };
+    struct Reading {
+        double value = 0;        // as Evaluate gives it (0 on a fault)
+        Fault fault = Fault::None;
+        bool whole = false;      // the whole text was one expression, every name had a value
+    };
+    static Reading Read(std::string_view text, const Lookup& lookup = {});
+    // The deepest nesting of parentheses, signs and operands that is read.
+    static constexpr int kMaxDepth = 200;
 };
 
 } // namespace kvn

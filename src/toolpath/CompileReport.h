@@ -1,7 +1,7 @@
 #pragma once
 // What the compilation status log shows after each compilation besides the compiler's own
 // messages: the estimated cycle time (a plain line) and the travel check's findings
-// (warning lines).
+// and the panel check's findings (warning lines).
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,14 +15,16 @@ class CompileStatusLog;
 class CompilerSession;
 
 // lines: as the compiler produced them (the compiled file's lines from its first).
+// sourceLines, when given: the program line of each of them (findings name it).
 void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
                        const std::string& program, int field,
-                       const std::vector<std::string>& lines);
+                       const std::vector<std::string>& lines,
+                       const std::vector<int>* sourceLines = nullptr);
 
 // Makes the session report each compilation to its log.
 void AttachCompileReport(CompilerSession& session);
 
-// The travel findings of a program's current compiled file for the field (none when it
+// The travel and panel findings of a program's current compiled file for the field (none when it
 // cannot be read).
 std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int field,
                                                const MachineSetup& machine);

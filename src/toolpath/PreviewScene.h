@@ -76,6 +76,7 @@ struct PreviewScene {
     std::map<int, SceneTool> tools;        // tools the program uses, by number
     std::vector<std::string> compiledLines; // entry 0 unused, as the compiled file's lines
     std::vector<std::string> notes;         // lines for the legend (estimate, findings)
+    std::vector<ScenePoint> offPanel;       // points the panel check found off the panel
 
     // While the entry runs: lines up to doneLine are done; the head where the controller
     // last reported it.

@@ -226,16 +226,27 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
     Builder(machine, path, scene).Run(false);
 
     scene.notes.push_back(CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
-    const auto findings = CheckTravel(path, machine.limits);
-    if (!findings.empty()) {
-        std::string note = "Leaves the travel:";
-        for (size_t i = 0; i < findings.size() && i < 3; ++i)
-            note += std::string(i ? "," : "") + " line " + std::to_string(findings[i].line) + " " +
-                    findings[i].axis;
+    // Findings named by the program's line where it is known.
+    auto note = [&scene](const char* title, const std::vector<TravelFinding>& findings) {
+        if (findings.empty())
+            return;
+        std::string text = title;
+        for (size_t i = 0; i < findings.size() && i < 3; ++i) {
+            const TravelFinding& f = findings[i];
+            text += std::string(i ? "," : "") +
+                    (f.sourceLine > 0 ? " program line " + std::to_string(f.sourceLine)
+                                      : " line " + std::to_string(f.line)) +
+                    " " + f.axis;
+        }
         if (findings.size() > 3)
-            note += " and " + std::to_string(findings.size() - 3) + " more";
-        scene.notes.push_back(note);
-    }
+            text += " and " + std::to_string(findings.size() - 3) + " more";
+        scene.notes.push_back(text);
+    };
+    note("Leaves the travel:", CheckTravel(path, machine.limits));
+    const auto offPanel = CheckPanel(path, machine);
+    note("Off the panel:", offPanel);
+    for (const TravelFinding& f : offPanel)
+        scene.offPanel.push_back({f.atX, f.atY});
     return scene;
 }
 

@@ -165,5 +165,98 @@ TEST_F(ScannerFixture, MirrorWordsOfTheLineMirrorItsValues) {
     EXPECT_EQ(s.MirrorMode(), 0);
 }
 
+// A value that is no number must never become a 0 the machine goes to.
+TEST_F(ScannerFixture, NumbersThatCannotBeNumbersAreErrorsAndTheStatementIsDropped) {
+    const std::string deep = "G81 T1 Y1 Z1 X=" + std::string(300, '(') + "1" + std::string(300, ')');
+    struct Case {
+        std::string line;
+        const char* named; // what the error line must name
+    } cases[] = {
+        {"G81 T1 X=10^400 Y1 Z1", "line 2: X=10^400 is not a finite number"},
+        {"G81 T1 X=-10^400 Y1 Z1", "X=-10^400 is not a finite number"},
+        {"G81 T1 Y1 X=2^2^2^2^2^2^2^2^2^2^2", "X=2^2^2^2^2^2^2^2^2^2^2 is not a finite number"},
+        {"G81 T1 Y1 X=10^39", "X=10^39 is not a finite number"}, // beyond single precision
+        {"G81 T1 Y1 X=1/0", "X=1/0 is not a finite number"},
+        {"G81 T1 Xnan Y1 Z1", "Xnan is not a finite number"},
+        {"G81 T1 X-INF Y1 Z1", "X-INF is not a finite number"},
+        {"G81 T1 X1E400 Y1 Z1", "X1E400 is not a finite number"},
+        {deep, "nests deeper than 200 levels"},
+        {"G81 X=10^400 Y1 Z1 T1 R54=5", "X=10^400"}, // a hole is not collected either
+    };
+    for (const auto& c : cases) {
+        log.CmpMsg("");
+        collected.clear();
+        StatementScanner s = Make();
+        s.SetSourceName("PANEL");
+        Scan(s, "G71 X600 Y400 Z18");
+        Scan(s, c.line);
+        EXPECT_NE(log.Text().find(std::string("   ERROR: PANEL ") + "line 2: "), std::string::npos)
+            << c.line << "\n" << log.Text();
+        EXPECT_NE(log.Text().find(c.named), std::string::npos) << c.line << "\n" << log.Text();
+        EXPECT_NE(log.Text().find("statement not compiled"), std::string::npos) << c.line;
+        EXPECT_EQ(log.Background(), CompileStatusLog::Colour::Red) << c.line;
+        EXPECT_EQ(s.StatementList().size(), 2u) << c.line; // entry 0 and the header
+        EXPECT_TRUE(collected.empty()) << c.line;
+    }
+}
+
+TEST_F(ScannerFixture, VariablesAndConditionsThatCannotBeReadSetNothing) {
+    StatementScanner s = Make();
+    vars['A'] = 1;
+    vars['B'] = 2;
+    Scan(s, "!A=10^400");
+    Scan(s, "G150(DATA) B=3 C=2^2000");
+    EXPECT_EQ(vars['A'], 1);
+    EXPECT_EQ(vars['B'], 2); // not set halfway
+    Scan(s, "G151 Xnan Y7 R50=0");
+    Scan(s, "G1 X1"); // skipped: the condition could not be read
+    Scan(s, "G152");
+    EXPECT_EQ(s.StatementList().size(), 1u);
+    EXPECT_NE(log.Text().find("A=10^400"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("C=2^2000"), std::string::npos) << log.Text();
+}
+
+// Words the compiler reads only in part: compiled as the dialect reads them, with a warning.
+TEST_F(ScannerFixture, WordsReadOnlyInPartAreCompiledWithAWarning) {
+    struct Case {
+        const char* line;
+        const char* stored;
+        const char* warning; // empty: none
+    } cases[] = {
+        {"G81 T1 X10 Y5O Z1", "G81 T1 X10 Y5O Z1", "Y5O is not wholly a number, read as 5"},
+        {"G81 X=1 Y1 Z1 T1", "G81 X 1Y1", "X=1 Y1 Z1 T1: only one word after a value is kept, Z1 T1 dropped"},
+        {"G1 X=A Y50 F=B", "G1 X 6Y50 2", "F dropped"},
+        {"G1 X=W Y2", "G1 X 0Y2", "X=W is not wholly an expression, read as 0"}, // no variable W
+        // Forms of the dialect that are whole numbers.
+        {"G56/ G85 X10 Y20 Z5 Q300 T0101-05", "G56/ G85 X10 Y20 Z5 Q300 T0101-05", ""},
+        {"g81 x1.5 y-2 z+3 t1,2,3 f2e3", "g81 x1.5 y-2 z+3 t1,2,3 f2e3", ""},
+        {"G151 R50=1 Y400 X=A", "G151 \x01" "1 Y400 X 6", ""},
+        {"' G81 Y5O", "' G81 Y5O", ""}, // never compiled
+    };
+    vars['A'] = 6;
+    vars['B'] = 2;
+    for (const auto& c : cases) {
+        log.CmpMsg("");
+        StatementScanner s = Make();
+        EXPECT_EQ(Scan(s, c.line), c.stored);
+        if (*c.warning) {
+            EXPECT_NE(log.Text().find(std::string("   WARNING: line 1: ")), std::string::npos)
+                << c.line << "\n" << log.Text();
+            EXPECT_NE(log.Text().find(c.warning), std::string::npos) << c.line << "\n" << log.Text();
+        } else {
+            EXPECT_EQ(log.Text(), "") << c.line;
+        }
+        EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << c.line;
+    }
+}
+
+TEST_F(ScannerFixture, TheDescriptionLineIsNoStatementToCheck) {
+    StatementScanner s = Make();
+    Scan(s, "G71 X600 Y400 Z18");
+    Scan(s, "ADJUSTABLE SHELF, NO PARENTHESES");
+    Scan(s, "G81 T1 X10 Y10 Z5 (A REMARK WITH WORDS)");
+    EXPECT_EQ(log.Text(), "");
+}
+
 } // namespace
 } // namespace kvn

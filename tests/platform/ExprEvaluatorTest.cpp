@@ -107,5 +107,35 @@ TEST(ExprEvaluator, SurvivesArbitraryText) {
     EXPECT_DOUBLE_EQ(ExprEvaluator::Evaluate(std::string(20, '(') + "7" + std::string(20, ')')), 7);
 }
 
+TEST(ExprEvaluator, ReadingTellsAFailedValueFromAZero) {
+    using F = ExprEvaluator::Fault;
+    struct Case {
+        std::string text;
+        F fault;
+        bool whole;
+        double value;
+    } cases[] = {
+        {"1+2", F::None, true, 3},
+        {"0", F::None, true, 0},
+        {"1 B=2", F::None, false, 1},
+        {"10^400", F::NotFinite, true, 0},
+        {"-10^400", F::NotFinite, true, 0},
+        {"1/(10^400)", F::NotFinite, true, 0}, // overflow on the way counts
+        {"1/0", F::NotFinite, true, 0},
+        {"SQR(-1)", F::NotFinite, true, 0},
+        {"1e999", F::NotFinite, true, 0},
+        {std::string(500, '(') + "1" + std::string(500, ')'), F::TooDeep, false, 0},
+        {std::string(500, '-') + "1", F::TooDeep, false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto r = ExprEvaluator::Read(c.text);
+        EXPECT_EQ(r.fault, c.fault) << c.text.substr(0, 30);
+        EXPECT_EQ(r.whole, c.whole) << c.text.substr(0, 30);
+        EXPECT_EQ(r.value, c.value) << c.text.substr(0, 30);
+        if (c.fault == F::None)
+            EXPECT_EQ(r.value, ExprEvaluator::Evaluate(c.text)) << c.text;
+    }
+}
+
 } // namespace
 } // namespace kvn

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "compiler/CompilerSession.h"
@@ -49,14 +51,61 @@ TEST_F(CompileReport, EstimateIsAPlainLineAndTravelFindingsAreWarnings) {
     const std::string rail =
         Program("RAIL", "G71 X6000 Y300 Z18\r\nG85 X0 Y150 Z4 Q6000 T27\r\n");
     ASSERT_TRUE(session_.CompileProgram(rail, 1));
-    EXPECT_NE(log_.Text().find("   WARNING: RAIL line 3 leaves the travel of X: 6310.0 beyond "
-                               "5900.0"),
+    // Named by the program's line; the compiled line goes with the compiled text.
+    EXPECT_NE(log_.Text().find("   WARNING: RAIL line 2 leaves the travel of X: 6310.0 beyond "
+                               "5900.0 (compiled line 3: G85"),
               std::string::npos)
         << log_.Text();
     EXPECT_EQ(log_.Background(), CompileStatusLog::Colour::Red);
     const auto findings = CheckCompiledTravel(rail, 1, session_.Machine());
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].axis, 'X');
+}
+
+// Incremental points are written as they stand, whatever the field: the panel check finds the
+// one that misses the panel on a plain, a mirrored and a front field, and names its line.
+TEST_F(CompileReport, AnIncrementalPointOffThePanelIsFoundOnEveryFieldKind) {
+    AttachCompileReport(session_);
+    const std::string row = Program("ROW", "G71 X600 Y400 Z18\r\n(ROW)\r\nG81 T1 Z5 X100 Y100\r\n"
+                                           "G91\r\nG81 T1 X32 Y0\r\nG90\r\n");
+    for (int field : {1, 2, 7, 8}) {
+        log_.CmpMsg("");
+        ASSERT_TRUE(session_.CompileProgram(row, field)) << field;
+        EXPECT_NE(log_.Text().find("   WARNING: ROW line 5 lies off the panel in "),
+                  std::string::npos)
+            << field << "\n" << log_.Text();
+        EXPECT_EQ(log_.Text().find("ROW line 3 "), std::string::npos) << field << "\n" << log_.Text();
+        const auto review = ReviewCompiled(row, field, session_.Machine());
+        ASSERT_TRUE(review) << field;
+        ASSERT_FALSE(review->findings.empty()) << field;
+        EXPECT_EQ(review->findings[0].kind, FindingKind::Panel) << field;
+    }
+}
+
+TEST_F(CompileReport, DemoProgramsStayOnTheirPanels) {
+    for (const auto& entry : std::filesystem::directory_iterator(KVN_DEMO_HOME "/programs")) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string copy = Program(entry.path().filename().string(), [&] {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }());
+        for (bool compensation : {false, true}) {
+            session_.Machine().compensation = compensation;
+            for (int field : {1, 2, 7, 8}) {
+                ASSERT_TRUE(session_.CompileProgram(copy, field)) << copy;
+                // OVERHANG leaves the travel on purpose; none of them leaves its panel, except
+                // that on a mirrored field the X row of LINEBORE (G183) is placed from its
+                // first spindle while the head's others still lie towards +X: four of its five
+                // spindles drill beyond the panel's edge there. A true finding, kept in view.
+                const bool knownRow = entry.path().filename() == "LINEBORE" && field % 2 == 0;
+                for (const auto& f : CheckCompiledTravel(copy, field, session_.Machine()))
+                    if (f.kind == FindingKind::Panel && !(knownRow && f.text.find("A31") != std::string::npos))
+                        ADD_FAILURE() << TravelFindingText(entry.path().filename().string(), f)
+                                      << " on field " << field;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -25,6 +25,8 @@ const QColor kPanelFill(244, 230, 196);
 const QColor kPanelEdge(120, 90, 40);
 const QColor kRapid(150, 150, 150, 150);
 
+QColor OffPanelColour() { return QColor(220, 0, 0); }
+
 QColor WithAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
     return c;
@@ -133,6 +135,17 @@ class Painter {
         p_.setPen(Qt::NoPen);
         p_.setBrush(c);
         p_.drawPolygon(QPolygonF({at - u * 2, at - u * 9 + m * 4, at - u * 9 - m * 4}));
+    }
+
+    // A point the panel check found off the panel: a red ring with a cross, the same size at
+    // every zoom, so that a tiny hole far from the panel is still seen.
+    void OffPanel(ScenePoint w) {
+        const QPointF c = D(w);
+        p_.setBrush(Qt::NoBrush);
+        p_.setPen(QPen(OffPanelColour(), 2));
+        p_.drawEllipse(c, 9, 9);
+        p_.drawLine(c - QPointF(6, 6), c + QPointF(6, 6));
+        p_.drawLine(c - QPointF(6, -6), c + QPointF(6, -6));
     }
 
     void Head(ScenePoint w) {
@@ -291,6 +304,8 @@ void RenderScene(QPainter& painter, const PreviewScene& scene, const ViewTransfo
         p.Edge(e);
     for (const auto& h : scene.holes)
         p.Hole(h);
+    for (const auto& w : scene.offPanel)
+        p.OffPanel(w);
     if (scene.head)
         p.Head(*scene.head);
     if (legend) {
