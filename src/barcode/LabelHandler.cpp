@@ -46,6 +46,18 @@ bool SafeProgramName(const std::string& name) {
 LabelHandler::LabelHandler(BarcodeHost& host, AutoSelSetup& autoSel)
     : host_(host), autoSel_(autoSel) {}
 
+void LabelHandler::DropRow(int row) {
+    Grid& g = host_.RunList();
+    g.ClearRow(row);
+    g.SetActive(std::max(1, row - 1), ColProgram);
+    host_.RunListChanged();
+}
+
+void LabelHandler::Refuse(const std::string& name, const std::string& why) {
+    host_.Message("Label refused: \"" + Printable(name) + "\" is not added to the run list: " +
+                  why + ".");
+}
+
 template <class Done> void LabelHandler::PumpUntil(Done done, int ms) {
     const auto start = host_.Milliseconds();
     while (!done() && host_.Milliseconds() - start < ms)
@@ -79,6 +91,7 @@ std::string LabelHandler::LabelToken(const std::string& text) {
 
 void LabelHandler::FillMissingSizes() {
     if (LeadNum(record_.X) != 0 && LeadNum(record_.Y) != 0 && LeadNum(record_.Z) != 0) return;
+    if (!SafeProgramName(record_.Name)) return;
     const std::string path = host_.ProgramPath() + record_.Name;
     if (!FileExists(path)) return;
     const ProgramHeader h = ReadProgramHeader(path);
@@ -287,6 +300,13 @@ std::string LabelHandler::ChooseField(int mode, double x, double y) {
 bool LabelHandler::AddLabelEntry(const LabelRecord& record, const std::string& codeText) {
     const std::string code = FirstChar(codeText);
     Grid& g = host_.RunList();
+    // An entry from a label is a whole entry or none: a name that cannot be a program of the
+    // label directory never reaches the run list.
+    if (!SafeProgramName(record.Name)) {
+        mirrorState_ = 0;
+        Refuse(record.Name, "it is not a program name");
+        return false;
+    }
     const int row = LastFilledRow() + 1;
     if (row > g.Rows()) {
         // Nothing in the list is overwritten; the label's record stays as it is.
@@ -294,6 +314,9 @@ bool LabelHandler::AddLabelEntry(const LabelRecord& record, const std::string& c
         host_.Message("Run list is full");
         return false;
     }
+    // Whether a run goes on is read before the entry exists: during a run the streaming may
+    // reach the new row at any tick, so it must be complete when the label is done with it.
+    const bool running = !host_.ClearEnabled();
     std::string path = Trim(host_.ProgramPath());
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     g.SetText(row, ColProgram, record.Name);
@@ -302,6 +325,30 @@ bool LabelHandler::AddLabelEntry(const LabelRecord& record, const std::string& c
     host_.RunListChanged();
     host_.SetItemPending(true);
     PumpUntil([this] { return !host_.ItemPending(); }, kLoadWaitMs);
+
+    // The run list's loading refused the file ("Not a proper program file") and emptied the
+    // name: the field must not land on the entry above.
+    if (Trim(g.Text(row, ColProgram)) != Trim(record.Name)) {
+        mirrorState_ = 0;
+        DropRow(row);
+        Refuse(record.Name, "it is not a proper program file");
+        return false;
+    }
+    if (running) {
+        std::string why;
+        if (path.empty())
+            why = "no program directory is set";
+        else if (!FileExists(path + record.Name))
+            why = "the program file " + path + record.Name + " does not exist";
+        else if (host_.ItemPending())
+            why = "its program header could not be read in time";
+        if (!why.empty()) {
+            mirrorState_ = 0;
+            DropRow(row);
+            Refuse(record.Name, why + " (a run is under way)");
+            return false;
+        }
+    }
 
     const double x = LeadNum(g.Text(row, ColLength));
     const double y = LeadNum(g.Text(row, ColWidth));
@@ -330,9 +377,15 @@ bool LabelHandler::AddLabelEntry(const LabelRecord& record, const std::string& c
     const std::string up = Upper(letter);
     const size_t at = up.size() == 1 ? kLetters.find(up) : std::string::npos;
     const size_t index = at == std::string::npos ? 0 : at + 1;
-    const int last = LastFilledRow();
-    g.SetText(last, ColField, FieldCodes()[index]);
-    g.SetActive(last, ColField);
+    if (index == 0) {
+        // An entry without a field never runs: it is not added at all.
+        mirrorState_ = 0;
+        DropRow(row);
+        Refuse(record.Name, "no field could be chosen for it");
+        return false;
+    }
+    g.SetText(row, ColField, FieldCodes()[index]);
+    g.SetActive(row, ColField);
     host_.RunListChanged();
 
     if (mirrorState_ == -1) {

@@ -48,6 +48,9 @@ class LabelHandler {
 
   private:
     void FillMissingSizes();
+    // Takes a label's row out of the run list again, and tells the operator why.
+    void DropRow(int row);
+    void Refuse(const std::string& name, const std::string& why);
     // Pumps events until done() or ms have passed.
     template <class Done> void PumpUntil(Done done, int ms);
 

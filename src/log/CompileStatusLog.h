@@ -4,6 +4,7 @@
 // where the station lets pending events (timers) run during a compilation.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kvn {
 
@@ -15,6 +16,11 @@ class CompileStatusLog {
     // the colour; any other text is a message: the log is shown, "WAR" (capitals) turns it
     // red, and the text and a line feed are appended.
     void CmpMsg(const std::string& text);
+
+    // Takes a message that no longer holds out of the log again (its last occurrence). When
+    // the lines left give no reason for red (a warning, or the line a "RED" announced), the
+    // background turns gray.
+    void Withdraw(const std::string& text);
 
     const std::string& Text() const { return text_; }
     Colour Background() const { return colour_; }
@@ -34,6 +40,8 @@ class CompileStatusLog {
     std::string text_;
     Colour colour_ = Colour::Gray;
     bool shown_ = false;
+    bool redAnnounced_ = false;           // "RED" came and no message since
+    std::vector<std::string> redLines_;   // the messages that made the log red
     std::function<void()> pump_;
     std::function<void(const std::string&)> onMessage_;
     std::function<void()> onChanged_;

@@ -54,9 +54,38 @@ RunEntry GetEntry(const Grid& runList, int row) {
     if (runList.Text(row, ColPath).empty()) return e;
     e.field = FieldNumberOf(runList.Text(row, ColField));
     if (e.field == 0) return e;
+    if (!ProgramNameProblem(runList.Text(row, ColProgram)).empty()) return e;
     e.source = EntrySource(runList, row);
     e.valid = true;
     return e;
+}
+
+std::string ProgramNameProblem(std::string_view name) {
+    const std::string n = Trim(name);
+    if (n.empty()) return "no program name";
+    if (n == "." || n == "..") return "\"" + n + "\" is not a program name";
+    if (n.find('\\') != std::string::npos)
+        return "the program name holds a backslash, which would be read as a directory";
+    if (n.find('/') != std::string::npos)
+        return "the program name holds a \"/\", which would be read as a directory";
+    for (char c : n)
+        if (static_cast<unsigned char>(c) < 32 || c == '\x7F')
+            return "the program name holds a control character";
+    return {};
+}
+
+std::string EntryProblem(const Grid& runList, int row) {
+    if (row < 1 || row > runList.Rows()) return {};
+    const std::string program = Trim(runList.Text(row, ColProgram));
+    if (program.empty()) return {};
+    if (runList.Text(row, ColPath).empty()) return "no path";
+    const std::string field = Trim(runList.Text(row, ColField));
+    if (field.empty()) return "no field";
+    if (FieldNumberOf(field) == 0) return "field code \"" + field + "\" not known";
+    if (std::string why = ProgramNameProblem(runList.Text(row, ColProgram)); !why.empty())
+        return why;
+    if (!FileExists(EntrySource(runList, row))) return "program not found";
+    return {};
 }
 
 bool RowLocked(const Grid& runList, int row) {
@@ -112,10 +141,14 @@ std::string BadFieldNotice(const Grid& runList) {
 
 ListScan ScanRunList(const Grid& runList, bool ask) {
     ListScan s;
-    std::string missing;
+    std::string missing, odd;
     for (int r = 1; r <= runList.Rows(); ++r) {
         if (!HasProgramAndField(runList, r)) continue;
         if (FieldNumberOf(runList.Text(r, ColField)) == 0) continue; // named below
+        if (const std::string why = ProgramNameProblem(runList.Text(r, ColProgram)); !why.empty()) {
+            if (ask) odd += "\n" + RowLine(runList, r) + ": " + why;
+            continue;
+        }
         if (FileExists(EntrySource(runList, r))) {
             s.found = true;
             if (!ask) break;
@@ -128,6 +161,8 @@ ListScan ScanRunList(const Grid& runList, bool ask) {
     if (ask) {
         const std::string bad = BadFieldNotice(runList);
         s.notice = missing;
+        if (!odd.empty())
+            s.notice += (s.notice.empty() ? "" : "\n\n") + std::string("Not a program name\n") + odd;
         if (!bad.empty()) s.notice += (s.notice.empty() ? "" : "\n\n") + bad;
     }
     return s;

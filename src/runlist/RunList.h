@@ -45,6 +45,16 @@ std::string EntrySource(const Grid& runList, int row);
 // empty and its field code is one of the twelve. Rows past the grid are never valid.
 RunEntry GetEntry(const Grid& runList, int row);
 
+// Why a Program cell cannot name a program file of the Path cell's directory, or "" when it
+// can. A program name is a name: a separator of either kind (the compile road reads "\\" as
+// one on every host), a control character or "." / ".." would make it a path.
+std::string ProgramNameProblem(std::string_view name);
+
+// Why a row that names a program will not run ("" when it will, or when the row names no
+// program): no path, no field, a field code not known, a name that is not a name, a program
+// file that does not exist.
+std::string EntryProblem(const Grid& runList, int row);
+
 // Marks row p as executing (0 unmarks all): the previous executing row is unlocked (and,
 // with runOnce, emptied), p is painted cyan, locked and its Program cell made active.
 void RowMark(Grid& runList, int p, bool runOnce);

@@ -81,6 +81,7 @@ void RunControl::Start() {
         ~Done() { flag = false; }
     } done{starting_};
     startCancelled_ = false;
+    startWait_ = RunWait::Sending;
     list_.SaveLast();
     host_.ClearKeyPressed();
     if (!list_.CheckList(true)) return;
@@ -126,6 +127,8 @@ void RunControl::Start() {
     // compile loop let events run).
     SetStopEnabled(true);
     streaming_.ResetPassedOver();
+    streaming_.ResetSkipNotices();
+    startWait_ = RunWait::Homing;
     while (!HomingComplete()) {
         doors_.PumpWait();
         if (startCancelled_) return; // Stop has aborted the controller's programs
@@ -137,6 +140,7 @@ void RunControl::Start() {
             return;
         }
     }
+    startWait_ = RunWait::Compiling;
     streaming_.SetStartRow(startRow);
     doors_.Log().CmpMsg("");
     doors_.Log().CmpMsg("yellow");
@@ -159,6 +163,8 @@ void RunControl::Start() {
                 }
                 if (review) listSeconds += review->seconds;
             }
+            // Stop during the compilation: the run must not begin after all.
+            if (startCancelled_) break;
             if (previous != 0 && e.field != previous) streaming_.SetSingleField(false);
             previous = e.field;
             const int f = e.field > 6 ? e.field - 6 : e.field;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "station/RunWatchdog.h"
+
 namespace kvn {
 
 class SetupControl;
@@ -62,6 +64,13 @@ class RunControl : public QObject {
     bool StopEnabled() const { return stopEnabled_; }
     bool LoadClearEnabled() const { return loadClearEnabled_; } // run-list Load and Clear
     bool Starting() const { return starting_; }                 // inside Start
+    // What Start waits for while it works (homing, compiling); None outside Start.
+    RunWait StartWait() const { return starting_ ? startWait_ : RunWait::None; }
+    // The travel question for an entry compiled while the run goes on (once per program and
+    // field in a Start, as for the entries Start compiles).
+    bool EntryTravelAllowed(const std::string& source, int field) {
+        return TravelAllows(source, field);
+    }
     void SetStartEnabled(bool on);
     void SetStopEnabled(bool on);
     bool CompileEnabled() const { return compileEnabled_; }
@@ -95,6 +104,7 @@ class RunControl : public QObject {
     bool btnComp_ = false;
     bool starting_ = false;       // inside Start
     bool startCancelled_ = false; // Stop pressed while Start still works
+    RunWait startWait_ = RunWait::None;
     // Programs (source and field) whose travel findings were put to the operator in this Start.
     std::vector<std::pair<std::string, int>> travelAsked_;
 };

@@ -8,6 +8,7 @@
 // stops with an alarm naming the entry and the line otherwise.
 #include "station/RunStreaming.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "compiler/CompilerSession.h"
@@ -44,12 +45,18 @@ std::optional<int> PendingLines(const std::string& reply) {
 }
 } // namespace
 
+// The program of the entry loaded last as the run list names it.
+std::string RunStreaming::LoadedProgramName() const {
+    const std::string cell = Trim(list_.Cells().Text(stream_.LoadedRow, ColProgram));
+    return cell.empty() ? NameOf(loadingSource_) : cell;
+}
+
 std::string RunStreaming::RunPosition() const {
     const StreamState& s = stream_;
     int line = s.LineIndex + 1;
     if (!s.RotPending.empty()) line = std::max(1, s.RotPending.front().line);
     const std::string entry =
-        "run-list entry" + NumText(double(s.LoadedRow)) + " (" + NameOf(loadingSource_) + ")";
+        "run-list entry" + NumText(double(s.LoadedRow)) + " (" + LoadedProgramName() + ")";
     // Past the program's last line only its closing commands are left.
     if (line > CompiledLineCount(s.CompiledLines)) return entry + ", the end of its program";
     return entry + ", line" + NumText(double(line));
@@ -81,6 +88,7 @@ bool RunStreaming::FlushRot() {
         }
         jobs_.Taken(s.RotPending.front().line);
         s.RotPending.pop_front();
+        ++moves_;
     }
     return true;
 }
@@ -88,8 +96,9 @@ bool RunStreaming::FlushRot() {
 void RunStreaming::HoldForLink(const std::string& during) {
     if (stream_.LinkHeld) return;
     stream_.LinkHeld = true;
-    doors_.RaiseAlarm("Link to the controller lost while " + during + ": " + RunPosition() +
-               " not sent yet; the run goes on when the controller is back");
+    linkAlarms_.push_back("Link to the controller lost while " + during + ": " + RunPosition() +
+                          " not sent yet; the run goes on when the controller is back");
+    doors_.RaiseAlarm(linkAlarms_.back());
 }
 
 void RunStreaming::InterruptRun(const std::string& why, JobEnd how) {
@@ -138,7 +147,9 @@ bool RunStreaming::ResumeAfterLinkLoss() {
         return false;
     }
     s.LinkHeld = false;
-    doors_.RaiseAlarm("Link to the controller back: the run goes on with " + RunPosition());
+    ++moves_;
+    linkAlarms_.push_back("Link to the controller back: the run goes on with " + RunPosition());
+    doors_.RaiseAlarm(linkAlarms_.back());
     if (!s.RotPending.empty()) {
         if (!OpenRot()) return false;
         if (!FlushRot()) return false;
@@ -201,7 +212,7 @@ void RunStreaming::ToPmacTick() {
             HoldForLink("asking how many lines are pending");
             return;
         }
-        if (pending) jobs_.Pending(*pending);
+        if (pending) PendingSeen(*pending);
     }
     if (!s.ResetM953) {
         const std::string m953 = doors_.SendQuick(Cmd::ProgramEndQuery);
@@ -211,6 +222,7 @@ void RunStreaming::ToPmacTick() {
         }
         if (doors_.LinkCallOk() && LeadNum(m953) == 1) {
             jobs_.ProgramDone();
+            ++moves_;
             s.LoadRequest = true;
             s.ResetM953 = true;
         }
@@ -229,7 +241,9 @@ void RunStreaming::ToPmacTick() {
 RunStreaming::LoadOutcome RunStreaming::LoadStep() {
     StreamState& s = stream_;
     const int rows = list_.Cells().Rows();
-    if (!s.WaitingForCompiled) {
+    // Rows that cannot run are passed over in the same tick, each named with its reason: a
+    // run never sits on a row it cannot load.
+    while (!s.WaitingForCompiled) {
         const RunEntry e = GetEntry(list_.Cells(), s.LoadRow);
         if (e.valid && FileExists(e.source)) {
             s.CurFld = e.field;
@@ -237,17 +251,27 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
             loadingSource_ = e.source;
             MarkRow(s.LoadRow);
             s.WaitingForCompiled = true;
-        } else if (RowPassedOver(s.LoadRow, e.valid, e.source)) {
-            return LoadOutcome::GaveUp;
+            ++moves_;
+            break;
         }
+        std::string why = EntryProblem(list_.Cells(), s.LoadRow);
+        // A row a dialog or a label is still completing is no entry yet, and no fault either.
+        if (list_.ItemPending() && s.LoadRow == list_.Cells().ActiveRow()) why.clear();
+        if (RowPassedOver(s.LoadRow, why)) return LoadOutcome::GaveUp;
+        if (!TimerActive()) return LoadOutcome::GaveUp; // stopped while the log let events run
+        s.LoadRow = s.LoadRow % rows + 1;
     }
     if (s.WaitingForCompiled) {
         // The compilation that writes this file may sit lower on this very stack (Start's
         // compile loop lets ticks run): never wait here, try again on the next tick.
         if (!TryLoadCompiled()) {
-            if (!FileExists(loadingSource_)) return SkipVanishedEntry();
-            emit changed();
-            return LoadOutcome::Waiting;
+            if (!FileExists(loadingSource_)) return SkipLoadingEntry("program not found");
+            if (host_.Starting() || doors_.Compiler().Compiling()) {
+                emit changed();
+                return LoadOutcome::Waiting;
+            }
+            const LoadOutcome compiled = CompileForLoad();
+            if (compiled != LoadOutcome::Done) return compiled;
         }
         s.WaitingForCompiled = false;
         s.LineIndex = 0;
@@ -276,6 +300,7 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         if (program.empty()) program = NameOf(loadingSource_);
         jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurFld, s.CompiledLines,
                           EntryEstimate());
+        WithdrawLinkAlarms();
         std::string side = "0";
         if (s.NxtFld >= 7) {
             s.NxtFld -= 6;
@@ -308,7 +333,7 @@ void RunStreaming::StreamStep() {
         HoldForLink("asking how many lines are pending");
         return;
     }
-    if (pending) jobs_.Pending(*pending);
+    if (pending) PendingSeen(*pending);
     // Without a count the buffer may be full: nothing goes out until one is read.
     if (pending && *pending < kPendingLimit) {
         for (int k = 0; k < kBatch; ++k) {
@@ -387,11 +412,18 @@ void RunStreaming::MarkRow(int row) {
     list_.MarkRow(row);
 }
 
-bool RunStreaming::RowPassedOver(int row, bool valid, const std::string& source) {
+bool RunStreaming::RowPassedOver(int row, const std::string& why) {
     CompileStatusLog& log = doors_.Log();
-    if (valid) {
+    const std::pair<int, std::string> named{row, why};
+    if (!why.empty() && std::find(skipNamed_.begin(), skipNamed_.end(), named) == skipNamed_.end()) {
+        skipNamed_.push_back(named);
         log.CmpMsg("RED");
-        log.CmpMsg("Program not found, row" + NumText(double(row)) + " skipped: " + source);
+        if (why == "program not found")
+            log.CmpMsg("Program not found, row" + NumText(double(row)) + " skipped: " +
+                       EntrySource(list_.Cells(), row));
+        else
+            log.CmpMsg("Row" + NumText(double(row)) + " (" +
+                       Trim(list_.Cells().Text(row, ColProgram)) + ") skipped: " + why);
     }
     if (++rowsPassedOver_ <= list_.Cells().Rows()) return false;
     // A whole round of the list without a program to load: nothing can run any more.
@@ -404,14 +436,70 @@ bool RunStreaming::RowPassedOver(int row, bool valid, const std::string& source)
     return true;
 }
 
-RunStreaming::LoadOutcome RunStreaming::SkipVanishedEntry() {
+RunStreaming::LoadOutcome RunStreaming::SkipLoadingEntry(const std::string& why) {
     StreamState& s = stream_;
     s.WaitingForCompiled = false;
     MarkRow(0);
-    if (RowPassedOver(s.LoadRow, true, loadingSource_)) return LoadOutcome::GaveUp;
+    // The row may have been emptied or changed meanwhile: name what it held when loaded.
+    const std::pair<int, std::string> named{s.LoadRow, why};
+    if (std::find(skipNamed_.begin(), skipNamed_.end(), named) == skipNamed_.end()) {
+        skipNamed_.push_back(named);
+        CompileStatusLog& log = doors_.Log();
+        log.CmpMsg("RED");
+        if (why == "program not found")
+            log.CmpMsg("Program not found, row" + NumText(double(s.LoadRow)) + " skipped: " +
+                       loadingSource_);
+        else
+            log.CmpMsg("Row" + NumText(double(s.LoadRow)) + " (" + LoadedProgramName() + ") skipped: " + why);
+    }
+    if (!TimerActive()) return LoadOutcome::GaveUp;
+    if (RowPassedOver(s.LoadRow, {})) return LoadOutcome::GaveUp;
     s.LoadRow = s.LoadRow % list_.Cells().Rows() + 1;
     emit changed();
     return LoadOutcome::Waiting; // the next tick tries the following row
+}
+
+RunStreaming::LoadOutcome RunStreaming::CompileForLoad() {
+    StreamState& s = stream_;
+    const std::string source = loadingSource_;
+    const int field = s.CurFld;
+    compilingHere_ = true;
+    emit changed();
+    const bool written = doors_.Compiler().CompileProgram(source, field);
+    compilingHere_ = false;
+    ++moves_;
+    // The compilation let events run: a Stop or another load may have come meanwhile.
+    if (!TimerActive() || !s.WaitingForCompiled || loadingSource_ != source)
+        return LoadOutcome::GaveUp;
+    if (!written || !TryLoadCompiled()) return SkipLoadingEntry("its program could not be compiled");
+    if (!host_.TravelAllows(source, field)) return SkipLoadingEntry("the operator refused its travel");
+    if (!TimerActive() || !s.WaitingForCompiled) return LoadOutcome::GaveUp;
+    return LoadOutcome::Done;
+}
+
+void RunStreaming::PendingSeen(int lines) {
+    if (lines != lastPending_) ++moves_;
+    lastPending_ = lines;
+    jobs_.Pending(lines);
+}
+
+RunWait RunStreaming::Wait() const {
+    const StreamState& s = stream_;
+    if (!TimerActive()) return RunWait::None;
+    if (s.LinkHeld) return RunWait::Link;
+    if (compilingHere_) return RunWait::Compiling;
+    if (s.WaitingForCompiled) return RunWait::CompiledFile;
+    if (s.Streaming || !s.RotPending.empty() || s.LoadRequest || s.StartRow > 0 || s.ResetM953)
+        return RunWait::Sending;
+    if (jobs_.JobOpen()) return RunWait::ControllerProgress;
+    return RunWait::Nothing;
+}
+
+void RunStreaming::WithdrawLinkAlarms() {
+    if (stream_.LinkHeld || linkAlarms_.empty()) return;
+    for (const std::string& a : linkAlarms_)
+        doors_.Log().Withdraw(a);
+    linkAlarms_.clear();
 }
 
 bool RunStreaming::TryLoadCompiled() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "history/JobHistory.h"
 #include "history/JobRecord.h"
 #include "station/JobTracker.h"
+#include "station/RunWatchdog.h"
 
 namespace kvn {
 
@@ -58,6 +60,10 @@ class RunStreamingHost {
     virtual void StopRun() = 0;
     virtual int ParkingValue() const = 0;
     virtual bool EnaCorr() const = 0;
+    // Start is still at work (its compile loop may yet write a compiled file a load waits for).
+    virtual bool Starting() const = 0;
+    // The travel question for an entry compiled during the run; false: do not run it.
+    virtual bool TravelAllows(const std::string& source, int field) = 0;
 };
 
 class RunStreaming : public QObject {
@@ -85,6 +91,13 @@ class RunStreaming : public QObject {
     // The operator chose another row while `runRow` runs (see RunListHost).
     void NextEntryChosen(int row, int runRow);
 
+    // What the run waits for as the streaming sees it (None while its timer is off), and a
+    // count that grows whenever the streaming moves (for the run-state watchdog).
+    RunWait Wait() const;
+    std::uint64_t Moves() const { return moves_; }
+    // Start begins a run: the rows named as skipped are named again.
+    void ResetSkipNotices() { skipNamed_.clear(); }
+
     // The running entry: compiled line, per cent done, elapsed and remaining time.
     ProgressFigures Progress() const { return jobs_.Progress(); }
     // "JobHistory.csv" in the home directory: every entry run.
@@ -108,15 +121,20 @@ class RunStreaming : public QObject {
     void HoldForLink(const std::string& during);
     bool ResumeAfterLinkLoss();
     void InterruptRun(const std::string& why, JobEnd how = JobEnd::Interrupted);
-    std::string RunPosition() const; // "entry R (PROG), line N"
+    std::string RunPosition() const;
+    std::string LoadedProgramName() const; // "entry R (PROG), line N"
     void MarkRow(int row);
-    // A row the load step could not load: a valid entry whose program is missing is named in
-    // the compilation log at once. After a whole round of the list without a load the run
-    // stops (true).
-    bool RowPassedOver(int row, bool valid, const std::string& source);
-    // The program of the entry whose compiled file a load waits for was deleted: the row is
-    // passed over instead of waited for.
-    LoadOutcome SkipVanishedEntry();
+    // A row the load step could not load: a row that names a program is named in the
+    // compilation log with the reason, once per run. After a whole round of the list without
+    // a load the run stops (true).
+    bool RowPassedOver(int row, const std::string& why);
+    // The entry whose compiled file a load waits for cannot run after all (its program was
+    // deleted, it does not compile, the operator refused its travel): the row is passed over.
+    LoadOutcome SkipLoadingEntry(const std::string& why);
+    // Nobody else is going to write the compiled file a load waits for: compile it here.
+    LoadOutcome CompileForLoad();
+    // The link alarms of this entry leave the compile log once the link is back.
+    void WithdrawLinkAlarms();
     bool TryLoadCompiled(); // false while the compiled file is not current
     std::vector<double> EntryEstimate() const; // cumulative seconds per compiled line
     void RecordJob(const JobRecord& job);
@@ -132,6 +150,12 @@ class RunStreaming : public QObject {
     std::string stopDetail_;
     std::string loadingSource_; // the entry whose compiled file a load waits for
     int rowsPassedOver_ = 0;    // rows tried since the last load
+    bool compilingHere_ = false; // a load compiles its entry inside the tick
+    std::uint64_t moves_ = 0;
+    int lastPending_ = -1;
+    void PendingSeen(int lines);
+    std::vector<std::pair<int, std::string>> skipNamed_; // rows named as skipped, and why
+    std::vector<std::string> linkAlarms_; // raised for the lost and returned link
 };
 
 } // namespace kvn

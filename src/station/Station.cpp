@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 
 #include <filesystem>
+#include <optional>
 
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
+#include "runlist/RunList.h"
 #include "setup/ControllerInit.h"
 #include "station/PollPause.h"
 #include "util/GridCells.h"
@@ -125,6 +127,7 @@ void Station::Load() {
     if (list_->CheckList(false)) run_->SetStartEnabled(true);
     pollStarted_ = true;
     poll_->SetTimerMsgEnabled(true);
+    watchTimer_.start();
     barcode_->StartUp();
     emit changed();
 }
@@ -136,6 +139,58 @@ void Station::Unload() {
     streaming_->SetTimerEnabled(false);
     poll_->StopTimers();
     timerKillPtalk1_.stop();
+    watchTimer_.stop();
+}
+
+// ---- the run-state watchdog -----------------------------------------------------------------
+
+RunSnapshot Station::RunState() const {
+    RunSnapshot s;
+    const RunWait streaming = streaming_->Wait();
+    const RunWait start = run_->StartWait();
+    const bool underWay = streaming != RunWait::None || start != RunWait::None || run_->StopEnabled();
+    if (!underWay) return s;
+    if (questionsOpen_ > 0)
+        s.wait = RunWait::Operator;
+    else if (streaming != RunWait::None && streaming != RunWait::Nothing)
+        s.wait = streaming;
+    else if (start != RunWait::None)
+        s.wait = start;
+    else
+        s.wait = RunWait::Nothing; // Stop is enabled or the timer runs, and nothing is to come
+    const StreamState& st = streaming_->State();
+    if (streaming_->TimerActive() && st.LoadedRow > 0) {
+        s.row = st.LoadedRow;
+        s.program = Trim(list_->Cells().Text(s.row, ColProgram));
+    }
+    // Anything that moves: lines taken and counts read, compile messages, homing bits.
+    s.moves = streaming_->Moves() * 1000003u + log_.Text().size() * 31u +
+              static_cast<std::uint64_t>(poll_->HomedMask());
+    return s;
+}
+
+void Station::RunWatchTick() {
+    const std::string before = watchdog_.Waiting();
+    const RunSnapshot state = RunState();
+    const std::optional<std::string> report = watchdog_.Check(state, watchClock_());
+    if (report && watchdog_.Dead()) {
+        // Nothing is going to move this run any more: it ends, and says so.
+        run_->Stop();
+        Doors().RaiseAlarm(*report);
+    } else if (report && state.wait != RunWait::Operator) {
+        log_.CmpMsg(*report);
+    }
+    if (watchdog_.Waiting() != before) emit changed();
+}
+
+bool Station::RunUnderWay() const {
+    return run_->StopEnabled() || run_->Starting() || streaming_->TimerActive();
+}
+
+bool Station::MayClose() {
+    if (!RunUnderWay()) return true;
+    return Doors().AskYesNo("A run is under way. Stop it and close " + std::string(kTitle) + "?",
+                            kTitle);
 }
 
 void Station::TabChanged(MainTab tab) {

@@ -22,6 +22,7 @@
 #include "station/RunControl.h"
 #include "station/RunListControl.h"
 #include "station/RunStreaming.h"
+#include "station/RunWatchdog.h"
 #include "station/StationDoors.h"
 #include "station/StatusPoll.h"
 
@@ -74,6 +75,10 @@ class Station : public QObject {
     void Load();
     // Stop, half a second, "M44=0 M45=0".
     void Unload();
+    // The window is to close: true at once when no run is under way, otherwise the operator's
+    // answer to whether the run is to be stopped (No keeps the window and the run).
+    bool MayClose();
+    bool RunUnderWay() const;
     // A new main tab shows: the poll runs except on the System tab.
     void TabChanged(MainTab tab);
     MainTab Tab() const { return tab_; }
@@ -100,6 +105,19 @@ class Station : public QObject {
     void SetCommandLog(std::function<void(const std::string&)> log) {
         commandLog_ = std::move(log);
     }
+
+    // ---- The run-state watchdog (timer, 1000 ms) -----------------------------------------
+    // What the run waits for now, the entry and how far it moved.
+    RunSnapshot RunState() const;
+    // Names a run that has not moved for a few seconds (compile log and RunWaiting) and ends
+    // a run that waits for nothing.
+    void RunWatchTick();
+    // The stall being reported, for the progress strip ("" while the run moves).
+    const std::string& RunWaiting() const { return watchdog_.Waiting(); }
+    // Seconds on a steady clock; tests set their own.
+    void SetWatchClock(std::function<double()> clock) { watchClock_ = std::move(clock); }
+    // A question to the operator is on screen.
+    bool QuestionOpen() const { return questionsOpen_ > 0; }
 
     // Removes PTALK1.CFG from the program directory (timer, 2000 ms).
     void KillPtalk1Tick();
@@ -142,6 +160,10 @@ class Station : public QObject {
     std::function<void()> pump_;
     std::function<void(const std::string&)> commandLog_;
     QTimer timerKillPtalk1_;
+    QTimer watchTimer_;
+    RunWatchdog watchdog_;
+    std::function<double()> watchClock_;
+    int questionsOpen_ = 0;
     MainTab tab_ = MainTab::Automatic;
     int keyPressed_ = 0;
     std::string title_ = kTitle;

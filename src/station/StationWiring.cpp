@@ -2,6 +2,8 @@
 // each part sees the link, the operator and its sibling parts only through the few functions
 // it declares.
 
+#include <chrono>
+
 #include "barcode/BarcodeStation.h"
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerLink.h"
@@ -46,16 +48,25 @@ class Station::Wiring final : public StationDoors,
     bool LinkCallOk() const override { return s_.link_.LastCall().Ok(); }
     ControllerLink& Link() override { return s_.link_; }
 
+    // Counts the questions on screen: a run waiting for one waits for the operator.
+    struct QuestionOpen {
+        int& n;
+        explicit QuestionOpen(int& count) : n(count) { ++n; }
+        ~QuestionOpen() { --n; }
+    };
     void Message(const std::string& text, const std::string& title) override {
         PollPause pause(*this);
+        QuestionOpen open(s_.questionsOpen_);
         s_.prompts_.Message(text, title);
     }
     bool AskYesNo(const std::string& text, const std::string& title) override {
         PollPause pause(*this);
+        QuestionOpen open(s_.questionsOpen_);
         return s_.prompts_.YesNo(text, title) == PromptAnswer::Yes;
     }
     int AskYesNoCancel(const std::string& text, const std::string& title) override {
         PollPause pause(*this);
+        QuestionOpen open(s_.questionsOpen_);
         switch (s_.prompts_.YesNoCancel(text, title)) {
         case PromptAnswer::Yes:
             return 1;
@@ -140,6 +151,10 @@ class Station::Wiring final : public StationDoors,
     void SetStopEnabled(bool on) override { s_.run_->SetStopEnabled(on); }
     int ParkingValue() const override { return s_.run_->ParkingValue(); }
     bool EnaCorr() const override { return s_.run_->EnaCorr(); }
+    bool Starting() const override { return s_.run_->Starting(); }
+    bool TravelAllows(const std::string& source, int field) override {
+        return s_.run_->EntryTravelAllowed(source, field);
+    }
 
     // ---- the run controls ----
     int KeyPressed() const override { return s_.keyPressed_; }
@@ -162,6 +177,12 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     connect(run_.get(), &RunControl::changed, this, &Station::changed);
     connect(list_.get(), &RunListControl::changed, this, &Station::changed);
     connect(streaming_.get(), &RunStreaming::changed, this, &Station::changed);
+    watchTimer_.setInterval(1000);
+    connect(&watchTimer_, &QTimer::timeout, this, &Station::RunWatchTick);
+    watchClock_ = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     timerKillPtalk1_.setInterval(2000);
     connect(&timerKillPtalk1_, &QTimer::timeout, this, &Station::KillPtalk1Tick);
     log_.SetPumpHook([this] { PumpEvents(); });

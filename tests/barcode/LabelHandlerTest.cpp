@@ -237,10 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(LabelTest, EmptyFieldCodesWriteNoField) {
+// An entry without a field would never run: it is refused, not half added.
+TEST_F(LabelTest, EmptyFieldCodesAddNoEntry) {
     autoSel_.codes = {"", "", "", "", "", ""};
     labels_->ReadPercentLabel("%11PANEL4");
-    EXPECT_EQ(Cell(1, ColProgram), "PANEL4");
+    EXPECT_EQ(Cell(1, ColProgram), "");
     EXPECT_EQ(Trim(Cell(1, ColField)), "");
 }
 

@@ -118,6 +118,32 @@ TEST(RunListModel, ScanFindsExistingFilesAndReportsMissingOnes) {
     EXPECT_EQ(NothingToRunText(s.notice).rfind("   Nothing to run...   \n\n", 0), 0u);
 }
 
+TEST(RunListModel, AProgramNameIsANameNeverAPath) {
+    TempDir dir;
+    dir.Write("BACK\\SL", "G70 X1 Y1 Z1\n(b)\n");
+    dir.Write("QU\"OTE", "G70 X1 Y1 Z1\n(q)\n");
+    Grid g = MakeRunListGrid();
+    SetRow(g, 1, dir.str(), "BACK\\SL", "S");
+    SetRow(g, 2, dir.str(), "sub/X", "S");
+    SetRow(g, 3, dir.str(), "..", "S");
+    SetRow(g, 4, dir.str(), "QU\"OTE", "S");
+    for (int r : {1, 2, 3})
+        EXPECT_FALSE(GetEntry(g, r).valid) << r;
+    EXPECT_EQ(EntryProblem(g, 1),
+              "the program name holds a backslash, which would be read as a directory");
+    EXPECT_EQ(EntryProblem(g, 2), "the program name holds a \"/\", which would be read as a directory");
+    const RunEntry quote = GetEntry(g, 4);
+    EXPECT_TRUE(quote.valid) << "a quote is an ordinary character of a name";
+    EXPECT_EQ(quote.source, dir.str() + "QU\"OTE");
+    EXPECT_EQ(EntryProblem(g, 4), "");
+
+    const ListScan s = ScanRunList(g, true);
+    EXPECT_TRUE(s.found);
+    EXPECT_NE(s.notice.find("Not a program name\n\n# 1   " + dir.str() + "BACK\\SL: the program name holds a backslash"),
+              std::string::npos)
+        << s.notice;
+}
+
 TEST(RunListFiles, SaveLoadListAndDelete) {
     TempDir dir;
     Grid g = MakeRunListGrid();

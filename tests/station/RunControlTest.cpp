@@ -29,7 +29,8 @@ class RunControl : public StationFixture {
         List({{"A.NC", "S"}, {"B.NC", "FA"}, {"C.NC", "T"}});
     }
 
-    // Makes B's compiled file older than B, so that its load waits, and ticks until it does.
+    // Makes B's compiled file older than B, so that its load waits (while a compilation runs
+    // elsewhere: see InsideACompilation), and ticks until it does.
     void WaitForStaleB() {
         const fs::path b = home_ / "programs/CMP/B.NC.CP10";
         fs::last_write_time(b, fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
@@ -214,9 +215,11 @@ TEST_F(RunControl, AProgramDeletedWhileItsLoadWaitsIsPassedOver) {
     ThreeEntries();
     station_->Run().Start();
     Tick();
-    WaitForStaleB();
-    DeleteB();
-    Tick();
+    InsideACompilation([&] {
+        WaitForStaleB();
+        DeleteB();
+        Tick();
+    });
     EXPECT_FALSE(station_->Streaming().State().WaitingForCompiled);
     EXPECT_TRUE(Logged("row 2 skipped"));
     EXPECT_NE(station_->List().RunRow(), 2);
@@ -277,8 +280,10 @@ TEST_F(RunControl, StopDuringTheWaitForACompiledFileThenStartRunsTheChosenRow) {
     ThreeEntries();
     station_->Run().Start();
     Tick();
-    WaitForStaleB();
-    station_->Run().Stop();
+    InsideACompilation([&] {
+        WaitForStaleB();
+        station_->Run().Stop();
+    });
     station_->List().Cells().SetActive(3, ColProgram);
     prompts_.Push(PromptAnswer::Yes); // "Start with item 3"
     station_->Run().Start();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
@@ -122,6 +123,22 @@ class StationFixture : public ::testing::Test {
             if (!station_->Streaming().TimerActive()) return -1;
         }
         return -1;
+    }
+
+    // Runs body once from inside a compilation of C.NC for field 5: a compilation lower on the
+    // stack (Start's compile loop, the Compile button) during which the event loop runs.
+    void InsideACompilation(const std::function<void()>& body) {
+        bool ran = false;
+        auto previous = onPump_;
+        onPump_ = [&] {
+            if (!ran && station_->Compiler().Compiling()) {
+                ran = true;
+                body();
+            }
+        };
+        station_->Compiler().CompileProgram(Programs() + "C.NC", 5);
+        onPump_ = previous;
+        ASSERT_TRUE(ran);
     }
 
     int Count(const std::string& cmd) const {

@@ -307,7 +307,7 @@ TEST_F(StationRun, CheckListWithMissingFiles) {
 
 namespace kvn::test {
 
-TEST_F(StationRun, ALoadWaitsTickByTickForAStaleCompiledFile) {
+TEST_F(StationRun, ALoadWaitsForACompilationElsewhereAndCompilesAStaleFileItself) {
     ThreeEntries();
     StartFromRow1();
     Tick();
@@ -315,27 +315,22 @@ TEST_F(StationRun, ALoadWaitsTickByTickForAStaleCompiledFile) {
     // B's compiled file is older than B: no longer current.
     const fs::path b = home_ / "programs/CMP/B.NC.CP10";
     fs::last_write_time(b, fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
-    int waited = 0;
-    for (int i = 0; i < 40 && !station_->Streaming().State().WaitingForCompiled; ++i)
-        Tick();
-    ASSERT_TRUE(station_->Streaming().State().WaitingForCompiled);
-    EXPECT_EQ(station_->List().RunRow(), 2);
-    const size_t mark = sent_.size();
-    for (; waited < 3; ++waited)
-        Tick();
-    EXPECT_TRUE(SentSince(mark).empty()) << "a waiting load sends nothing and prepares nothing";
-
-    // The Compile button brings the file up to date; the next tick loads and streams it.
-    station_->List().Cells().SetActive(3, ColProgram);
-    prompts_.Push(PromptAnswer::Yes);
-    station_->Run().CompileButton(); // row 3 is not the executing row
-    EXPECT_EQ(prompts_.Asked().back().text, "Compile List entry  3 ? ");
-    station_->Compiler().CompileProgram(Programs() + "B.NC", 10);
+    // While a compilation runs lower on the stack, the load waits tick by tick.
+    InsideACompilation([&] {
+        for (int i = 0; i < 40 && !station_->Streaming().State().WaitingForCompiled; ++i)
+            Tick();
+        ASSERT_TRUE(station_->Streaming().State().WaitingForCompiled);
+        EXPECT_EQ(station_->List().RunRow(), 2);
+        const size_t mark = sent_.size();
+        Tick(3);
+        EXPECT_TRUE(SentSince(mark).empty()) << "a waiting load sends nothing and prepares nothing";
+    });
+    // Nobody else is going to write it: the next tick compiles it, loads and streams it.
     const size_t mark2 = sent_.size();
     Tick();
     EXPECT_FALSE(station_->Streaming().State().WaitingForCompiled);
+    EXPECT_TRUE(IsCompiledCurrent(Programs() + "B.NC", 10));
     const auto got = SentSince(mark2);
-    EXPECT_EQ(got.front(), "close open rot");
     EXPECT_NE(std::find(got.begin(), got.end(), "P1= 4 M1"), got.end());
     EXPECT_EQ(Count("close A"), 1);
 }
@@ -434,8 +429,8 @@ TEST_F(StationRun, MachineMessageWordLampsAndPlotColour) {
     EXPECT_EQ(station_->Poll().PlotColour(), kPlotBlue);
 }
 
-// A blank active row starts from row 1 without asking; each blank row costs one tick; a lone
-// entry on one field is reloaded at each end of program with "P5=0".
+// A blank active row starts from row 1 without asking; blank rows are passed over within the
+// tick; a lone entry on one field is reloaded at each end of program with "P5=0".
 TEST_F(StationRun, ALoneEntryBelowBlankRowsFromABlankActiveRow) {
     LoadStation();
     int scrolledTo = 0;
@@ -449,10 +444,6 @@ TEST_F(StationRun, ALoneEntryBelowBlankRowsFromABlankActiveRow) {
     station_->Run().Start();
     EXPECT_EQ(prompts_.Asked().size(), asked) << "blank active row: no question";
     EXPECT_EQ(scrolledTo, 1);
-    Tick();
-    EXPECT_EQ(station_->Streaming().State().LoadedRow, 0);
-    Tick();
-    EXPECT_EQ(station_->Streaming().State().LoadedRow, 0);
     Tick();
     EXPECT_EQ(station_->Streaming().State().LoadedRow, 3);
     EXPECT_TRUE(Sent("P5=0"));

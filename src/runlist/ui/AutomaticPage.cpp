@@ -172,7 +172,7 @@ void AutomaticPage::sync() {
     runOnce_->setChecked(station_.Run().RunOnce());
     lstName_->setText(ToQ(station_.List().LstName()));
     runList_->sync();
-    progress_->Show(station_.Streaming().Progress());
+    progress_->Show(station_.Streaming().Progress(), station_.RunWaiting());
 }
 
 void AutomaticPage::carryOut(const KeyResult& r) {

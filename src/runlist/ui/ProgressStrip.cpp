@@ -25,6 +25,9 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QFrame(parent) {
     line_ = StripLabel("ProgressLine", this);
     elapsed_ = StripLabel("ProgressElapsed", this);
     remaining_ = StripLabel("ProgressRemaining", this);
+    waiting_ = StripLabel("ProgressWaiting", this);
+    waiting_->setStyleSheet(QStringLiteral("color: rgb(160,0,0); font-weight: bold;"));
+    waiting_->hide();
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("ProgressBar"));
     bar_->setRange(0, 1000);
@@ -35,6 +38,7 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QFrame(parent) {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(6, 1, 6, 1);
     lay->addWidget(program_);
+    lay->addWidget(waiting_, 3);
     lay->addWidget(line_);
     lay->addWidget(bar_, 1);
     lay->addWidget(elapsed_);
@@ -43,7 +47,10 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QFrame(parent) {
     Show(ProgressFigures{});
 }
 
-void ProgressStrip::Show(const ProgressFigures& f) {
+void ProgressStrip::Show(const ProgressFigures& f, const std::string& waiting) {
+    waiting_->setText(ToQ(waiting));
+    waiting_->setVisible(!waiting.empty());
+    line_->setVisible(waiting.empty());
     if (!f.active) {
         program_->setText(QStringLiteral("No run"));
         line_->clear();

@@ -4,6 +4,8 @@
 // run is active, so the controls around it never move.
 #include <QFrame>
 
+#include <string>
+
 class QLabel;
 class QProgressBar;
 
@@ -15,7 +17,8 @@ class ProgressStrip : public QFrame {
     Q_OBJECT
   public:
     explicit ProgressStrip(QWidget* parent = nullptr);
-    void Show(const ProgressFigures& figures);
+    // waiting: what a run that has not moved for a while waits for ("" while it moves).
+    void Show(const ProgressFigures& figures, const std::string& waiting = {});
 
   private:
     QLabel* program_;
@@ -23,6 +26,7 @@ class ProgressStrip : public QFrame {
     QProgressBar* bar_;
     QLabel* elapsed_;
     QLabel* remaining_;
+    QLabel* waiting_;
 };
 
 } // namespace kvn

@@ -276,6 +276,11 @@ void MainWindow::carryOut(const KeyResult& r) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    // Closing stops a run: the operator says so first.
+    if (!closing_ && !station_.MayClose()) {
+        e->ignore();
+        return;
+    }
     closing_ = true;
     automatic_->windowClosing();
     saveOnClose();
