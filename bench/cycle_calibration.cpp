@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     programs.push_back(route);
 
     std::printf("| Program | Field | Lines | Estimate (s) | Virtual controller (s) | Difference | "
-                "Remaining falls (s per s) |\n");
+                "Remaining, at line starts (s per s) |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     double worst = 0;
     for (const auto& p : programs) {

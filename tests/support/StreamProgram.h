@@ -69,15 +69,17 @@ inline double StreamProgram(const std::vector<std::string>& compiled, const Mach
     vc.Command("close");
 
     size_t index = 1; // compiled[0] is the placeholder
+    int sent = 0;     // compiled lines sent
     bool streaming = true;
     double nextTick = 0;
     while (vc.Now() < 4 * 3600 * 1000.0) {
-        if (streaming && vc.Now() >= nextTick) {
+        // The station asks "pr" on every tick, also after the tail went out.
+        if (vc.Now() >= nextTick) {
             nextTick += 1000;
-            vc.Command("close open rot");
+            if (streaming) vc.Command("close open rot");
             const int pending = std::atoi(vc.Command("pr").c_str());
-            if (onTick) onTick(vc.Now() / 1000.0, std::max(0, static_cast<int>(index) - 1 - pending));
-            if (pending < 50) {
+            if (onTick) onTick(vc.Now() / 1000.0, std::max(0, sent - pending));
+            if (streaming && pending < 50) {
                 for (int k = 0; k < 51 && index < compiled.size(); ++k) {
                     const std::string& line = compiled[index++];
                     if (line == "-END-") {
@@ -88,6 +90,7 @@ inline double StreamProgram(const std::vector<std::string>& compiled, const Mach
                         break;
                     }
                     vc.Command(line);
+                    ++sent;
                 }
             }
             vc.Command("close");
