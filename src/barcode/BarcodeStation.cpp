@@ -75,9 +75,13 @@ ReaderSettings ReadReaderSettings(std::string* error) {
         if (error) *error = "Overflow";
     }
     s.device = ReadIni(kSection, "Device");
-    s.lineSettings = ReadIni(kSection, "BaudRate") + "," +
-                     ReadIni(kSection, "Parity").substr(0, 1) + "," +
-                     ReadIni(kSection, "Bits") + "," + ReadIni(kSection, "StopBits");
+    // A key left out (or blank) takes the line most readers come set to: 9600 8N1.
+    const auto key = [](const char* name, const char* byDefault) {
+        std::string v = Trim(ReadIni(kSection, name));
+        return v.empty() ? std::string(byDefault) : v;
+    };
+    s.lineSettings = key("BaudRate", "9600") + "," + key("Parity", "N").substr(0, 1) + "," +
+                     key("Bits", "8") + "," + key("StopBits", "1");
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/ProgramFiles.h"
 #include "config/Config.h"
+#include "config/Settings.h"
 #include "controller/OperatorPrompts.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
@@ -32,7 +33,15 @@ ProgramBrowser::ProgramBrowser(BrowserHost& host, OperatorPrompts& prompts)
 }
 
 void ProgramBrowser::Load() {
-    LoadGridFile(prgPaths_, AppDir() + "ProgPaths");
+    if (LoadGridFile(prgPaths_, AppDir() + "ProgPaths")) return;
+    // A home without a directory list yet (a fresh one): start from its program folder, so
+    // that the first opening shows programs rather than nothing.
+    std::string programs = ProgramsPath();
+    if (programs.empty() || prgPaths_.Rows() < 1 || !Trim(prgPaths_.Text(1, 1)).empty()) return;
+    std::error_code ec;
+    const fs::path dir = fs::absolute(fs::path(AppDir()) / HostPath(programs), ec);
+    if (ec || !IsDir(dir.string())) return;
+    prgPaths_.SetText(1, 1, AddBackslash(dir.lexically_normal().string()));
 }
 
 void ProgramBrowser::Activate() {

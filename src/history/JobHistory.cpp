@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/AppendFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/GridFile.h"
+#include "util/Numbers.h"
 
 namespace kvn {
 
@@ -107,7 +109,8 @@ std::optional<std::int64_t> ParseLocal(const std::string& day, const std::string
 }
 
 std::optional<JobEnd> ParseEnd(const std::string& text) {
-    for (JobEnd e : {JobEnd::Finished, JobEnd::Stopped, JobEnd::Interrupted, JobEnd::Error})
+    for (JobEnd e : {JobEnd::Running, JobEnd::Finished, JobEnd::Stopped, JobEnd::Interrupted,
+                     JobEnd::Error})
         if (text == JobEndText(e)) return e;
     return std::nullopt;
 }
@@ -160,6 +163,17 @@ std::optional<JobRecord> ParseRecord(const std::vector<std::string>& cells) {
     job.line = static_cast<int>(*line);
     job.detail = cells[10];
     return job;
+}
+
+// A history line names how the entry ended; only the record of an open entry says running.
+std::optional<JobRecord> ParseClosedRecord(const std::vector<std::string>& cells) {
+    auto job = ParseRecord(cells);
+    if (job && job->end == JobEnd::Running) return std::nullopt;
+    return job;
+}
+
+bool SameEntry(const JobRecord& a, const JobRecord& b) {
+    return a.startSec == b.startSec && a.program == b.program && a.field == b.field;
 }
 
 } // namespace
@@ -220,7 +234,7 @@ JobHistoryRead ParseJobHistory(const std::string& text) {
         std::optional<JobRecord> job;
         if (line.find('\0') == std::string::npos) {
             const auto rows = ParseCsv(line);
-            if (rows.size() == 1) job = ParseRecord(rows[0]);
+            if (rows.size() == 1) job = ParseClosedRecord(rows[0]);
         }
         if (job)
             out.jobs.push_back(std::move(*job));
@@ -230,9 +244,62 @@ JobHistoryRead ParseJobHistory(const std::string& text) {
     return out;
 }
 
+std::string JobHistory::OpenPath() const { return path_ + ".open"; }
+
+bool JobHistory::Begin(const JobRecord& job) const {
+    JobRecord open = job;
+    open.end = JobEnd::Running;
+    open.endSec = open.startSec;
+    // The run-list row leads the line: the history has no column for it, the event has.
+    return AppendLineDurable(OpenPath(), std::to_string(job.row) + "," + JobHistoryLine(open));
+}
+
 bool JobHistory::Append(const JobRecord& job) const {
     if (job.end == JobEnd::Running) return false;
-    return AppendLineDurable(path_, JobHistoryLine(job), JobHistoryHeading());
+    if (!AppendLineDurable(path_, JobHistoryLine(job), JobHistoryHeading())) return false;
+    // Only one entry runs at a time, so its end closes whatever is open. A crash before the
+    // removal leaves a start whose end is on disk already; LeftOpen passes over it.
+    std::error_code ec;
+    std::filesystem::remove(OpenPath(), ec);
+    return true;
+}
+
+std::vector<JobRecord> JobHistory::LeftOpen(const std::string& detail) const {
+    std::vector<JobRecord> open;
+    const auto text = ReadWholeFile(OpenPath());
+    if (!text) return open;
+    size_t from = 0;
+    while (from < text->size()) {
+        const size_t nl = text->find('\n', from);
+        if (nl == std::string::npos) break; // a start cut short went out before any line
+        const std::string line = text->substr(from, nl - from);
+        from = nl + 1;
+        if (line.find('\0') != std::string::npos) continue;
+        const auto rows = ParseCsv(line);
+        if (rows.size() != 1 || rows[0].size() != kColumns + 1) continue;
+        std::vector<std::string> cells(rows[0].begin() + 1, rows[0].end());
+        auto job = ParseRecord(cells);
+        if (!job || job->end != JobEnd::Running) continue;
+        job->row = static_cast<int>(LeadNum(rows[0][0]));
+        job->end = JobEnd::Interrupted;
+        job->endSec = job->startSec; // when it ended is not known
+        job->line = 0;
+        job->detail = detail;
+        open.push_back(std::move(*job));
+    }
+    if (open.empty()) return open;
+    // Those whose end reached the history before the crash are closed already.
+    const std::vector<JobRecord> closed = Read().jobs;
+    std::erase_if(open, [&closed](const JobRecord& o) {
+        return std::any_of(closed.rbegin(), closed.rend(),
+                           [&o](const JobRecord& c) { return SameEntry(c, o); });
+    });
+    return open;
+}
+
+void JobHistory::ForgetOpen() const {
+    std::error_code ec;
+    std::filesystem::remove(OpenPath(), ec);
 }
 
 JobHistoryRead JobHistory::Read() const {

@@ -33,9 +33,20 @@ class JobHistory {
   public:
     explicit JobHistory(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
-    // Appends one record durably (see AppendLineDurable); false when the file could not be
-    // written. A record still running is not a history line and is refused.
+    // An entry starts: its record goes durably to the file of open entries (the history's
+    // name followed by ".open") before its first line goes to the controller, so that a crash
+    // cannot lose it. False when that file could not be written.
+    bool Begin(const JobRecord& job) const;
+    // Appends one record durably (see AppendLineDurable) and closes the open entry; false
+    // when the file could not be written. A record still running is not a history line and
+    // is refused.
     bool Append(const JobRecord& job) const;
+    // The entries a crash or a power cut left open (begun, never appended), as interrupted
+    // records with the given detail and their start as end (when they ended is not known).
+    std::vector<JobRecord> LeftOpen(const std::string& detail) const;
+    // Drops the file of open entries once they are recorded.
+    void ForgetOpen() const;
+    std::string OpenPath() const;
     // A missing file is an empty history.
     JobHistoryRead Read() const;
 

@@ -8,6 +8,12 @@ namespace kvn {
 PlantMonitoring::PlantMonitoring(Station& station, QObject* parent)
     : QObject(parent), share_(std::make_unique<PositionShare>(ReadShareSettings())) {
     share_->Register("Pos Server");
+    if (const std::string bad = TopicProblem(share_->Settings().topic);
+        !bad.empty() && share_->Settings().Enabled()) {
+        station.Log().CmpMsg("RED");
+        station.Log().CmpMsg("Plant monitoring: " + bad + " Nothing is published; set another "
+                             "topic on the System tab (\"Plant Monitoring\").");
+    }
     state_ = std::make_unique<StatePublisher>(*share_, [&station] { return PlantStateOf(station); });
     StatePublisher* s = state_.get();
     connect(&station, &Station::changed, s, &StatePublisher::Update);

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 #include "machine/Fields.h"
 
@@ -13,6 +14,14 @@ namespace {
 
 // Our texts are single-byte (Latin-1) everywhere; JSON wants Unicode.
 QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Program names come from the file system, which writes UTF-8 here; a name that is not
+// UTF-8 came from elsewhere (a label, an old list) as single bytes.
+QString FileNameText(const std::string& s) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    return utf8.hasError() ? Text(s) : decoded;
+}
 
 QJsonValue Time(std::int64_t sec) {
     if (sec <= 0) return QJsonValue::Null;
@@ -39,19 +48,21 @@ QByteArray StateJson(const PlantState& s, std::int64_t nowSec) {
     if (s.row > 0) {
         QJsonObject e;
         e["row"] = s.row;
-        e["program"] = Text(s.program);
+        e["program"] = FileNameText(s.program);
         e["field"] = Text(FieldCodeOf(s.field));
         e["fieldNo"] = s.field;
         o["entry"] = e;
     } else {
         o["entry"] = QJsonValue::Null;
     }
-    o["line"] = s.line > 0 ? QJsonValue(s.line) : QJsonValue(QJsonValue::Null);
-    o["percent"] = s.percent >= 0 ? QJsonValue(s.percent) : QJsonValue(QJsonValue::Null);
-    o["remaining"] = s.remainingSec >= 0 ? QJsonValue(s.remainingSec) : QJsonValue(QJsonValue::Null);
-    o["homing"] = Text(s.homing);
-    o["systemMessages"] = Texts(s.systemMessages);
-    o["machineMessages"] = Texts(s.machineMessages);
+    const bool known = s.controllerKnown;
+    const QJsonValue null(QJsonValue::Null);
+    o["line"] = known && s.line > 0 ? QJsonValue(s.line) : null;
+    o["percent"] = known && s.percent >= 0 ? QJsonValue(s.percent) : null;
+    o["remaining"] = known && s.remainingSec >= 0 ? QJsonValue(s.remainingSec) : null;
+    o["homing"] = known ? Text(s.homing) : QStringLiteral("unknown");
+    o["systemMessages"] = known ? QJsonValue(Texts(s.systemMessages)) : null;
+    o["machineMessages"] = known ? QJsonValue(Texts(s.machineMessages)) : null;
     o["time"] = Time(nowSec);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -60,7 +71,7 @@ QByteArray JobEventJson(const JobRecord& job, bool started) {
     QJsonObject o;
     o["event"] = started ? "started" : "ended";
     o["row"] = job.row;
-    o["program"] = Text(job.program);
+    o["program"] = FileNameText(job.program);
     o["field"] = Text(FieldCodeOf(job.field));
     o["fieldNo"] = job.field;
     o["start"] = Time(job.startSec);

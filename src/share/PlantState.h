@@ -19,9 +19,13 @@ struct PlantState {
     int line = 0;                  // compiled line being executed; 0 not known
     int percent = -1;              // of the entry done; -1 not known
     int remainingSec = -1;         // estimated time left of the entry; -1 not known
-    std::string homing = "not homed"; // "homed", "homing", "not homed"
+    std::string homing = "not homed"; // "homed", "homing", "not homed", "unknown"
     std::vector<std::string> systemMessages;  // texts of the lit lamps, in panel order
     std::vector<std::string> machineMessages;
+    // False while the controller cannot be asked (no link, or the link is lost): what only
+    // the controller knows (line, per cent, remaining, homing, the lamps) is then unknown
+    // and published so, never as the last value seen.
+    bool controllerKnown = true;
 
     friend bool operator==(const PlantState&, const PlantState&) = default;
 };
@@ -30,7 +34,9 @@ struct PlantState {
 std::string FieldCodeOf(int field);
 
 // {"station":"online","link":...,"run":...,"entry":{"row","program","field","fieldNo"}|null,
-//  "line":n|null,"homing":...,"systemMessages":[...],"machineMessages":[...],"time":ISO UTC}
+//  "line":n|null,"percent":n|null,"remaining":n|null,"homing":...|"unknown",
+//  "systemMessages":[...]|null,"machineMessages":[...]|null,"time":ISO UTC}. Program names
+//  are file names: UTF-8 when they are that, else single-byte text.
 QByteArray StateJson(const PlantState& state, std::int64_t nowSec);
 // {"event":"started"|"ended","row","program","field","fieldNo","start","end"|null,
 //  "result":"running"|"finished"|"stopped"|"interrupted"|"error","line"?,"detail"?}

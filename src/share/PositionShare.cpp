@@ -20,6 +20,11 @@ int PositionShare::Connect() {
     topic_ = TopicPrefix(settings_);
     posTopic_ = topic_ + "/pos/";
     if (!settings_.Enabled()) return 0;
+    // A topic no broker would pass on publishes nothing, silently: it is never used.
+    if (const std::string bad = TopicProblem(settings_.topic); !bad.empty()) {
+        problem_ = bad + " Nothing is published.";
+        return 0;
+    }
     MqttClient::Options o;
     const bool tls = !settings_.caFile.empty();
     const auto address = ParseBroker(settings_.broker, tls ? kMqttTlsPort : kMqttPort);
@@ -67,6 +72,8 @@ void PositionShare::Publish(int item, const std::string& text) {
     if (!client_) return;
     client_->Publish(posTopic_ + std::to_string(item), text, true);
 }
+
+std::string PositionShare::Problem() const { return problem_; }
 
 std::string PositionShare::Status() const {
     if (!settings_.Enabled()) return "off: no broker configured";

@@ -37,6 +37,8 @@ class PositionShare final : public PositionPublisher {
     // The connection for the station's state; nullptr while off.
     MqttClient* Client() { return client_.get(); }
     std::string Status() const;
+    // Why the settings could not be used as they are; empty when they could.
+    std::string Problem() const;
 
     // The set-up dialog's OK: the settings go to KVN.INI (the password stays in its file) and
     // take effect at once.

@@ -5,6 +5,8 @@
 #include <climits>
 #include <fstream>
 
+#include <mosquitto.h>
+
 #include "config/Config.h"
 
 namespace kvn {
@@ -75,6 +77,24 @@ std::string TopicPrefix(const ShareSettings& settings) {
     std::string t = Trim(settings.topic);
     while (!t.empty() && t.back() == '/') t.pop_back();
     return t.empty() ? DefaultTopic() : t;
+}
+
+std::string TopicProblem(const std::string& topic) {
+    std::string t = Trim(topic);
+    while (!t.empty() && t.back() == '/') t.pop_back();
+    if (t.empty()) return {}; // the default
+    const std::string named = "The topic \"" + t + "\" ";
+    if (t.find_first_of("+#") != std::string::npos)
+        return named + "holds the wildcard \"+\" or \"#\", which may not be published to.";
+    // The library's own tests: UTF-8 without control characters and without NUL.
+    if (mosquitto_validate_utf8(t.c_str(), static_cast<int>(t.size())) != MOSQ_ERR_SUCCESS ||
+        t.find('\0') != std::string::npos)
+        return named + "holds a character MQTT does not allow in a topic (a control character "
+                       "or text that is not UTF-8).";
+    if (mosquitto_pub_topic_check2(t.c_str(), t.size()) != MOSQ_ERR_SUCCESS)
+        return named + "is not a topic MQTT allows.";
+    if (t.front() == '$') return named + "begins with \"$\": such topics belong to the broker.";
+    return {};
 }
 
 ShareSettings ReadShareSettings() {

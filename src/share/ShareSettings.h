@@ -36,6 +36,10 @@ std::optional<BrokerAddress> ParseBroker(const std::string& text, int defaultPor
 std::string DefaultTopic();
 // The prefix in use: the setting without blanks and closing slashes, or the default.
 std::string TopicPrefix(const ShareSettings& settings);
+// Why the "Topic" setting cannot name the topics published under it (a wildcard "+" or "#",
+// a character MQTT does not allow in a topic, a "$" topic the broker keeps to itself);
+// empty when it can. The text names the setting and the fault for the operator.
+std::string TopicProblem(const std::string& topic);
 
 ShareSettings ReadShareSettings();
 void WriteShareSettings(const ShareSettings& settings);

@@ -24,6 +24,7 @@ PlantState PlantStateOf(Station& station) {
     ControllerLink& link = station.Link();
     const bool online = !link.WorkingOffLine() && link.IsConnected();
     s.link = online ? LinkKindName(link.Settings().kind) : "off line";
+    s.controllerKnown = online;
 
     const StreamState& stream = station.Streaming().State();
     if (station.Run().StopEnabled() || station.Streaming().TimerActive()) s.run = "running";

@@ -375,6 +375,8 @@ RunStreaming::RunStreaming(StationDoors& doors, RunStreamingHost& host, RunListC
     jobs_.OnEnded([this](const JobRecord& job) { emit jobEnded(job); });
     // Connected first, so the line is on disk before anyone else hears of the end.
     connect(this, &RunStreaming::jobEnded, this, &RunStreaming::RecordJob);
+    // The start is announced before the entry's first line goes out: on disk by then.
+    connect(this, &RunStreaming::jobStarted, this, &RunStreaming::RecordJobStart);
 }
 
 void RunStreaming::SetTimerEnabled(bool on) {
@@ -523,6 +525,27 @@ void RunStreaming::RecordJob(const JobRecord& job) {
     const JobHistory history = History();
     if (!history.Append(job))
         doors_.Log().CmpMsg("WAR The job history " + history.Path() + " could not be written.");
+}
+
+void RunStreaming::RecordJobStart(const JobRecord& job) {
+    if (AppDir().empty()) return;
+    const JobHistory history = History();
+    if (!history.Begin(job))
+        doors_.Log().CmpMsg("WAR The job history " + history.OpenPath() + " could not be written.");
+}
+
+void RunStreaming::CloseJobsLeftOpen() {
+    if (AppDir().empty()) return;
+    const JobHistory history = History();
+    const std::vector<JobRecord> open = history.LeftOpen("The station ended");
+    // Each record appended closes the open file; one that cannot be written keeps it for
+    // the next start.
+    if (open.empty()) history.ForgetOpen();
+    for (const JobRecord& job : open) {
+        doors_.Log().CmpMsg("Entry" + NumText(double(job.row)) + " (" + job.program +
+                            ") was running when the station ended: recorded as interrupted.");
+        emit jobEnded(job);
+    }
 }
 
 } // namespace kvn

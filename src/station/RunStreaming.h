@@ -102,6 +102,9 @@ class RunStreaming : public QObject {
     ProgressFigures Progress() const { return jobs_.Progress(); }
     // "JobHistory.csv" in the home directory: every entry run.
     JobHistory History() const;
+    // Start-up: the entries a crash or a power cut left open end as interrupted, recorded
+    // and announced as any other end.
+    void CloseJobsLeftOpen();
 
   signals:
     void changed();
@@ -138,6 +141,7 @@ class RunStreaming : public QObject {
     bool TryLoadCompiled(); // false while the compiled file is not current
     std::vector<double> EntryEstimate() const; // cumulative seconds per compiled line
     void RecordJob(const JobRecord& job);
+    void RecordJobStart(const JobRecord& job);
 
     StationDoors& doors_;
     RunStreamingHost& host_;

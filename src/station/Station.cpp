@@ -109,6 +109,7 @@ void Station::Load() {
     std::error_code ec;
     std::filesystem::current_path(AppDir(), ec); // run-list paths may be relative to it
     timerKillPtalk1_.start();
+    streaming_->CloseJobsLeftOpen();
     OpenLink();
     SetPaths(ProgramsPath(), FunctionsPath(), RunListsPath());
     run_->LoadPreferences();

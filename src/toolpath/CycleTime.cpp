@@ -104,7 +104,30 @@ double MoveSeconds(const ToolpathMove& m, const MotionSettings& s) {
 
 namespace {
 
-// The seconds of the moves added up per compiled line, then line after line.
+// The station streams a program in batches of at most kStreamBatch lines, one batch a tick,
+// and only while fewer than kStreamPendingLimit lines wait in the controller's buffer. Lines
+// that run faster than that are sent starve the controller: a line starts when the one before
+// it has ended and it has arrived. Gives the cumulative end of each line (entry 0 = 0).
+std::vector<double> PacedByStreaming(const std::vector<double>& seconds) {
+    const size_t n = seconds.size() - 1; // seconds[0] is no line
+    std::vector<double> end(seconds.size(), 0.0), start(seconds.size(), 0.0);
+    size_t sent = 0, started = 0;
+    for (long tick = 0; sent < n; ++tick) {
+        const double now = tick * kStreamTickSeconds;
+        while (started < sent && start[started + 1] <= now) ++started;
+        if (sent - started >= static_cast<size_t>(kStreamPendingLimit)) continue;
+        const size_t batchEnd = std::min(n, sent + static_cast<size_t>(kStreamBatch));
+        for (size_t i = sent + 1; i <= batchEnd; ++i) {
+            start[i] = std::max(end[i - 1], now);
+            end[i] = start[i] + seconds[i];
+        }
+        sent = batchEnd;
+    }
+    return end;
+}
+
+// The seconds of the moves added up per compiled line, then line after line as the
+// streaming lets them run.
 class LineSecondsSum {
   public:
     LineSecondsSum(size_t lines, const MotionSettings& settings)
@@ -114,11 +137,9 @@ class LineSecondsSum {
             seconds_[static_cast<size_t>(m.line)] += MoveSeconds(m, settings_);
     }
     CycleEstimate Estimate() && {
-        for (size_t i = 1; i < seconds_.size(); ++i)
-            seconds_[i] += seconds_[i - 1];
         CycleEstimate e;
-        e.total = seconds_.back();
-        e.lineSeconds = std::move(seconds_);
+        e.lineSeconds = PacedByStreaming(seconds_);
+        e.total = e.lineSeconds.back();
         return e;
     }
 

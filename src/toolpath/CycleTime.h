@@ -29,8 +29,16 @@ MotionSettings ReadMotionSettings(const MachineSetup& machine);
 // Seconds one move takes.
 double MoveSeconds(const ToolpathMove& move, const MotionSettings& s);
 
+// How the station feeds the controller's rotary buffer: a batch of at most this many lines
+// each tick, sent only while fewer than the limit are pending. A program of short lines can
+// run no faster than that (about 51 lines a second), and the estimate knows it.
+inline constexpr int kStreamBatch = 51;
+inline constexpr int kStreamPendingLimit = 50;
+inline constexpr double kStreamTickSeconds = 1.0;
+
 struct CycleEstimate {
-    // Cumulative seconds at the end of each compiled line: index = line number, entry 0 = 0.
+    // Cumulative seconds at the end of each compiled line as the streaming lets the program
+    // run: index = line number, entry 0 = 0.
     std::vector<double> lineSeconds;
     double total = 0;
 };

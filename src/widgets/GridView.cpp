@@ -1,5 +1,7 @@
 #include "widgets/GridView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <QTimer>
 
 #include "widgets/Colours.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 
@@ -24,6 +27,10 @@ std::string Bytes(const QString& s) {
 } // namespace
 
 // ---- model ----
+
+bool GridModel::FileNameColumn(int col) const {
+    return std::find(fileNameCols_.begin(), fileNameCols_.end(), col) != fileNameCols_.end();
+}
 
 GridModel::GridModel(Grid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), rows_(grid.Rows()), cols_(grid.Cols()),
@@ -41,7 +48,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return Latin1(grid_.Text(r, c));
+        return FileNameColumn(c) ? FileNameToQ(grid_.Text(r, c)) : Latin1(grid_.Text(r, c));
     case Qt::BackgroundRole:
         if (backOverride_.isValid()) return backOverride_;
         return ToColor(grid_.BackColour(r, c));
@@ -56,7 +63,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole || !index.isValid()) return false;
     const int r = index.row() + 1, c = index.column() + 1;
     if (grid_.Locked(r, c)) return false;
-    std::string text = Bytes(value.toString());
+    // A name shown unchanged keeps its bytes, whichever way they were decoded.
+    if (FileNameColumn(c) && value.toString() == FileNameToQ(grid_.Text(r, c))) return true;
+    std::string text = FileNameColumn(c) ? FileNameFromQ(value.toString()) : Bytes(value.toString());
     if (text == grid_.Text(r, c)) return true;
     if (check_ && !check_(r, c, text, grid_.Text(r, c))) {
         emit dataChanged(index, index); // the view shows the kept text again

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
 #include "platform/Grid.h"
 
 namespace kvn {
@@ -41,6 +43,9 @@ class GridModel : public QAbstractTableModel {
     using CellCheck = std::function<bool(int row, int col, const std::string& text,
                                          const std::string& previous)>;
     void setCellCheck(CellCheck check) { check_ = std::move(check); }
+    // Columns (from 1) that hold file or directory names: shown and typed as the file system
+    // writes names (UTF-8), not as single-byte text.
+    void setFileNameColumns(std::vector<int> cols) { fileNameCols_ = std::move(cols); }
 
   signals:
     // A cell's text was changed by the operator (the grid's Change event).
@@ -53,6 +58,8 @@ class GridModel : public QAbstractTableModel {
     Qt::Alignment rowHeadingAlign_ = Qt::AlignCenter;
     QColor backOverride_;
     CellCheck check_;
+    std::vector<int> fileNameCols_;
+    bool FileNameColumn(int col) const;
 };
 
 // Offers a combo box on drop-down cells, a line editor elsewhere.

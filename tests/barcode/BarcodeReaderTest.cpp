@@ -64,6 +64,22 @@ TEST_F(BarcodeReaderTest, StartUpOpensTheConfiguredDevice) {
     EXPECT_TRUE(prompts_.Asked().empty());
 }
 
+TEST_F(BarcodeReaderTest, OnlyTheDeviceAndEnabledSetOpensAt9600_8N1) {
+    // The first-use recipe: no line settings written at all.
+    for (const char* key : {"Port", "BaudRate", "Parity", "Bits", "StopBits", "HandShake"})
+        WriteIni("Barcode", key, "");
+    EXPECT_EQ(ReadReaderSettings().lineSettings, "9600,N,8,1");
+    LoadStation();
+    ASSERT_TRUE(prompts_.Asked().empty()) << prompts_.Asked().front().text;
+    EXPECT_TRUE(Reader().PortOpen());
+    pty_.Write("%11A.NC S V1");
+    EXPECT_TRUE(RunUntil([&] { return Cell(1, ColProgram) == "A.NC"; }));
+    // Keys that are written still win.
+    WriteIni("Barcode", "BaudRate", "19200");
+    WriteIni("Barcode", "Parity", "Even");
+    EXPECT_EQ(ReadReaderSettings().lineSettings, "19200,E,8,1");
+}
+
 TEST_F(BarcodeReaderTest, ALabelInBurstsIsOneLabel) {
     LoadStation();
     pty_.Write("%11A.");

@@ -30,6 +30,23 @@ TEST_F(BrowserTest, SummaryLineOrNotAProperProgramFile) {
     }
 }
 
+TEST_F(BrowserTest, AFreshHomeListsItsProgramFolderAndAStoredListWins) {
+    const std::string dir = MakeDir("progs");
+    Write(dir + "SHELF", "G71X600Y400Z18\n(SHELF)\n");
+    WriteIni("Paths", "Programs", "progs");
+    browser_.Load();
+    browser_.Activate();
+    EXPECT_EQ(browser_.PrgPaths().Text(1, 1), dir);
+    EXPECT_EQ(browser_.Progs(), (Strings{"SHELF"}));
+    EXPECT_TRUE(prompts_.Asked().empty());
+
+    // The operator's own list, even one emptied on purpose, is kept as it is.
+    Write(Home() + "ProgPaths", "");
+    ProgramBrowser again{host_, prompts_};
+    again.Load();
+    EXPECT_EQ(again.PrgPaths().Text(1, 1), "");
+}
+
 TEST_F(BrowserTest, ListsOnlyFilesWithoutExtension) {
     const std::string dir = MakeDir("progs");
     for (const char* f : {"SHELF", "DOOR", "notes.txt", "OLD.NC", ".hidden"}) Write(dir + f, "x");

@@ -90,6 +90,46 @@ TEST_F(JobHistoryFile, RunningEntryIsNoHistoryLine) {
     EXPECT_FALSE(FileExists(path));
 }
 
+// What a crash leaves between an entry's start and its end.
+TEST_F(JobHistoryFile, AnEntryBegunAndNeverEndedComesBackOnceAsInterrupted) {
+    JobRecord open = Job("DOOR, \"LEFT\"", At(2026, 1, 5, 8, 0), 0, JobEnd::Running);
+    open.row = 4;
+    ASSERT_TRUE(history.Begin(open));
+    EXPECT_TRUE(history.Read().jobs.empty()) << "a start is no history line";
+
+    const std::vector<JobRecord> left = history.LeftOpen("The station ended");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].row, 4);
+    EXPECT_EQ(left[0].program, open.program);
+    EXPECT_EQ(left[0].field, 9);
+    EXPECT_DOUBLE_EQ(left[0].panelY, 400.5);
+    EXPECT_EQ(left[0].startSec, open.startSec);
+    EXPECT_EQ(left[0].end, JobEnd::Interrupted);
+    EXPECT_EQ(left[0].detail, "The station ended");
+
+    // Recorded: closed, never offered again.
+    ASSERT_TRUE(history.Append(left[0]));
+    EXPECT_FALSE(FileExists(history.OpenPath()));
+    EXPECT_TRUE(history.LeftOpen("x").empty());
+    ASSERT_EQ(history.Read().jobs.size(), 1u);
+}
+
+TEST_F(JobHistoryFile, AnEndOnDiskBeforeTheCrashIsNotRecordedTwice) {
+    JobRecord job = Job("SHELF", At(2026, 1, 5, 8, 0), 0, JobEnd::Running);
+    ASSERT_TRUE(history.Begin(job));
+    const std::string openText = *ReadWholeFile(history.OpenPath());
+    job.end = JobEnd::Finished;
+    job.endSec = job.startSec + 60;
+    ASSERT_TRUE(history.Append(job));
+    // The crash came between the end's append and the removal of the start.
+    WriteText(history.OpenPath(), openText);
+    EXPECT_TRUE(history.LeftOpen("The station ended").empty());
+
+    // A start cut short by the crash (no line feed) is no entry: nothing of it went out.
+    WriteText(history.OpenPath(), openText.substr(0, openText.size() - 5));
+    EXPECT_TRUE(history.LeftOpen("The station ended").empty());
+}
+
 // A crash may cut the last record at any byte: the reader never takes the piece for a
 // record, and the next append cuts it off instead of gluing its record to it.
 TEST_F(JobHistoryFile, TornLastLineIsSkippedAndCutOffByTheNextAppend) {

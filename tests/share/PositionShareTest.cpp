@@ -65,6 +65,36 @@ TEST_F(PositionShareTest, ABrokerThatIsNotHostAndPortIsReportedNotTried) {
     EXPECT_NE(share.Status().find("is not host or host:port"), std::string::npos) << share.Status();
 }
 
+TEST_F(PositionShareTest, ATopicMqttWouldNotPassOnIsRefusedAndNeverUsed) {
+    auto sub = std::make_unique<MqttSubscriber>(broker_->Port(), "#");
+    ASSERT_TRUE(sub->WaitSubscribed());
+    struct Case {
+        const char* topic;
+        const char* told;
+    } cases[] = {
+        {"plant/+/line1", "wildcard"},
+        {"plant/#", "wildcard"},
+        {"plant/line\x01", "does not allow"},
+        {"plant/\xdcmlaut", "does not allow"}, // a single byte: not UTF-8
+        {"$SYS/korvane", "belong to the broker"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        EXPECT_NE(TopicProblem(c.topic).find(c.told), std::string::npos) << TopicProblem(c.topic);
+        ShareSettings s = Settings();
+        s.topic = c.topic;
+        PositionShare share(s);
+        EXPECT_EQ(share.Register("Pos Server"), 0);
+        EXPECT_EQ(share.Client(), nullptr);
+        EXPECT_NE(share.Status().find(c.told), std::string::npos) << share.Status();
+        share.Publish(401, "150.00");
+    }
+    for (const char* fine : {"", "plant/line1/", "plant/\xc3\x9cmlaut", "a b/c"})
+        EXPECT_EQ(TopicProblem(fine), "") << fine;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(sub->Count(), 0u) << "nothing reached the broker, not even a will";
+}
+
 TEST_F(PositionShareTest, PublishingResumesAfterTheBrokerIsStoppedAndStartedAgain) {
     PositionShare share(Settings());
     share.Register("Pos Server");

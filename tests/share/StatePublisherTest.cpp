@@ -93,6 +93,35 @@ TEST_F(StatePublisherTest, TheStateObjectTellsLinkRunEntryLineHomingAndLitMessag
     EXPECT_EQ(States().back()["link"], "off line");
 }
 
+TEST_F(StatePublisherTest, WithoutTheControllerItsFieldsAreUnknownAndNamesAreUtf8) {
+    state_.run = "running";
+    state_.row = 1;
+    state_.program = "\xc3\x9cMLAUT\xe2\x82\xac"; // a file name as the file system writes it
+    state_.line = 37;
+    state_.percent = 40;
+    state_.remainingSec = 12;
+    state_.homing = "homing";
+    state_.systemMessages = {"Program Running"};
+    state_.controllerKnown = false;
+    publisher_->Update();
+    ASSERT_TRUE(SeeState([](const QJsonObject& o) { return o["run"] == "running"; }));
+    const QJsonObject o = States().back();
+    EXPECT_EQ(o["entry"]["program"].toString(), QString::fromUtf8("\xc3\x9cMLAUT\xe2\x82\xac"));
+    for (const char* key : {"line", "percent", "remaining", "systemMessages", "machineMessages"})
+        EXPECT_TRUE(o[key].isNull()) << key;
+    EXPECT_EQ(o["homing"], "unknown");
+
+    // A name that is not UTF-8 (a label's single bytes) still reads as it was typed.
+    JobRecord job;
+    job.row = 1;
+    job.program = "ESPA\xd1" "A";
+    job.startSec = 1'780'000'000;
+    publisher_->JobStarted(job);
+    auto started = sub_->WaitFor([](const MqttMessage& m) { return m.payload.find("started") != std::string::npos; });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(Json(started->payload)["program"].toString(), QString::fromUtf8("ESPA\xc3\x91" "A"));
+}
+
 TEST_F(StatePublisherTest, ChangesGoOutAtMostOnceASecondAndTheLastOneIsNotLost) {
     publisher_->Update();
     ASSERT_TRUE(SeeState([](const QJsonObject&) { return true; }));

@@ -10,6 +10,7 @@
 
 #include "config/Config.h"
 #include "share/PlantMonitoring.h"
+#include "sim/FaultPlan.h"
 #include "support/Mosquitto.h"
 
 namespace kvn::test {
@@ -121,6 +122,33 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     EXPECT_TRUE(sub_->WaitFor([](const MqttMessage& m) {
         return m.topic == "kvn/station/jobs" && m.payload.find("\"stopped\"") != std::string::npos;
     }));
+}
+
+TEST_F(StationStateTest, WhileTheLinkIsLostWhatOnlyTheControllerKnowsIsUnknown) {
+    LoadStation();
+    SetRow(1, "A.NC", "S");
+    station_->List().Cells().SetActive(1, ColProgram);
+    station_->List().CellLeft();
+    station_->Run().Start();
+    Tick(2);
+    ASSERT_TRUE(SeeState([](const QJsonObject& o) {
+        return o["run"] == "running" && o["homing"] == "homed" && o["systemMessages"].isArray();
+    }));
+
+    const size_t before = sub_->Count();
+    link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
+    Tick(1);
+    link_->SetVirtualFaults(*sim::ParseFaultPlan("refuse"));
+    for (int i = 0; i < 3; ++i) Pump();
+    auto lost = SeeState([](const QJsonObject& o) { return o["link"] == "off line"; }, before);
+    ASSERT_TRUE(lost) << "the lost link never showed";
+    EXPECT_EQ((*lost)["homing"], "unknown");
+    for (const char* key : {"line", "percent", "remaining", "systemMessages", "machineMessages"})
+        EXPECT_TRUE((*lost)[key].isNull()) << key;
+    // The run itself is the station's: it waits for the link, it has not ended.
+    EXPECT_EQ((*lost)["run"], "running");
+    EXPECT_TRUE((*lost)["entry"].isObject());
+    link_->SetVirtualFaults({});
 }
 
 } // namespace

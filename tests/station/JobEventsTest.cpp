@@ -3,6 +3,11 @@
 #include "StationFixture.h"
 
 #include "history/JobHistory.h"
+#include "platform/AtomicFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace kvn::test {
 
@@ -47,6 +52,44 @@ class JobEvents : public StationFixture {
 };
 
 } // namespace
+
+TEST_F(JobEvents, AnEntrysStartIsOnDiskBeforeItsFirstLineAndAStartLeftOpenEndsInterrupted) {
+    const JobHistory history(home_.string() + "/" + kJobHistoryFile);
+    LoadStation();
+    std::optional<std::string> openAtFirstLine;
+    link_->SetVirtualReceiver([&](const std::string& c) {
+        // The entry's parameters are the first of its lines in the rotary buffer.
+        if (!openAtFirstLine && c.find("P13=") != std::string::npos)
+            openAtFirstLine = ReadWholeFile(history.OpenPath()).value_or("(none)");
+    });
+    SetRow(1, "A.NC", "S");
+    station_->List().Cells().SetActive(1, ColProgram);
+    station_->List().CellLeft();
+    station_->Run().Start();
+    for (int i = 0; i < 10 && started_.empty(); ++i) Tick();
+    ASSERT_EQ(started_.size(), 1u);
+    ASSERT_TRUE(openAtFirstLine);
+    EXPECT_NE(openAtFirstLine->find(",A.NC,S,"), std::string::npos) << *openAtFirstLine;
+    link_->SetVirtualReceiver(nullptr);
+
+    // The station dies here: what it left on disk is the start alone.
+    const std::string open = *ReadWholeFile(history.OpenPath());
+    station_->Run().Stop();
+    std::filesystem::remove(history.Path());
+    std::ofstream(history.OpenPath(), std::ios::binary) << open;
+    ended_.clear();
+    station_->Streaming().CloseJobsLeftOpen();
+    ASSERT_EQ(ended_.size(), 1u) << "announced, for plant monitoring";
+    EXPECT_EQ(ended_[0].end, JobEnd::Interrupted);
+    EXPECT_EQ(ended_[0].detail, "The station ended");
+    EXPECT_EQ(ended_[0].row, 1);
+    const JobHistoryRead read = History();
+    ASSERT_EQ(read.jobs.size(), 1u);
+    EXPECT_EQ(read.jobs[0].program, "A.NC");
+    EXPECT_EQ(read.jobs[0].end, JobEnd::Interrupted);
+    station_->Streaming().CloseJobsLeftOpen();
+    EXPECT_EQ(History().jobs.size(), 1u) << "once";
+}
 
 TEST_F(JobEvents, TwoEntriesRunOnceAppendTwoFinishedLines) {
     WriteProgram("B.NC", "G70 X24 Y16.5 Z0.75\n(PANEL B)\n");

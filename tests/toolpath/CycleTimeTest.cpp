@@ -33,6 +33,31 @@ ToolpathMove Move(MoveKind kind, Point3 from, Point3 to, double feed = 0) {
     return m;
 }
 
+// A line runs once it has arrived: batches of 51 lines a second, sent only while fewer than
+// 50 wait in the buffer.
+TEST(CycleTime, LinesRunNoFasterThanTheStationSendsThem) {
+    const auto path = [](int lines, double length) {
+        Toolpath p;
+        p.lines.assign(static_cast<size_t>(lines) + 1, "");
+        for (int i = 1; i <= lines; ++i) {
+            ToolpathMove m = Move(MoveKind::Feed, {0, 0, 0}, {length, 0, 0}, 6000);
+            m.line = i;
+            p.moves.push_back(m);
+        }
+        return p;
+    };
+    const double tiny = 2 * std::sqrt(0.01 / 2000.0); // 0.0045 s a line
+    // 200 quick lines: four batches, at 0, 1, 2 and 3 s; the last line ends just after 3 s.
+    const CycleEstimate quick = EstimateCycleTime(path(200, 0.01), Settings());
+    EXPECT_NEAR(quick.total, 3 + (200 - 153) * tiny, 1e-9);
+    EXPECT_NEAR(quick.lineSeconds[51], 51 * tiny, 1e-9);
+    EXPECT_NEAR(quick.lineSeconds[52], 1 + tiny, 1e-9) << "line 52 waits for the second batch";
+    // Slow lines keep the buffer full: the motion alone counts.
+    const CycleEstimate slow = EstimateCycleTime(path(200, 100), Settings());
+    const double each = 100 / 100.0 + 100.0 / 2000; // 100 mm at 100 mm/s, ramps
+    EXPECT_NEAR(slow.total, 200 * each, 1e-6);
+}
+
 TEST(CycleTime, MovesRunTrapezoidalProfiles) {
     ToolpathMove arc = Move(MoveKind::Arc, {2, 0, 0}, {-2, 0, 0}, 6000);
     arc.radius = 2;

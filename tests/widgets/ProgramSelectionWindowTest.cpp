@@ -126,6 +126,22 @@ TEST_F(ProgramSelectionWindowTest, CaptionsColoursAndAModelessTopmostWindow) {
     EXPECT_EQ(Find<QListWidget>("FileBox")->palette().color(QPalette::Text), QColor(255, 255, 0));
 }
 
+TEST_F(ProgramSelectionWindowTest, FirstOpeningOnTheDemoHomeSitsOverTheWindowAndListsItsPrograms) {
+    window_->setGeometry(400, 300, 900, 700);
+    QApplication::processEvents();
+    ClickRowHeading(1);
+    ProgramSelectionWindow* w = dialog();
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_TRUE(window_->frameGeometry().contains(w->frameGeometry().center()))
+        << w->x() << "," << w->y();
+    EXPECT_EQ(w->browser().PrgPaths().Text(1, 1), home_ + "programs/");
+    QStringList names;
+    QListWidget* list = Find<QListWidget>("Progs");
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    EXPECT_TRUE(names.contains("SHELF")) << names.join(',').toStdString();
+    EXPECT_TRUE(prompts_.Asked().empty());
+}
+
 TEST_F(ProgramSelectionWindowTest, ButtonTPutsTheProgramIntoTheRunListAndItRuns) {
     ClickRowHeading(1);
     ChooseDirectory(progs_);
@@ -154,6 +170,24 @@ TEST_F(ProgramSelectionWindowTest, ButtonTPutsTheProgramIntoTheRunListAndItRuns)
     station_->Run().Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return station_->List().RunRow() == 1; }, 8000));
     station_->Run().Stop();
+}
+
+TEST_F(ProgramSelectionWindowTest, ANonAsciiFileNameReadsTheSameInTheWindowAndTheRunList) {
+    const std::string name = "\xc3\x9cMLAUT\xe2\x82\xac"; // as the file system writes it
+    const QString shown = QString::fromUtf8(name.c_str());
+    std::ofstream(progs_ + name) << "G71X600Y400Z18\n(UMLAUT)\n";
+    ClickRowHeading(1);
+    ChooseDirectory(progs_);
+    ClickProgram(shown); // found by its proper reading
+    EXPECT_EQ(Find<QLabel>("FData")->text(), "UMLAUT | X600 Y400 Z18");
+    QTest::mouseClick(Find<QPushButton>("BtnApply0"), Qt::LeftButton);
+    const Grid& rl = station_->List().Cells();
+    EXPECT_EQ(rl.Text(1, ColProgram), name) << "the bytes of the file name";
+    runList()->sync();
+    EXPECT_EQ(runList()->model()->index(0, ColProgram - 1).data().toString(), shown);
+    // Typed over with the same reading, the name keeps its bytes.
+    runList()->model()->setData(runList()->model()->index(0, ColProgram - 1), shown, Qt::EditRole);
+    EXPECT_EQ(rl.Text(1, ColProgram), name);
 }
 
 TEST_F(ProgramSelectionWindowTest, EnterInARowWithoutPathOpensAndEscapeInTheListCloses) {

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "browser/ProgramBrowser.h"
@@ -34,12 +36,20 @@ QSettings Store() {
 
 // Fills a list with names, keeping the widget as it is when nothing changed (a refill
 // would drop the operator's selection and scroll position).
+// Each item keeps the name's own bytes: what is shown is only their reading.
+std::string NameOfItem(const QListWidgetItem* item) {
+    return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+
 void Fill(QListWidget* list, const std::vector<std::string>& names) {
     bool same = list->count() == static_cast<int>(names.size());
-    for (int i = 0; same && i < list->count(); ++i) same = list->item(i)->text() == ToQ(names[i]);
+    for (int i = 0; same && i < list->count(); ++i) same = NameOfItem(list->item(i)) == names[i];
     if (same) return;
     list->clear();
-    for (const std::string& n : names) list->addItem(ToQ(n));
+    for (const std::string& n : names) {
+        auto* item = new QListWidgetItem(FileNameToQ(n), list);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(n));
+    }
 }
 
 } // namespace
@@ -67,6 +77,7 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     mnuDelete->setObjectName(QStringLiteral("MnuDelete"));
 
     prgPaths = new GridView(browser_->PrgPaths(), this);
+    prgPaths->gridModel().setFileNameColumns({1});
     prgPaths->setObjectName(QStringLiteral("PrgPaths"));
     prgPaths->horizontalHeader()->setStretchLastSection(true);
     prgPaths->verticalHeader()->hide();
@@ -157,12 +168,12 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
             });
 
     connect(progs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        browser_->SelectProgram(FromQ(item->text()));
+        browser_->SelectProgram(NameOfItem(item));
         sync();
     });
     connect(progs, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (syncing_ || !item) return;
-        browser_->SelectProgram(FromQ(item->text()));
+        browser_->SelectProgram(NameOfItem(item));
         sync();
     });
     connect(progs, &QListWidget::itemSelectionChanged, this, &ProgramSelectionWindow::progsSelectionChanged);
@@ -204,9 +215,18 @@ void ProgramSelectionWindow::open() {
 
 void ProgramSelectionWindow::showEvent(QShowEvent* e) {
     QSettings s = Store();
-    move(s.value(QStringLiteral("PrgBrowse/Left"), 0).toInt(),
-         s.value(QStringLiteral("PrgBrowse/Top"), 0).toInt());
     resize(width(), kHeight);
+    if (s.contains(QStringLiteral("PrgBrowse/Left")) || !parentWidget()) {
+        move(s.value(QStringLiteral("PrgBrowse/Left"), 0).toInt(),
+             s.value(QStringLiteral("PrgBrowse/Top"), 0).toInt());
+    } else {
+        // Never placed yet: over the main window, where the operator looks, rather than in a
+        // corner of the screen.
+        const QRect main = parentWidget()->window()->frameGeometry();
+        QRect r(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
+        r.moveCenter(main.center());
+        move(std::max(r.left(), main.left()), std::max(r.top(), main.top()));
+    }
     QWidget::showEvent(e);
     browser_->Activate();
     sync();
@@ -246,14 +266,15 @@ void ProgramSelectionWindow::browseForPath() {
     if (!pathDialog_)
         pathDialog_ = new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
     const Grid& g = browser_->PrgPaths();
-    if (auto dir = pathDialog_->browse(ToQ(g.Text(g.ActiveRow(), 1)))) browser_->SetPathCell(FromQ(*dir));
+    if (auto dir = pathDialog_->browse(FileNameToQ(g.Text(g.ActiveRow(), 1))))
+        browser_->SetPathCell(FileNameFromQ(*dir));
     sync();
 }
 
 void ProgramSelectionWindow::progsSelectionChanged() {
     if (syncing_) return;
     std::set<std::string> names;
-    for (QListWidgetItem* item : progs->selectedItems()) names.insert(FromQ(item->text()));
+    for (QListWidgetItem* item : progs->selectedItems()) names.insert(NameOfItem(item));
     browser_->SetSelection(std::move(names));
 }
 
@@ -265,12 +286,12 @@ void ProgramSelectionWindow::edit(void (ProgramBrowser::*op)()) {
 void ProgramSelectionWindow::sync() {
     syncing_ = true;
     prgPaths->sync();
-    pPath->setText(ToQ(browser_->PPath()));
+    pPath->setText(FileNameToQ(browser_->PPath()));
     fData->setText(ToQ(browser_->FData()));
     Fill(progs, browser_->Progs());
     for (int i = 0; i < progs->count(); ++i) {
         QListWidgetItem* item = progs->item(i);
-        const std::string name = FromQ(item->text());
+        const std::string name = NameOfItem(item);
         item->setSelected(browser_->Selection().count(name) > 0);
         if (name == browser_->Current()) progs->setCurrentItem(item, QItemSelectionModel::NoUpdate);
     }

@@ -37,9 +37,11 @@ QTableWidget* Table(const char* name, const QStringList& headings, QWidget* pare
     return t;
 }
 
-void SetRow(QTableWidget* t, int row, const std::vector<std::string>& cells) {
+// The program cell holds a file name.
+void SetRow(QTableWidget* t, int row, const std::vector<std::string>& cells, size_t programCol) {
     for (size_t c = 0; c < cells.size(); ++c)
-        t->setItem(row, int(c), new QTableWidgetItem(ToQ(cells[c])));
+        t->setItem(row, int(c),
+                   new QTableWidgetItem(c == programCol ? FileNameToQ(cells[c]) : ToQ(cells[c])));
 }
 
 std::string Size(double v) {
@@ -129,12 +131,13 @@ void HistoryPage::ShowPeriod() {
                {LocalDay(j.startSec), LocalTime(j.startSec), LocalTime(j.endSec), j.program,
                 ValidField(j.field) ? FieldInfoOf(j.field).code : "", JobEndText(j.end),
                 j.line > 0 ? std::to_string(j.line) : "", Size(j.panelX), Size(j.panelY),
-                Size(j.panelZ), j.detail});
+                Size(j.panelZ), j.detail},
+               3);
     }
     const std::vector<FinishedCount> counts = CountFinished(jobs);
     counts_->setRowCount(int(counts.size()));
     for (size_t i = 0; i < counts.size(); ++i)
-        SetRow(counts_, int(i), {counts[i].day, counts[i].program, std::to_string(counts[i].count)});
+        SetRow(counts_, int(i), {counts[i].day, counts[i].program, std::to_string(counts[i].count)}, 1);
     list_->resizeColumnsToContents();
     counts_->resizeColumnsToContents();
 }

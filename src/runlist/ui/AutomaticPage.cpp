@@ -20,6 +20,7 @@
 #include "toolpath/ui/PreviewOpener.h"
 #include "widgets/Controls.h"
 #include "widgets/GridView.h"
+#include "runlist/RunList.h"
 #include "widgets/Latin1.h"
 
 namespace kvn {
@@ -28,6 +29,7 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     : QWidget(parent), station_(station) {
     runList_ = new GridView(station_.List().Cells(), this);
     runList_->setObjectName(QStringLiteral("RunList"));
+    runList_->gridModel().setFileNameColumns({ColPath, ColProgram});
     const int widths[] = {90, 86, 38, 120, 70, 66, 62};
     for (int c = 0; c < 7; ++c) runList_->setColumnWidth(c, widths[c]);
     runList_->verticalHeader()->setFixedWidth(26);

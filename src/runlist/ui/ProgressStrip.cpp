@@ -63,7 +63,7 @@ void ProgressStrip::Show(const ProgressFigures& f, const std::string& waiting) {
     const QString field =
         ValidField(f.field) ? QStringLiteral(" field ") + QString::fromLatin1(FieldInfoOf(f.field).code)
                             : QString();
-    program_->setText(ToQ(f.program) + field);
+    program_->setText(FileNameToQ(f.program) + field);
     line_->setText(QStringLiteral("Line %1 of %2").arg(f.line).arg(f.lines));
     bar_->setValue(static_cast<int>(f.percent * 10 + 0.5));
     bar_->setFormat(QStringLiteral("%1 %").arg(static_cast<int>(f.percent)));

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,6 +59,13 @@ PlantMonitoringDialog::PlantMonitoringDialog(PositionShare& share, QWidget* pare
     form->addRow(QStringLiteral("State"), status);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        // A topic the broker would not pass on is refused here, before it replaces one that works.
+        const std::string bad = TopicProblem(topic->text().toUtf8().toStdString());
+        if (!bad.empty()) {
+            QMessageBox::warning(this, windowTitle(), QString::fromUtf8(bad.c_str()));
+            topic->setFocus();
+            return;
+        }
         store();
         accept();
     });
@@ -75,7 +83,7 @@ PlantMonitoringDialog::PlantMonitoringDialog(PositionShare& share, QWidget* pare
 void PlantMonitoringDialog::load() {
     const ShareSettings& s = share_.Settings();
     broker->setText(ToQ(s.broker));
-    topic->setText(ToQ(s.topic));
+    topic->setText(QString::fromUtf8(s.topic.c_str())); // MQTT topics are UTF-8
     username->setText(ToQ(s.username));
     passwordFile->setText(QString::fromLocal8Bit(s.passwordFile.c_str()));
     caFile->setText(QString::fromLocal8Bit(s.caFile.c_str()));
@@ -85,7 +93,7 @@ void PlantMonitoringDialog::load() {
 void PlantMonitoringDialog::store() {
     ShareSettings s;
     s.broker = FromQ(broker->text());
-    s.topic = FromQ(topic->text());
+    s.topic = topic->text().toUtf8().toStdString();
     s.username = FromQ(username->text());
     s.passwordFile = passwordFile->text().toLocal8Bit().toStdString();
     s.caFile = caFile->text().toLocal8Bit().toStdString();
