@@ -15,6 +15,7 @@ packages=(
   libpolyclipping-dev zlib1g-dev
   qt6-svg-dev mosquitto libmosquitto-dev mosquitto-clients
   xvfb xauth ccache
+  dpkg-dev file lintian help2man man-db
 )
 mode=${1:-install}
 if [[ $mode == --list ]]; then
