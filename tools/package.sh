@@ -9,15 +9,16 @@ cd "$root"
 build=build/package
 bash tools/setup.sh
 
-# Debian's build flags, without debug information (the package is stripped anyway); the build
-# path is mapped away so that it does not end up in the binaries.
+# Debian's build flags (-O2, hardening), without debug information (the package is stripped
+# anyway) and in place of CMake's -O3; the build path is mapped away so that it does not end up
+# in the binaries.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 CXXFLAGS="$(sed -E 's/(^| )-g( |$)/ /' <<<"$CXXFLAGS") -ffile-prefix-map=$root=."
 # Objects come from the cache when another checkout built them with the same flags.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DKVN_BUILD_TESTS=OFF -DKVN_BUILD_BENCH=OFF -DKVN_BUILD_MAN=ON \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" \
