@@ -17,6 +17,7 @@ packages=(
   xvfb xauth ccache
   chromium nodejs
   libzint-dev zbar-tools
+  dpkg-dev file lintian help2man man-db
 )
 # npm comes with some nodejs builds (which then conflict with Debian's npm package): it is
 # asked for only when the command is missing.

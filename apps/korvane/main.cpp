@@ -2,8 +2,7 @@
 //
 //   korvane [--home DIR] [--no-about]
 //
-// --home DIR   the home directory (KVN.INI, grid files); default $KVN_HOME, else the
-//              directory of the executable
+// --home DIR   the home directory (KVN.INI, grid files); see kUsage for the default
 // --no-about   skips the about box at start-up (scripted runs)
 //
 // Developer options: --screenshots DIR writes a PNG of every tab and dialog and ends;
@@ -34,6 +33,21 @@
 
 namespace {
 
+const char kUsage[] =
+    "Usage: korvane [--home DIR] [--no-about]\n"
+    "\n"
+    "The operator station of the panel boring and routing machine.\n"
+    "\n"
+    "  --home DIR   home directory (KVN.INI, the grid files, programs and run lists);\n"
+    "               default $KVN_HOME, else the directory of the executable when it\n"
+    "               holds a KVN.INI, else $XDG_DATA_HOME/korvane (~/.local/share/korvane),\n"
+    "               which the first start makes as a copy of the demo home\n"
+    "  --no-about   no about box at start-up\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "Only one station runs on a home: a second start raises the first one's window.\n";
+
 struct Options {
     bool noAbout = false;
     bool readyStamp = false;
@@ -55,12 +69,6 @@ Options TakeOptions(int& argc, char** argv) {
             o.screenshots = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(a, "--quit-after") == 0 && i + 1 < argc) {
             o.quitAfterMs = std::atoi(argv[++i]);
-        } else if (std::strcmp(a, "--help") == 0) {
-            std::puts("korvane [--home DIR] [--no-about]\n"
-                      "  --home DIR   home directory (KVN.INI, grid files); default $KVN_HOME,\n"
-                      "               else the directory of the executable\n"
-                      "  --no-about   no about box at start-up");
-            std::exit(0);
         } else {
             argv[out++] = argv[i];
         }
@@ -73,6 +81,17 @@ Options TakeOptions(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the home is resolved: neither answer makes a home.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("korvane " KVN_VERSION);
+            return 0;
+        }
+    }
     std::string home = kvn::ResolveAppDir(argc, argv);
     Options opt = TakeOptions(argc, argv);
     if (!opt.screenshots.isEmpty()) opt.screenshots = QDir(opt.screenshots).absolutePath();

@@ -34,7 +34,9 @@ each program, named after the program with ".CP" and the field number).
 
   --home DIR    home directory with KVN.INI and the grid files "ToolOffsets",
                 "MachineOffsets" and "MachineLimits" (default: $KVN_HOME, else the
-                directory of this executable)
+                directory of this executable when it holds a KVN.INI, else
+                $XDG_DATA_HOME/korvane, made on the first start as a copy of the
+                demo home)
   --field F     work field: a number 1 to 12 or a code N, M, S, A, T, R (back) or
                 FN, FM, FS, FA, FT, FR (front)
   --if-needed   compile only programs whose compiled file is not current (older than
@@ -64,6 +66,7 @@ each program, named after the program with ".CP" and the field number).
                 strokes, coloured by tool, with a legend) into an SVG or PNG file,
                 by the extension; one program only; needs no display
   --help        show this text
+  --version     show the version
 
 Several programs are compiled in turn in one process, so program variables carry over
 from one to the next as in the station. Every line of the compilation status log goes to
@@ -93,6 +96,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::cout << kUsage;
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << "kvn-compile " KVN_VERSION "\n";
             return 0;
         }
     }

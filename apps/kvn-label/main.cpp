@@ -57,6 +57,7 @@ Options:
   --gap MS          Pause between the labels of one form (default 500): the reader needs
                     a quiet spell of 200 ms to tell two labels apart.
   --help            This text.
+  --version         The version.
 
 Labels are written as raw bytes without line ends; on a terminal each label is followed
 by a line feed for reading.
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
         auto next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "kvn-label " KVN_VERSION "\n";
             return 0;
         } else if (a == "--field") field = next();
         else if (a == "--name") name = next();

@@ -33,6 +33,7 @@ const char kUsage[] =
     "                        garbage    answer every command with junk\n"
     "                        refuse     refuse every connection\n"
     "  --help              show this text\n"
+    "  --version           show the version\n"
     "\n"
     "When ready it prints one line: kvn-sim: listening on ADDR:PORT\n";
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::puts("kvn-sim " KVN_VERSION);
             return 0;
         }
         const char* v = value();
