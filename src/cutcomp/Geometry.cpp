@@ -128,7 +128,10 @@ bool IsOutsideCorner(double off, double th1, double th2, int k1, int k2) {
 }
 
 double LineHeading(PointXY a, PointXY b, double extraLength) {
-    const double len = DistRounded(a, b) + extraLength;
+    // The true length, not the rounded one: near an axis the cosine is steep, and a rounded
+    // length turns the heading by up to a few milliradians, which shows at the offset.
+    const double rounded = DistRounded(a, b);
+    const double len = (rounded == 0 ? rounded : std::hypot(b.X - a.X, b.Y - a.Y)) + extraLength;
     const double u = (b.X - a.X) / len;
     const double v = (b.Y - a.Y) / len;
     const double psi = u < 0 ? ArcCosR(v) : 2 * kPi - ArcCosR(v);

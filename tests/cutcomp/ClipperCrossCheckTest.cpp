@@ -388,18 +388,21 @@ TEST(CompRandomContours, ArcsOnTheirCirclesNoFarPointsNoGouges) {
                 }
                 const NearestSegment near({ring}, std::fabs(off));
                 double closest = 1e300;
+                PointXY at;
                 for (const PointXY& p : test::SamplePath(path, 0.05))
-                    closest = std::min(closest, near.Distance(p));
+                    if (const double d = near.Distance(p); d < closest) closest = d, at = p;
                 worstGouge = std::max(worstGouge, std::fabs(off) - closest);
                 if (closest < std::fabs(off) - 0.01) ++gouged, bad = true;
-                if (bad && ++reported <= 3) {
+                if (bad && ++reported <= 12) {
                     std::string prog;
                     for (const std::string& s : Statements(c, off, byRadius))
                         prog += s + "\n";
                     for (const std::string& s : out)
                         prog += "  > " + s + "\n";
                     ADD_FAILURE() << "contour " << checked << " off " << off
-                                  << (byRadius ? " by radius" : "") << "\n" << prog;
+                                  << (byRadius ? " by radius" : "") << ", closest to the contour "
+                                  << closest << " mm at " << at.X << " " << at.Y << "\n"
+                                  << prog;
                 }
             }
     }
