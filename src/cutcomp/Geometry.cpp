@@ -100,8 +100,11 @@ ArcGeom ArcCentre(PointXY a, PointXY b, double r, int sigma, const RadiusMessage
     // Bearing of the chord, clockwise from +Y.
     double m = 0;
     if (d != 0) {
-        const double cm = ArcCosR((b.Y - a.Y) / d);
-        m = (b.X - a.X) / d >= 0 ? cm : 2 * kPi - cm;
+        // The bearing from the true length: a rounded one turns a chord near an axis by up to
+        // a few milliradians and moves the centre off both ends.
+        const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+        const double cm = ArcCosR((b.Y - a.Y) / len);
+        m = (b.X - a.X) / len >= 0 ? cm : 2 * kPi - cm;
     }
     const double w = m + Sgn(r) * sigma * kPi / 2;
     PointXY centre{(a.X + b.X) / 2 + h * std::sin(w), (a.Y + b.Y) / 2 + h * std::cos(w)};
