@@ -100,8 +100,11 @@ ArcGeom ArcCentre(PointXY a, PointXY b, double r, int sigma, const RadiusMessage
     // Bearing of the chord, clockwise from +Y.
     double m = 0;
     if (d != 0) {
-        const double cm = ArcCosR((b.Y - a.Y) / d);
-        m = (b.X - a.X) / d >= 0 ? cm : 2 * kPi - cm;
+        // The bearing from the true length: a rounded one turns a chord near an axis by up to
+        // a few milliradians and moves the centre off both ends.
+        const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+        const double cm = ArcCosR((b.Y - a.Y) / len);
+        m = (b.X - a.X) / len >= 0 ? cm : 2 * kPi - cm;
     }
     const double w = m + Sgn(r) * sigma * kPi / 2;
     PointXY centre{(a.X + b.X) / 2 + h * std::sin(w), (a.Y + b.Y) / 2 + h * std::cos(w)};
@@ -128,7 +131,10 @@ bool IsOutsideCorner(double off, double th1, double th2, int k1, int k2) {
 }
 
 double LineHeading(PointXY a, PointXY b, double extraLength) {
-    const double len = DistRounded(a, b) + extraLength;
+    // The true length, not the rounded one: near an axis the cosine is steep, and a rounded
+    // length turns the heading by up to a few milliradians, which shows at the offset.
+    const double rounded = DistRounded(a, b);
+    const double len = (rounded == 0 ? rounded : std::hypot(b.X - a.X, b.Y - a.Y)) + extraLength;
     const double u = (b.X - a.X) / len;
     const double v = (b.Y - a.Y) / len;
     const double psi = u < 0 ? ArcCosR(v) : 2 * kPi - ArcCosR(v);

@@ -2,11 +2,17 @@
 
 #include "util/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvn {
 
 namespace {
+
+// How far a corner point may lie from the programmed contour, in offsets.
+constexpr double kMiterLimit = 2;
+// A point this close to a circle is taken as on it (well inside the written thousandths).
+constexpr double kOnCircle = 1e-4;
 
 // An offset pointing into an arc by more than its radius is cut back to a shifted radius of 0.
 double MinimumRadius(double r, int sigma, double off) {
@@ -34,6 +40,20 @@ void FootOnLine(PointXY c, PointXY p, PointXY d, double& h, PointXY& f) {
     const double h2 = ex * ex + ey * ey - along * along;
     h = h2 > 0 ? std::sqrt(h2) : 0;
     f = PointXY{p.X - along * d.X, p.Y - along * d.Y};
+}
+
+// Of the points where circles (c1, r1) and (c2, r2) cross, the one nearest p.
+bool CircleCrossingNear(PointXY c1, double r1, PointXY c2, double r2, PointXY p, PointXY& out) {
+    const double d = std::hypot(c2.X - c1.X, c2.Y - c1.Y);
+    if (!(d > 0) || d > r1 + r2 || d < std::fabs(r1 - r2)) return false;
+    const double x = (d * d + r1 * r1 - r2 * r2) / (2 * d);
+    const double h = std::sqrt(std::max(0.0, r1 * r1 - x * x));
+    const PointXY u{(c2.X - c1.X) / d, (c2.Y - c1.Y) / d};
+    const PointXY m{c1.X + x * u.X, c1.Y + x * u.Y};
+    const PointXY a{m.X - h * u.Y, m.Y + h * u.X};
+    const PointXY b{m.X + h * u.Y, m.Y - h * u.X};
+    out = std::hypot(a.X - p.X, a.Y - p.Y) <= std::hypot(b.X - p.X, b.Y - p.Y) ? a : b;
+    return true;
 }
 
 class Construction {
@@ -81,6 +101,14 @@ class Construction {
         StartLine();
     }
     double ShiftedRadius(double r, int sigma) const { return std::fabs(r) - sigma * off_; }
+    // Where the shifted moves meet farther from the programmed contour than the miter limit
+    // allows (they run almost parallel, or their crossing is no true corner), the corner is
+    // cut as a bevel: the previous move to its own shifted end, a line to the next one's
+    // shifted start. Both ends then lie on their circles.
+    bool BeyondMiter(PointXY q) const;
+    void Bevel(int idx);
+    double DistToPrev(PointXY p) const;
+    double DistToCur(PointXY p) const;
 
     SegmentList& segs_;
     MoveWriter& w_;
@@ -89,6 +117,7 @@ class Construction {
 
     double off_ = 0;
     PointXY pPrev_, pEnd_, ePrev_, sCur_, q_, pFinal_;
+    PointXY pBefore_; // start of the previous move
     MoveGeom cur_;
     bool closed_ = false;
     bool skip_ = false;
@@ -143,6 +172,7 @@ void Construction::Run(const LastMove& last) {
     pFinal_ = last.Kind == kMoveContourStart ? p0 : last.End;
     PrepareFrom(last);
     pPrev_ = p0;
+    pBefore_ = last.Kind == kMoveContourStart ? p0 : last.Start;
     skip_ = false;
     k_ = 1;
     closed_ = p0 == pFinal_;
@@ -183,6 +213,7 @@ void Construction::Run(const LastMove& last) {
             prev_.Radius = cur_.Radius;
             prev_.Heading = cur_.EndHeading;
             prevRec_ = idx;
+            pBefore_ = pPrev_;
         }
         pPrev_ = pEnd_;
         ++k_;
@@ -207,7 +238,9 @@ void Construction::StepLL(bool outside, int idx) {
         const double a = m * ePrev_.Y - v * ePrev_.X;
         const double b = n * sCur_.X - wx * sCur_.Y;
         q_ = PointXY{(wx * a + m * b) / u, (n * a + v * b) / u};
-        if (k_ == 1)
+        if (BeyondMiter(q_))
+            Bevel(idx);
+        else if (k_ == 1)
             InsideFirst();
         else
             LineTo(prevRec_);
@@ -238,7 +271,10 @@ void Construction::StepAL(bool outside, int idx) {
         const bool behind = h != 0 && prev_.Sigma * SideOf(off_) == 1;
         q_ = behind ? PointXY{f.X - s * d.X, f.Y - s * d.Y} : PointXY{f.X + s * d.X, f.Y + s * d.Y};
     }
-    if (k_ == 1)
+    // A line that misses the shifted circle leaves the foot off the arc.
+    if (h > r1 + kOnCircle || BeyondMiter(q_))
+        Bevel(idx);
+    else if (k_ == 1)
         InsideFirst();
     else
         PrevArcTo(prevRec_);
@@ -272,7 +308,9 @@ void Construction::StepLA(bool outside, int idx) {
         const bool behind = h != 0 && cur_.Sigma * SideOf(off_) == -1;
         q_ = behind ? PointXY{f.X - s * d.X, f.Y - s * d.Y} : PointXY{f.X + s * d.X, f.Y + s * d.Y};
     }
-    if (k_ == 1)
+    if (BeyondMiter(q_))
+        Bevel(idx);
+    else if (k_ == 1)
         InsideFirst();
     else
         LineTo(prevRec_);
@@ -321,10 +359,71 @@ void Construction::StepAA(bool outside, int idx) {
         const int side = std::fabs(t) < 1e-5 ? SideOf(off_) : Sgn(t);
         const PointXY cross{c1.X + r1 * std::sin(beta + side * a1),
                             c1.Y + r1 * std::cos(beta + side * a1)};
-        // A crossing far from the end of the current arc is not the corner we are after.
-        q_ = std::hypot(cross.X - pEnd_.X, cross.Y - pEnd_.Y) > std::fabs(off_) ? sCur_ : cross;
+        // Circles that do not meet have no crossing, and a crossing far off the contour is not
+        // the corner we are after.
+        const bool meet = std::fabs(std::hypot(cross.X - c2.X, cross.Y - c2.Y) - r2) <= kOnCircle;
+        if (meet && !BeyondMiter(cross)) {
+            q_ = cross;
+        } else {
+            // The crossing of the two circles nearest the corner, when there is one.
+            PointXY near;
+            if (!CircleCrossingNear(c1, r1, c2, r2, pPrev_, near) || BeyondMiter(near)) {
+                Bevel(idx);
+                return;
+            }
+            q_ = near;
+        }
     }
     PrevArcTo(prevRec_);
+}
+
+double DistToArc(PointXY p, PointXY from, PointXY to, PointXY c, int sigma) {
+    const double r = std::hypot(from.X - c.X, from.Y - c.Y);
+    const double a0 = std::atan2(from.Y - c.Y, from.X - c.X);
+    const double a1 = std::atan2(to.Y - c.Y, to.X - c.X);
+    const double ap = std::atan2(p.Y - c.Y, p.X - c.X);
+    // Sense +1 runs with decreasing polar angle.
+    const double sweep = std::fmod(sigma * (a0 - a1) + 4 * kPi, 2 * kPi);
+    const double at = std::fmod(sigma * (a0 - ap) + 4 * kPi, 2 * kPi);
+    if (at <= sweep) return std::fabs(std::hypot(p.X - c.X, p.Y - c.Y) - r);
+    return std::min(std::hypot(p.X - from.X, p.Y - from.Y), std::hypot(p.X - to.X, p.Y - to.Y));
+}
+
+double DistToSegment(PointXY p, PointXY a, PointXY b) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0;
+    return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+}
+
+double Construction::DistToPrev(PointXY p) const {
+    if (prev_.Kind == kMoveLine) return DistToSegment(p, pBefore_, pPrev_);
+    if (IsArc(prev_.Kind)) return DistToArc(p, pBefore_, pPrev_, prev_.Centre, prev_.Sigma);
+    return std::hypot(p.X - pPrev_.X, p.Y - pPrev_.Y);
+}
+
+double Construction::DistToCur(PointXY p) const {
+    if (cur_.Kind == kMoveLine) return DistToSegment(p, pPrev_, pEnd_);
+    return DistToArc(p, pPrev_, pEnd_, cur_.Centre, cur_.Sigma);
+}
+
+bool Construction::BeyondMiter(PointXY q) const {
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return true;
+    return std::min(DistToPrev(q), DistToCur(q)) > kMiterLimit * std::fabs(off_);
+}
+
+void Construction::Bevel(int idx) {
+    if (k_ == 1) {
+        OutsideFirst();
+        return;
+    }
+    q_ = ePrev_;
+    if (prev_.Kind == kMoveLine)
+        LineTo(prevRec_);
+    else
+        PrevArcTo(prevRec_);
+    q_ = sCur_;
+    LineTo(idx);
 }
 
 void Construction::ArcTo(int sigma, double radius, PointXY centre, int rec) {

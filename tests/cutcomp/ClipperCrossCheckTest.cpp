@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <utility>
 
 namespace kvn {
@@ -132,11 +134,12 @@ std::vector<std::vector<PointXY>> ClipperOffsetOf(const std::vector<PointXY>& ou
     return out;
 }
 
-// Distance from points to a set of polylines, through a grid of 0.5 mm cells; anything beyond
-// the neighbouring cells counts as 1 mm (far outside the tolerance).
+// Distance from points to a set of polylines, through a grid of square cells (0.5 mm unless
+// told); anything beyond the neighbouring cells counts as twice the cell size.
 class NearestSegment {
   public:
-    explicit NearestSegment(const std::vector<std::vector<PointXY>>& lines) {
+    explicit NearestSegment(const std::vector<std::vector<PointXY>>& lines, double cell = 0.5)
+        : perMm_(1 / cell) {
         for (const auto& l : lines)
             for (const PointXY& p : l) {
                 x0_ = std::min(x0_, Cell(p.X) - 2);
@@ -159,7 +162,7 @@ class NearestSegment {
             }
     }
     double Distance(PointXY p) const {
-        double best = 1.0;
+        double best = 2 / perMm_;
         const long cx = Cell(p.X), cy = Cell(p.Y);
         if (cx - 1 < x0_ || cy - 1 < y0_ || cx + 1 >= x0_ + nx_ || cy + 1 >= y0_ + ny_) return best;
         for (long x = cx - 1; x <= cx + 1; ++x)
@@ -169,9 +172,6 @@ class NearestSegment {
         return best;
     }
 
-  private:
-    static long Cell(double v) { return static_cast<long>(std::floor(v * 2)); }
-    size_t Index(long x, long y) const { return static_cast<size_t>((x - x0_) * ny_ + (y - y0_)); }
     static double ToSegment(PointXY p, PointXY a, PointXY b) {
         const double dx = b.X - a.X, dy = b.Y - a.Y;
         const double len2 = dx * dx + dy * dy;
@@ -179,6 +179,11 @@ class NearestSegment {
         t = std::clamp(t, 0.0, 1.0);
         return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
     }
+
+  private:
+    long Cell(double v) const { return static_cast<long>(std::floor(v * perMm_)); }
+    size_t Index(long x, long y) const { return static_cast<size_t>((x - x0_) * ny_ + (y - y0_)); }
+    double perMm_;
     long x0_ = 1L << 40, y0_ = 1L << 40, nx_ = -(1L << 40), ny_ = -(1L << 40);
     std::vector<std::pair<PointXY, PointXY>> segs_;
     std::vector<std::vector<size_t>> cells_;
@@ -287,6 +292,138 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CompClipperCrossCheck, ::testing::ValuesIn(Shap
                              std::replace(n.begin(), n.end(), ' ', '_');
                              return n;
                          });
+
+// A simple closed contour of random lines and arcs about the origin: corners at sorted
+// angles, some nearly in line with their neighbours, some sharp, sides bulging either way.
+// It starts in the middle of its first side, a line. Empty when the outline crosses itself.
+Contour RandomContour(std::mt19937& rng) {
+    auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const int n = 4 + static_cast<int>(rng() % 7);
+    // Corners well apart and sides that bulge little keep the contour wider than the cutter
+    // everywhere, so that a path that follows it without gouging exists.
+    std::vector<double> ang;
+    const double gap = 2 * kPi / n;
+    for (int i = 0; i < n; ++i)
+        ang.push_back(gap * (i + uni(0.1, 0.9)));
+    std::vector<PointXY> v;
+    for (int i = 0; i < n; ++i) {
+        const double r = uni(30, 70);
+        v.push_back({r * std::cos(ang[i]), r * std::sin(ang[i])});
+    }
+    // Now and then a corner almost in line with its neighbours.
+    for (int i = 1; i + 1 < n; ++i)
+        if (rng() % 4 == 0) {
+            const double t = uni(0.3, 0.7), e = uni(-1e-3, 1e-3);
+            const PointXY a = v[i - 1], b = v[i + 1];
+            v[i] = {a.X + t * (b.X - a.X) - e * (b.Y - a.Y), a.Y + t * (b.Y - a.Y) + e * (b.X - a.X)};
+        }
+    const PointXY start{(v[0].X + v[1].X) / 2, (v[0].Y + v[1].Y) / 2};
+    Contour c{"random", start, {}};
+    for (int i = 1; i <= n; ++i) {
+        const PointXY a = v[i - 1], b = v[i % n];
+        const double half = std::hypot(b.X - a.X, b.Y - a.Y) / 2;
+        if (i == 1 || rng() % 2 == 0 || half < 0.5) {
+            c.elems.push_back(L(b.X, b.Y));
+        } else {
+            // Sagitta s to the right of the chord (negative: left); the centre lies across.
+            const double s = (rng() % 2 ? 1 : -1) * uni(0.05, 0.5) * half;
+            const double r = (half * half + s * s) / (2 * std::fabs(s));
+            const PointXY d{(b.X - a.X) / (2 * half), (b.Y - a.Y) / (2 * half)};
+            const PointXY nr{d.Y, -d.X};
+            const double k = s - (s > 0 ? r : -r);
+            const PointXY m{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+            c.elems.push_back(A(b.X, b.Y, m.X + k * nr.X, m.Y + k * nr.Y, s < 0));
+        }
+    }
+    c.elems.push_back(L(start.X, start.Y));
+
+    ClipperLib::Path path;
+    for (const PointXY& p : Outline(c))
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.X * kScale)),
+                          static_cast<ClipperLib::cInt>(std::llround(p.Y * kScale)));
+    ClipperLib::Paths simple;
+    ClipperLib::SimplifyPolygon(path, simple);
+    const double area = std::fabs(ClipperLib::Area(path));
+    if (simple.size() != 1 || std::fabs(std::fabs(ClipperLib::Area(simple[0])) - area) > 1e-6 * area)
+        c.elems.clear();
+    return c;
+}
+
+// Generated simple contours, each compensated by a few offsets either way, are held to what
+// the controller needs: every written arc starts and ends on its circle, no written point
+// lies farther from the contour than twice the offset, and the tool centre never comes
+// closer to the contour than the offset. KVN_COMP_CONTOURS sets how many (a long run takes
+// thousands).
+TEST(CompRandomContours, ArcsOnTheirCirclesNoFarPointsNoGouges) {
+    const char* env = std::getenv("KVN_COMP_CONTOURS");
+    const int wanted = env ? std::atoi(env) : 100;
+    std::mt19937 rng(28031);
+    int checked = 0, narrow = 0, offCircle = 0, far = 0, gouged = 0, reported = 0;
+    double worstCircle = 0, worstFar = 0, worstGouge = 0;
+    while (checked < wanted) {
+        const Contour c = RandomContour(rng);
+        if (c.elems.empty()) continue; // crosses itself: no single true offset to hold it to
+        ++checked;
+        std::vector<PointXY> ring = Outline(c);
+        ring.push_back(ring.front());
+        const double area = SignedArea(ring);
+        for (double off : {3.2, -3.2, 6.0, -6.0})
+            for (bool byRadius : {false, true}) {
+                CutterCompensator comp;
+                const auto out = test::Compensate(comp, Statements(c, off, byRadius));
+                PointXY start;
+                const auto path = test::ReadPath(out, &start);
+                // Where the library's offset falls apart in pieces, or the tool cannot reach
+                // the start (it lies in a spike or neck narrower than the cutter), no path
+                // that follows the contour from its start can keep clear of it.
+                const auto loops = ClipperOffsetOf(ring, area > 0 ? off : -off);
+                if (loops.size() != 1 ||
+                    NearestSegment(loops, std::fabs(off)).Distance(start) > 0.01) {
+                    ++narrow;
+                    continue;
+                }
+                bool bad = false;
+                for (const test::PathPiece& p : path) {
+                    if (p.arc) {
+                        const double gap =
+                            std::fabs(std::hypot(p.from.X - p.centre.X, p.from.Y - p.centre.Y) -
+                                      std::hypot(p.to.X - p.centre.X, p.to.Y - p.centre.Y));
+                        worstCircle = std::max(worstCircle, gap);
+                        if (gap > 0.01) ++offCircle, bad = true;
+                    }
+                    double d = 1e300;
+                    for (size_t i = 1; i < ring.size(); ++i)
+                        d = std::min(d, NearestSegment::ToSegment(p.to, ring[i - 1], ring[i]));
+                    worstFar = std::max(worstFar, d / std::fabs(off));
+                    if (d > 2 * std::fabs(off) + 0.01) ++far, bad = true;
+                }
+                const NearestSegment near({ring}, std::fabs(off));
+                double closest = 1e300;
+                PointXY at;
+                for (const PointXY& p : test::SamplePath(path, 0.05))
+                    if (const double d = near.Distance(p); d < closest) closest = d, at = p;
+                worstGouge = std::max(worstGouge, std::fabs(off) - closest);
+                if (closest < std::fabs(off) - 0.01) ++gouged, bad = true;
+                if (bad && ++reported <= 12) {
+                    std::string prog;
+                    for (const std::string& s : Statements(c, off, byRadius))
+                        prog += s + "\n";
+                    for (const std::string& s : out)
+                        prog += "  > " + s + "\n";
+                    ADD_FAILURE() << "contour " << checked << " off " << off
+                                  << (byRadius ? " by radius" : "") << ", closest to the contour "
+                                  << closest << " mm at " << at.X << " " << at.Y << "\n"
+                                  << prog;
+                }
+            }
+    }
+    EXPECT_EQ(offCircle, 0) << "worst " << worstCircle << " mm";
+    EXPECT_EQ(far, 0) << "worst " << worstFar << " offsets";
+    EXPECT_EQ(gouged, 0) << "worst " << worstGouge << " mm";
+    std::printf("%d contours (%d compensations skipped, narrower than the cutter): arcs off their circle %d (worst %.4f mm), far points %d (worst "
+                "%.2f offsets), gouging paths %d (worst %.4f mm)\n",
+                checked, narrow, offCircle, worstCircle, far, worstFar, gouged, worstGouge);
+}
 
 } // namespace
 } // namespace kvn

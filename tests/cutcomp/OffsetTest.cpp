@@ -101,16 +101,16 @@ TEST(CompOffset, TangentArcsWithTheOffsetTowardsBothCentres) {
     EXPECT_EQ(out, want);
 }
 
-TEST(CompOffset, ArcAfterArcInsideCornerFarFromTheArcEndGoesToTheShiftedStart) {
+TEST(CompOffset, ArcAfterArcInsideCornerMeetsAtTheCrossingOfTheShiftedCircles) {
     // Two bumps of radius 30 meeting in a valley at (50, 40), offset outwards: the shifted
-    // circles cross at (50, 44.96), more than the offset away from the second arc's end, so
-    // the first arc is written to the second one's shifted start instead.
+    // circles cross at (50, 44.958), where the first arc ends and the second begins, each
+    // about its own centre.
     const Lines out = Compensate({"G88X100Y40Z-6R3F100", "G02I-25J-16.5831K0X50Y40Z-1F 100",
                                   "G02I-25J-16.5831K0X0Y40Z-2F 100"});
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0], "G88X102.5Y41.658Z-6R3F100");
-    EXPECT_EQ(out[1].rfind("G2 X52.5 Y41.658 I-27.5 J-18.241Z-1F 100", 0), 0u) << out[1];
-    EXPECT_EQ(out[2].rfind("G2 X-2.5 Y41.658 I-27.5 J-18.241Z-2F 100", 0), 0u) << out[2];
+    EXPECT_EQ(out[1].rfind("G2 X50 Y44.958 I-27.5 J-18.241Z-1F 100", 0), 0u) << out[1];
+    EXPECT_EQ(out[2].rfind("G2 X-2.5 Y41.658 I-25 J-21.541Z-2F 100", 0), 0u) << out[2];
 }
 
 TEST(CompOffset, ArcsGivenByRadiusMatchArcsGivenByCentre) {
