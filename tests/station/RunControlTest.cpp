@@ -257,9 +257,9 @@ TEST_F(RunControl, AMissingProgramIsPassedOverOnEveryRound) {
     EXPECT_FALSE(Logged("No program of the list can be loaded"));
 }
 
-// The give-up waits for a whole round: a lone entry whose program is away for a moment is
-// tried once more when the round comes back to it.
-TEST_F(RunControl, ALoneEntryIsTriedAgainAfterARoundWithoutItsProgram) {
+// The streaming passes over every row it cannot load within one tick, so a lone entry whose
+// program is away ends the run at once, naming the row, instead of sitting on it.
+TEST_F(RunControl, ALoneEntryWhoseProgramIsAwayEndsTheRunNamingIt) {
     LoadStation();
     List({{"A.NC", "S"}});
     station_->Run().Start();
@@ -267,13 +267,12 @@ TEST_F(RunControl, ALoneEntryIsTriedAgainAfterARoundWithoutItsProgram) {
     ASSERT_EQ(station_->Streaming().State().LoadedRow, 1);
     const fs::path program = home_ / "programs/A.NC", away = home_ / "A.NC.away";
     fs::rename(program, away);
-    for (int i = 0; i < 40 && !Logged("row 1 skipped"); ++i)
+    for (int i = 0; i < 40 && station_->Streaming().TimerActive(); ++i)
         Tick();
-    ASSERT_TRUE(Logged("row 1 skipped"));
-    fs::rename(away, program);
-    EXPECT_GT(TickUntilLoadOf(1, 80), 0);
-    EXPECT_TRUE(station_->Streaming().TimerActive());
-    EXPECT_FALSE(Logged("No program of the list can be loaded"));
+    EXPECT_TRUE(Logged("row 1 skipped"));
+    EXPECT_TRUE(Logged("No program of the list can be loaded"));
+    EXPECT_FALSE(station_->Streaming().TimerActive());
+    EXPECT_FALSE(station_->Run().StopEnabled());
 }
 
 TEST_F(RunControl, StopDuringTheWaitForACompiledFileThenStartRunsTheChosenRow) {
