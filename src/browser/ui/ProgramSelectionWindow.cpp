@@ -199,7 +199,11 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     connect(mnuDelete, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Delete); });
 }
 
-ProgramSelectionWindow::~ProgramSelectionWindow() = default;
+ProgramSelectionWindow::~ProgramSelectionWindow() {
+    // The views read the browser's grids until they are gone: delete them while the grids
+    // still exist (a shown window repaints its headers as its children are hidden).
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void ProgramSelectionWindow::open() {
     if (!loaded_) {
