@@ -35,8 +35,14 @@ class HitGrid {
         const double width = std::max(u1 - u0, 1.0), height = std::max(v1 - v0, 1.0);
         // About two hits per cell.
         cell_ = std::max(std::sqrt(width * height * 2.0 / static_cast<double>(left.size())), 1e-3);
-        cols_ = std::clamp(static_cast<long>(width / cell_) + 1, 1L, 4096L);
-        rows_ = std::clamp(static_cast<long>(height / cell_) + 1, 1L, 4096L);
+        // Coordinates far beyond any table (or not finite) give an extent that is no number of
+        // cells: such a tour gets one cell, which is a full scan.
+        const auto cells = [this](double extent) {
+            const double n = extent / cell_;
+            return std::isfinite(n) ? static_cast<long>(std::clamp(n, 0.0, 4095.0)) + 1 : 1L;
+        };
+        cols_ = cells(width);
+        rows_ = cells(height);
         cell_ = std::max(width / static_cast<double>(cols_), height / static_cast<double>(rows_)) *
                 (1 + 1e-9);
         u0_ = u0;
