@@ -20,13 +20,7 @@ class BarcodeReaderTest : public StationFixture {
     void SetUp() override {
         StationFixture::SetUp();
         WriteIni("Barcode", "Port", "3");
-        WriteIni("Barcode", "Device", pty_.Device());
-        WriteIni("Barcode", "BaudRate", "9600");
-        WriteIni("Barcode", "Parity", "N");
-        WriteIni("Barcode", "Bits", "8");
-        WriteIni("Barcode", "StopBits", "1");
-        WriteIni("Barcode", "HandShake", "0");
-        WriteIni("Barcode", "Enabled", "1");
+        WriteReaderSettings(pty_.Device());
         WriteIni("Barcode", "FieldCode_SFS", "S");
         WriteIni("Barcode", "FieldCode_SFN", "N");
     }

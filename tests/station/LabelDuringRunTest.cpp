@@ -19,13 +19,7 @@ class LabelDuringRun : public StationFixture {
   protected:
     void SetUp() override {
         StationFixture::SetUp();
-        WriteIni("Barcode", "Device", pty_.Device());
-        WriteIni("Barcode", "BaudRate", "9600");
-        WriteIni("Barcode", "Parity", "N");
-        WriteIni("Barcode", "Bits", "8");
-        WriteIni("Barcode", "StopBits", "1");
-        WriteIni("Barcode", "HandShake", "0");
-        WriteIni("Barcode", "Enabled", "1");
+        WriteReaderSettings(pty_.Device());
         // As in the demo home: no field codes for the automatic choice.
         WriteProgram("D.NC", "G71 X500 Y300 Z19\n(PANEL D)\n");
         LoadStation();

@@ -31,6 +31,16 @@ namespace fs = std::filesystem;
 
 class StationFixture : public ::testing::Test {
   protected:
+    // The bar-code reader on a pseudo-terminal's device, 9600 8N1 without handshake, enabled.
+    static void WriteReaderSettings(const std::string& device) {
+        WriteIni("Barcode", "Device", device);
+        WriteIni("Barcode", "BaudRate", "9600");
+        WriteIni("Barcode", "Parity", "N");
+        WriteIni("Barcode", "Bits", "8");
+        WriteIni("Barcode", "StopBits", "1");
+        WriteIni("Barcode", "HandShake", "0");
+        WriteIni("Barcode", "Enabled", "1");
+    }
     static void SetUpTestSuite() {
         static int argc = 1;
         static char name[] = "kvn_station_tests";
