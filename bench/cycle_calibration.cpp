@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/support/StreamProgram.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "config/Settings.h"
@@ -22,10 +23,8 @@
 #include "toolpath/CycleTime.h"
 #include "toolpath/Toolpath.h"
 #include "util/Numbers.h"
-#include "../tests/support/StreamProgram.h"
 
 namespace fs = std::filesystem;
-
 
 int main(int argc, char** argv) {
     const std::string home = argc > 1 ? argv[1] : KVN_DEMO_HOME;
@@ -69,10 +68,10 @@ int main(int argc, char** argv) {
             // estimate less the estimated end of the line before the executing one.
             std::vector<std::pair<double, double>> remaining;
             const double actual = kvn::test::StreamProgram(
-                compiled, session.Machine(), home + "/functions/", {},
-                [&](double t, int line) {
+                compiled, session.Machine(), home + "/functions/", {}, [&](double t, int line) {
                     if (line < 1 || static_cast<size_t>(line) >= e.lineSeconds.size()) return;
-                    remaining.emplace_back(t, estimate - e.lineSeconds[static_cast<size_t>(line - 1)]);
+                    remaining.emplace_back(t,
+                                           estimate - e.lineSeconds[static_cast<size_t>(line - 1)]);
                 });
             const double diff = actual > 0 ? (estimate - actual) / actual * 100 : 0;
             worst = std::max(worst, std::fabs(diff));
@@ -84,17 +83,18 @@ int main(int argc, char** argv) {
                 lo = std::min(lo, slope);
                 hi = std::max(hi, slope);
             }
-            const double overall =
-                remaining.size() > 1
-                    ? (remaining.front().second - remaining.back().second) /
-                          (remaining.back().first - remaining.front().first)
-                    : 0;
+            const double overall = remaining.size() > 1
+                                       ? (remaining.front().second - remaining.back().second) /
+                                             (remaining.back().first - remaining.front().first)
+                                       : 0;
             char falls[64] = "-";
-            if (lo <= hi) std::snprintf(falls, sizeof falls, "%.2f (%.2f..%.2f)", overall, lo, hi);
-            else if (remaining.size() > 1) std::snprintf(falls, sizeof falls, "%.2f", overall);
+            if (lo <= hi)
+                std::snprintf(falls, sizeof falls, "%.2f (%.2f..%.2f)", overall, lo, hi);
+            else if (remaining.size() > 1)
+                std::snprintf(falls, sizeof falls, "%.2f", overall);
             std::printf("| %s | %d | %zu | %.1f | %.1f | %+.1f %% | %s |\n",
-                        p.filename().string().c_str(), field, compiled.size() - 1, estimate,
-                        actual, diff, falls);
+                        p.filename().string().c_str(), field, compiled.size() - 1, estimate, actual,
+                        diff, falls);
         }
     }
     std::printf("\nLargest difference: %.1f %%\n", worst);

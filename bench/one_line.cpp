@@ -37,8 +37,12 @@ void Compile(benchmark::State& state, bool oneLine) {
     std::filesystem::remove(path);
 }
 
-void BM_OneLine(benchmark::State& state) { Compile(state, true); }
-void BM_SeparateLines(benchmark::State& state) { Compile(state, false); }
+void BM_OneLine(benchmark::State& state) {
+    Compile(state, true);
+}
+void BM_SeparateLines(benchmark::State& state) {
+    Compile(state, false);
+}
 
 } // namespace
 

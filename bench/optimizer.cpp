@@ -13,8 +13,8 @@
 
 #include "../tests/optimizer/DenseReference.h"
 #include "../tests/optimizer/DrillHead.h"
-#include "optimizer/OptimizeDrilling.h"
 #include "log/CompileStatusLog.h"
+#include "optimizer/OptimizeDrilling.h"
 
 // Heap in use and its peak, for the peak memory of one optimization.
 namespace {

@@ -32,7 +32,8 @@ struct Rig {
         ok = WaitReady();
     }
     bool WaitReady() {
-        for (int i = 0; i < 1500 && !share->ObtainHandles(); ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 1500 && !share->ObtainHandles(); ++i)
+            std::this_thread::sleep_for(10ms);
         return share->ObtainHandles();
     }
 };
@@ -58,7 +59,8 @@ void TimeTicks(benchmark::State& state, kvn::PositionShare& share, Clock::durati
     for (auto _ : state) {
         const auto t0 = Clock::now();
         Tick(share, ++n);
-        maxUs = std::max(maxUs, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        maxUs =
+            std::max(maxUs, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         state.PauseTiming();
         std::this_thread::sleep_for(gap);
         state.ResumeTiming();
@@ -99,7 +101,8 @@ void BM_PositionToSubscriber(benchmark::State& state) {
         const size_t from = sub.Count();
         const auto t0 = Clock::now();
         rig.share->Publish(401, text);
-        auto m = sub.WaitFor([&](const kvn::test::MqttMessage& m) { return m.payload == text; }, 2s, from);
+        auto m = sub.WaitFor([&](const kvn::test::MqttMessage& m) { return m.payload == text; }, 2s,
+                             from);
         if (!m) return state.SkipWithError("a position did not arrive within 2 s");
         const double ms = std::chrono::duration<double, std::milli>(m->at - t0).count();
         maxMs = std::max(maxMs, ms);

@@ -12,12 +12,12 @@
 #include <map>
 
 #include "../tests/optimizer/DrillHead.h"
+#include "log/CompileStatusLog.h"
 #include "optimizer/ChooseCliques.h"
 #include "optimizer/Cliques.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
 #include "optimizer/ShortestTour.h"
-#include "log/CompileStatusLog.h"
 
 namespace {
 
@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n| holes | strokes | travel exact (m) | travel shortest (m) | saving | time (ms) |\n"
-                "|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "\n| holes | strokes | travel exact (m) | travel shortest (m) | saving | time (ms) |\n"
+        "|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& [holes, r] : gRows)
         std::printf("| %d | %zu | %.2f | %.2f | %.1f %% | %.1f |\n", r.holes, r.strokes,
                     r.exact / 1000, r.shortest / 1000, 100 * (1 - r.shortest / r.exact), r.bestMs);

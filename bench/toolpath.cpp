@@ -52,9 +52,9 @@ std::string MakeCompiled(int lines) {
 
 void BM_ReadAndEstimate(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("kvn_bench_toolpath_" + std::to_string(::getpid()) + "_" +
-                       std::to_string(lines) + ".CP1");
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("kvn_bench_toolpath_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".CP1");
     std::ofstream(path, std::ios::binary) << MakeCompiled(lines);
     kvn::MachineSetup machine;
     machine.tools = kvn::ToolTable(40);
@@ -79,9 +79,9 @@ void BM_ReadAndEstimate(benchmark::State& state) {
 // The estimate alone, as the progress of a running entry asks for it: no moves kept.
 void BM_EstimateOnly(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("kvn_bench_estimate_" + std::to_string(::getpid()) + "_" +
-                       std::to_string(lines) + ".CP1");
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("kvn_bench_estimate_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".CP1");
     std::ofstream(path, std::ios::binary) << MakeCompiled(lines);
     kvn::MachineSetup machine;
     machine.tools = kvn::ToolTable(40);

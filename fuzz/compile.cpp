@@ -1,15 +1,15 @@
 // A part program through the statement scanner and the compiler, on the demo machine, for a
 // front and a back field.
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "ScratchFile.h"
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
-#include "machine/MachineSetup.h"
 #include "log/CompileStatusLog.h"
-#include "ScratchFile.h"
+#include "machine/MachineSetup.h"
 
 namespace {
 

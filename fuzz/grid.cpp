@@ -1,9 +1,9 @@
 // The grid file reader: any bytes parse, and what it parsed formats and parses back to the same
 // cells; a grid loads the file without trouble.
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 

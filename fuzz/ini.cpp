@@ -1,9 +1,9 @@
 // The INI store over any file content: reading never fails badly, and a value just set reads
 // back as set while the file keeps its other sections.
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ScratchFile.h"
@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)kvn::IniGet(path, section, key);
     (void)kvn::IniGet(path, "Paths", "Programs");
 
-    const bool plain = kvn::Trim(section) == section && kvn::Trim(key) == key &&
-                       !section.empty() && !key.empty() &&
-                       section.find_first_of("[]=\r\n;") == std::string::npos &&
+    const bool plain = kvn::Trim(section) == section && kvn::Trim(key) == key && !section.empty() &&
+                       !key.empty() && section.find_first_of("[]=\r\n;") == std::string::npos &&
                        key.find_first_of("[]=\r\n;") == std::string::npos &&
                        section.find_first_of("\t") == std::string::npos &&
                        key.find_first_of("\t") == std::string::npos &&

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (stream.size() + kvn::ethernet::kHeaderSize > before) std::abort();
         // What is taken encodes back to the same header and data (for a request that sends).
         if (packet->requestType == kvn::ethernet::kHostSends &&
-            kvn::ethernet::Encode(*packet).size() != kvn::ethernet::kHeaderSize + packet->data.size())
+            kvn::ethernet::Encode(*packet).size() !=
+                kvn::ethernet::kHeaderSize + packet->data.size())
             std::abort();
     }
     return 0;

@@ -12,7 +12,8 @@ namespace {
 bool Complete(const std::string& reply) {
     if (reply.empty()) return false;
     if (reply.back() == kvn::sim::kAck) return true;
-    return reply.size() >= 8 && reply[reply.size() - 8] == kvn::sim::kBell && reply.back() == kvn::sim::kCr;
+    return reply.size() >= 8 && reply[reply.size() - 8] == kvn::sim::kBell &&
+           reply.back() == kvn::sim::kCr;
 }
 
 } // namespace

@@ -12,13 +12,13 @@
 #include "browser/ui/ProgramSelectionWindow.h"
 #include "controller/ui/CommSetupDialog.h"
 #include "controller/ui/MessagePanels.h"
+#include "manual/ui/ManualPage.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "setup/ui/PathBrowseDialog.h"
 #include "setup/ui/SystemPage.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/CompileStatusFrame.h"
 #include "shell/ui/MainWindow.h"
-#include "manual/ui/ManualPage.h"
 #include "station/Station.h"
 
 namespace kvn {
@@ -26,18 +26,20 @@ namespace kvn {
 namespace {
 
 void Settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
 }
 
 void Save(QWidget* w, const QString& dir, const QString& name) {
     Settle();
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    else std::printf("%s\n", qPrintable(path));
+    if (!w->grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
 }
 
-template <class T>
-T* Child(QWidget* root, const char* name) {
+template <class T> T* Child(QWidget* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
 }
 
@@ -52,7 +54,8 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
     tabs->setCurrentIndex(1);
     w.manual()->manSub->setCurrentIndex(0);
     Save(&w, dir, QStringLiteral("02-manual-axis"));
-    const char* axisPages[] = {"02b-manual-axis-z", "02c-manual-dynamic-xy", "02d-manual-open-loop"};
+    const char* axisPages[] = {"02b-manual-axis-z", "02c-manual-dynamic-xy",
+                               "02d-manual-open-loop"};
     for (int i = 1; i <= 3; ++i) {
         w.manual()->xyzTab->setCurrentIndex(i);
         Save(&w, dir, QString::fromLatin1(axisPages[i - 1]));

@@ -23,7 +23,7 @@ QString HomeKey(const QString& home) {
 SingleInstance::SingleInstance(const QString& homeDir)
     : serverName_(QStringLiteral("korvane-") + HomeKey(homeDir)),
       lockPath_(QDir(homeDir).filePath(QStringLiteral("korvane-") + HomeKey(homeDir) +
-                                        QStringLiteral(".lock"))),
+                                       QStringLiteral(".lock"))),
       lock_(lockPath_) {
     lock_.setStaleLockTime(0); // a lock of a crashed copy is taken over (its process is gone)
 }

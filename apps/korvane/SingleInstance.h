@@ -15,7 +15,7 @@ namespace kvn {
 
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(const QString& homeDir);
 
     // True for the first copy (which then listens for later ones); false when another copy
@@ -27,7 +27,7 @@ public:
     QString lockPath() const { return lockPath_; }
     void onRaiseRequest(std::function<void()> raise) { raise_ = std::move(raise); }
 
-private:
+  private:
     QString serverName_;
     QString lockPath_;
     QLockFile lock_;

@@ -21,9 +21,9 @@
 #include "SingleInstance.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
+#include "manual/ManualControl.h"
 #include "platform/AtomicFile.h"
 #include "setup/ui/SystemPage.h"
-#include "manual/ManualControl.h"
 #include "share/PlantMonitoring.h"
 #include "share/ui/PlantMonitoringDialog.h"
 #include "shell/ui/AboutBox.h"
@@ -151,10 +151,11 @@ int main(int argc, char** argv) {
     kvn::MainWindow window(station);
     prompts.SetParent(&window);
     window.setVirtualController(link.IsVirtual());
-    QObject::connect(window.system(), &kvn::SystemPage::plantMonitoringRequested, &window, [&window, &monitoring] {
-        kvn::PlantMonitoringDialog dialog(monitoring.Share(), &window);
-        dialog.exec();
-    });
+    QObject::connect(window.system(), &kvn::SystemPage::plantMonitoringRequested, &window,
+                     [&window, &monitoring] {
+                         kvn::PlantMonitoringDialog dialog(monitoring.Share(), &window);
+                         dialog.exec();
+                     });
     window.placeOnScreen();
     window.show();
     instance.onRaiseRequest([&window] {
@@ -165,7 +166,8 @@ int main(int argc, char** argv) {
 
     if (opt.readyStamp) {
         QTimer::singleShot(0, &window, [] {
-            std::printf("ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::printf("ready %lld\n",
+                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
             std::fflush(stdout);
         });
     }

@@ -11,9 +11,9 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "config/Settings.h"
+#include "log/CompileStatusLog.h"
 #include "machine/Fields.h"
 #include "platform/AtomicFile.h"
-#include "log/CompileStatusLog.h"
 #include "toolpath/CycleTime.h"
 #include "toolpath/Toolpath.h"
 #include "toolpath/TravelCheck.h"
@@ -116,15 +116,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--field") {
-            if (i + 1 >= argc)
-                return Usage("--field needs a field number or code");
+            if (i + 1 >= argc) return Usage("--field needs a field number or code");
             field = kvn::ParseField(argv[++i]);
-            if (!field)
-                return Usage(std::string("not a field: ") + argv[i]);
+            if (!field) return Usage(std::string("not a field: ") + argv[i]);
         } else if (arg.rfind("--field=", 0) == 0) {
             field = kvn::ParseField(arg.substr(8));
-            if (!field)
-                return Usage("not a field: " + arg.substr(8));
+            if (!field) return Usage("not a field: " + arg.substr(8));
         } else if (arg == "--if-needed") {
             ifNeeded = true;
         } else if (arg == "--stdout") {
@@ -138,8 +135,7 @@ int main(int argc, char** argv) {
                 return Usage("--sequencing needs exact or shortest");
             const std::string value = arg == "--sequencing" ? argv[++i] : arg.substr(13);
             sequencing = kvn::ParseSequencing(value);
-            if (!sequencing)
-                return Usage("not a sequencing: " + value);
+            if (!sequencing) return Usage("not a sequencing: " + value);
         } else if (arg == "--preview" || arg.rfind("--preview=", 0) == 0) {
             if (arg == "--preview" && i + 1 >= argc)
                 return Usage("--preview needs a file name ending in .svg or .png");
@@ -150,14 +146,11 @@ int main(int argc, char** argv) {
             programs.push_back(arg);
         }
     }
-    if (!field)
-        return Usage("--field is required");
-    if (programs.empty())
-        return Usage("no program given");
+    if (!field) return Usage("--field is required");
+    if (programs.empty()) return Usage("no program given");
     if (!preview.empty()) {
 #ifdef KVN_PREVIEW
-        if (programs.size() != 1)
-            return Usage("--preview draws one program");
+        if (programs.size() != 1) return Usage("--preview draws one program");
 #else
         return Usage("--preview needs the build with Qt");
 #endif
@@ -180,8 +173,7 @@ int main(int argc, char** argv) {
     }
     kvn::CompilerSession session(log);
     session.LoadMachine();
-    if (sequencing)
-        session.Machine().sequencing = *sequencing;
+    if (sequencing) session.Machine().sequencing = *sequencing;
     session.SetCompareOrders(stats);
     session.SetRadiusMessage([&warned](const std::string& message) {
         warned = true;
@@ -189,10 +181,10 @@ int main(int argc, char** argv) {
     });
 
     std::optional<std::vector<std::string>> compiledNow;
-    session.SetCompiledHook([&compiledNow](const std::string&, int,
-                                           const std::vector<std::string>& lines) {
-        compiledNow = lines;
-    });
+    session.SetCompiledHook(
+        [&compiledNow](const std::string&, int, const std::vector<std::string>& lines) {
+            compiledNow = lines;
+        });
     // The toolpath of what was compiled just now, or of the current compiled file.
     auto toolpathOf = [&](const std::string& path) -> std::optional<kvn::Toolpath> {
         if (compiledNow) {
@@ -232,8 +224,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::optional<kvn::Toolpath> toolpath;
-        if (stats || check)
-            toolpath = toolpathOf(path);
+        if (stats || check) toolpath = toolpathOf(path);
         if (check && toolpath) {
             kvn::PlacePanel(session.Machine(), path, *toolpath);
             for (const auto& f : kvn::CheckPlacement(*toolpath, session.Machine())) {
@@ -243,8 +234,7 @@ int main(int argc, char** argv) {
         }
         if (stats && toolpath) {
             const double seconds =
-                kvn::EstimateCycleTime(*toolpath, kvn::ReadMotionSettings(session.Machine()))
-                    .total;
+                kvn::EstimateCycleTime(*toolpath, kvn::ReadMotionSettings(session.Machine())).total;
             char exact[32];
             std::snprintf(exact, sizeof exact, " (%.1f s)", seconds);
             statsOut << program << ": " << kvn::CycleTimeText(seconds) << exact << '\n';
@@ -263,9 +253,9 @@ int main(int argc, char** argv) {
                 }
             statsOut << program << ": optimised holes " << s.holes << " (gang strokes "
                      << s.gangStrokes << ", head strokes " << s.headStrokes << "), drilled holes "
-                     << top + edges << " (top " << top << ", edges " << edges
-                     << "), head travel " << s.headTravel << ", exact order " << s.exactTravel
-                     << ", shortest order " << s.shortestTravel << '\n';
+                     << top + edges << " (top " << top << ", edges " << edges << "), head travel "
+                     << s.headTravel << ", exact order " << s.exactTravel << ", shortest order "
+                     << s.shortestTravel << '\n';
         }
     }
 #ifdef KVN_PREVIEW
@@ -290,7 +280,6 @@ int main(int argc, char** argv) {
     }
 #endif
     std::cout.flush();
-    if (failed)
-        return 2;
+    if (failed) return 2;
     return warned || outOfTravel ? 1 : 0;
 }

@@ -18,7 +18,7 @@ namespace {
 // Code 128 bars two dots wide (0.25 mm) read with any scanner; narrower ones do not print
 // cleanly at 203 dpi.
 constexpr int kLinearDots = 2;
-constexpr int kLinearQuiet = 10; // modules of white either side
+constexpr int kLinearQuiet = 10;   // modules of white either side
 constexpr int kLinearHeight = 120; // 15 mm of bars
 // QR modules of at least three dots (0.375 mm); four modules of white around the symbol.
 constexpr int kQrMinDots = 3;
@@ -46,7 +46,8 @@ Zint Encode(const std::string& data, SymbolKind kind, std::string& message) {
     s->border_width = 0;
     if (kind == SymbolKind::QrCode) s->option_1 = 1; // level L: the most data per symbol
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
-        s.get(), reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), 0);
+        s.get(), reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()),
+        0);
     if (rc >= ZINT_ERROR) {
         message = s->errtxt;
         return nullptr;
@@ -75,12 +76,14 @@ bool Choose(const std::string& data, Layout& out, std::string& message) {
     }
     Zint s = Encode(data, SymbolKind::QrCode, message);
     if (!s) {
-        message = std::to_string(data.size()) + " bytes do not fit one QR Code symbol (" + message + ")";
+        message =
+            std::to_string(data.size()) + " bytes do not fit one QR Code symbol (" + message + ")";
         return false;
     }
     const int dots = std::min(kQrMaxDots, kLabelDots / (s->width + 2 * kQrQuiet));
     if (dots < kQrMinDots) {
-        message = std::to_string(data.size()) + " bytes need a QR Code symbol too wide for the label";
+        message =
+            std::to_string(data.size()) + " bytes need a QR Code symbol too wide for the label";
         return false;
     }
     const int side = s->width * dots;

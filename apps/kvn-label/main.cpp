@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "barcode/LabelCompression.h"
 #include "Symbol.h"
+#include "barcode/LabelCompression.h"
 #include "barcode/LabelWriter.h"
 #include "language/ProgramHeader.h"
 #include "platform/AtomicFile.h"
@@ -98,25 +98,34 @@ int main(int argc, char** argv) {
     int gapMs = 500;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
+        auto next = [&]() -> std::string {
+            return i + 1 < args.size() ? args[++i] : std::string();
+        };
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
         } else if (a == "--version") {
             std::cout << "kvn-label " KVN_VERSION "\n";
             return 0;
-        } else if (a == "--field") field = next();
-        else if (a == "--name") name = next();
-        else if (a == "--out") out = next();
-        else if (a == "--v") v = next();
-        else if (a == "--gap") gapMs = std::stoi(next());
+        } else if (a == "--field")
+            field = next();
+        else if (a == "--name")
+            name = next();
+        else if (a == "--out")
+            out = next();
+        else if (a == "--v")
+            v = next();
+        else if (a == "--gap")
+            gapMs = std::stoi(next());
         else if (a == "--symbol") {
             symbolType = next();
             symbolFile = next();
             if ((symbolType != "png" && symbolType != "svg") || symbolFile.empty())
                 return Fail("--symbol needs png or svg and a file name");
-        } else if (a == "--header-only") headerOnly = true;
-        else if (a == "--no-check") check = false;
+        } else if (a == "--header-only")
+            headerOnly = true;
+        else if (a == "--no-check")
+            check = false;
         else if (a == "--size") {
             sizes.x = next();
             sizes.y = next();
@@ -125,9 +134,12 @@ int main(int argc, char** argv) {
             const ProgramHeader h = ReadProgramHeader(next());
             if (!h.ok) return Fail("not a proper program file");
             sizes = {h.length, h.width, h.thickness};
-        } else if (form.empty()) form = a;
-        else if (operand.empty()) operand = a;
-        else return Fail("unexpected argument " + a);
+        } else if (form.empty())
+            form = a;
+        else if (operand.empty())
+            operand = a;
+        else
+            return Fail("unexpected argument " + a);
     }
     if (form.empty() || operand.empty()) {
         std::cerr << kUsage;
@@ -141,9 +153,9 @@ int main(int argc, char** argv) {
         if (!text) return Fail("cannot read " + operand);
         const ProgramHeader h = ReadProgramHeader(operand);
         if (!h.ok) return Fail(operand + " is not a proper program file");
-        const std::string label = MakeCaretLabel(name.empty() ? NameOf(operand) : name, field,
-                                                 {h.length, h.width, h.thickness},
-                                                 headerOnly ? std::string() : *text);
+        const std::string label =
+            MakeCaretLabel(name.empty() ? NameOf(operand) : name, field,
+                           {h.length, h.width, h.thickness}, headerOnly ? std::string() : *text);
         labels.push_back(form == "caret" ? label : CompressLabel(label, check));
         captions.push_back({name.empty() ? NameOf(operand) : name,
                             FieldCaption(field) + "  " + Size(h.length) + " x " + Size(h.width) +

@@ -15,8 +15,7 @@ namespace {
 constexpr const char* kSection = "Barcode";
 constexpr const char* kBoxNames[kFieldBoxes] = {"SFN", "SFM", "SFS", "SFA", "SFT", "SFR"};
 // Key prefixes of the four trigger records, in TriggerSlot order.
-constexpr const char* kSlotKeys[4] = {"PNameMirror", "PNameNandM", "CommentMirror",
-                                      "CommentNandM"};
+constexpr const char* kSlotKeys[4] = {"PNameMirror", "PNameNandM", "CommentMirror", "CommentNandM"};
 
 // Numbers in the configuration are 16-bit integers.
 int Int16Of(const std::string& text) {
@@ -153,7 +152,8 @@ void AutoSelSetup::PlaceText() {
     display_.assign(static_cast<size_t>(width), '?');
     for (int i = 0; i < length; ++i) {
         const int at = scrollPos_ - 1 + i;
-        if (at >= 0 && at < width) display_[static_cast<size_t>(at)] = trigger[static_cast<size_t>(i)];
+        if (at >= 0 && at < width)
+            display_[static_cast<size_t>(at)] = trigger[static_cast<size_t>(i)];
     }
     posDispLeft_ = std::to_string(scrollPos_) + " From Left";
     posDispRight_ = std::to_string(scrollMax_ - scrollPos_ + 1) + " From Right";

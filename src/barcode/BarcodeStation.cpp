@@ -40,20 +40,30 @@ std::optional<LineSettings> ParseLineSettings(const std::string& text) {
     s.baud = parts[0].trimmed().toInt(&ok);
     if (!ok || s.baud <= 0) return std::nullopt;
     const QString p = parts[1].trimmed().toUpper();
-    if (p == QLatin1String("N")) s.parity = QSerialPort::NoParity;
-    else if (p == QLatin1String("E")) s.parity = QSerialPort::EvenParity;
-    else if (p == QLatin1String("O")) s.parity = QSerialPort::OddParity;
-    else if (p == QLatin1String("M")) s.parity = QSerialPort::MarkParity;
-    else if (p == QLatin1String("S")) s.parity = QSerialPort::SpaceParity;
-    else return std::nullopt;
+    if (p == QLatin1String("N"))
+        s.parity = QSerialPort::NoParity;
+    else if (p == QLatin1String("E"))
+        s.parity = QSerialPort::EvenParity;
+    else if (p == QLatin1String("O"))
+        s.parity = QSerialPort::OddParity;
+    else if (p == QLatin1String("M"))
+        s.parity = QSerialPort::MarkParity;
+    else if (p == QLatin1String("S"))
+        s.parity = QSerialPort::SpaceParity;
+    else
+        return std::nullopt;
     const int bits = parts[2].trimmed().toInt(&ok);
     if (!ok || bits < 5 || bits > 8) return std::nullopt;
     s.bits = static_cast<QSerialPort::DataBits>(bits);
     const QString stop = parts[3].trimmed();
-    if (stop == QLatin1String("1")) s.stop = QSerialPort::OneStop;
-    else if (stop == QLatin1String("1.5")) s.stop = QSerialPort::OneAndHalfStop;
-    else if (stop == QLatin1String("2")) s.stop = QSerialPort::TwoStop;
-    else return std::nullopt;
+    if (stop == QLatin1String("1"))
+        s.stop = QSerialPort::OneStop;
+    else if (stop == QLatin1String("1.5"))
+        s.stop = QSerialPort::OneAndHalfStop;
+    else if (stop == QLatin1String("2"))
+        s.stop = QSerialPort::TwoStop;
+    else
+        return std::nullopt;
     return s;
 }
 
@@ -66,7 +76,7 @@ std::string ReaderSettings::DevicePath() const {
 
 ReaderKind ReadReaderKind() {
     return Upper(Trim(ReadIni(kSection, "Reader"))) == "KEYBOARD" ? ReaderKind::Keyboard
-                                                                   : ReaderKind::Serial;
+                                                                  : ReaderKind::Serial;
 }
 
 ReaderSettings ReadReaderSettings(std::string* error) {

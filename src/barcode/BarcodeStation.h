@@ -25,7 +25,7 @@ enum class ReaderKind { Serial, Keyboard };
 // The serial settings from the configuration, as the enable procedure reads them.
 struct ReaderSettings {
     int port = 0;
-    std::string device; // a device file that wins over the port number when given
+    std::string device;       // a device file that wins over the port number when given
     std::string lineSettings; // "9600,N,8,1"
     int handshake = 0;
     std::string DevicePath() const; // the device file, or /dev/ttyS<port - 1>

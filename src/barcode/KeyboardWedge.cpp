@@ -26,8 +26,10 @@ WedgeSettings ReadWedgeSettings() {
         s.minLength = static_cast<size_t>(std::lround(LeadNum(length)));
     s.prefix = ReadIni(kSection, "KeyPrefix");
     const std::string suffix = Trim(ReadIni(kSection, "KeySuffix"));
-    if (Upper(suffix) == "TAB") s.suffix.assign(1, '\t');
-    else if (suffix.size() == 1) s.suffix = suffix;
+    if (Upper(suffix) == "TAB")
+        s.suffix.assign(1, '\t');
+    else if (suffix.size() == 1)
+        s.suffix = suffix;
     return s;
 }
 

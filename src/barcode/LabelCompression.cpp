@@ -15,8 +15,8 @@ constexpr int kMaxExpanded = 99999; // five digits of length
 }
 
 std::int32_t LabelCrc(std::string_view data) {
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()),
-                            static_cast<uInt>(data.size()));
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(crc));
 }
 

@@ -38,9 +38,8 @@ bool SafeProgramName(const std::string& name) {
     if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
     if (name.find_first_of("/\\") != std::string::npos) return false;
     if (name.size() >= 2 && name[1] == ':') return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || c == '\x7F';
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7F'; });
 }
 
 LabelHandler::LabelHandler(BarcodeHost& host, AutoSelSetup& autoSel)
@@ -54,8 +53,8 @@ void LabelHandler::DropRow(int row) {
 }
 
 void LabelHandler::Refuse(const std::string& name, const std::string& why) {
-    host_.Message("Label refused: \"" + Printable(name) + "\" is not added to the run list: " +
-                  why + ".");
+    host_.Message("Label refused: \"" + Printable(name) +
+                  "\" is not added to the run list: " + why + ".");
 }
 
 template <class Done> void LabelHandler::PumpUntil(Done done, int ms) {
@@ -119,27 +118,53 @@ void LabelHandler::ReadCaretLabel(std::string text) {
             if (f.empty()) continue;
             const std::string value = f.substr(1);
             switch (f[0]) {
-            case 'U': if (r.FieldCode.empty()) r.FieldCode = value; break;
-            case 'V': r.V = value; break;
-            case 'X': r.X = value; break;
-            case 'Y': r.Y = value; break;
-            case 'Z': r.Z = value; break;
-            case 'A': r.A = value; break;
-            case 'B': r.B = value; break;
-            case 'C': r.C = value; break;
-            case 'D': r.D = value; break;
-            case 'E': r.E = value; break;
-            case 'F': r.F = value; break;
-            case 'G': r.G = value; break;
-            case 'I': r.I = value; break;
-            default: break;
+            case 'U':
+                if (r.FieldCode.empty()) r.FieldCode = value;
+                break;
+            case 'V':
+                r.V = value;
+                break;
+            case 'X':
+                r.X = value;
+                break;
+            case 'Y':
+                r.Y = value;
+                break;
+            case 'Z':
+                r.Z = value;
+                break;
+            case 'A':
+                r.A = value;
+                break;
+            case 'B':
+                r.B = value;
+                break;
+            case 'C':
+                r.C = value;
+                break;
+            case 'D':
+                r.D = value;
+                break;
+            case 'E':
+                r.E = value;
+                break;
+            case 'F':
+                r.F = value;
+                break;
+            case 'G':
+                r.G = value;
+                break;
+            case 'I':
+                r.I = value;
+                break;
+            default:
+                break;
             }
         }
         // The name becomes a file name: a label must not write outside the program
         // directory or touch the run list with a name that cannot be a program there.
         if (!SafeProgramName(r.Name)) {
-            host_.Message("Label dropped: \"" + Printable(r.Name) +
-                          "\" cannot be a program name.");
+            host_.Message("Label dropped: \"" + Printable(r.Name) + "\" cannot be a program name.");
             return;
         }
         record_ = std::move(r);
@@ -253,7 +278,8 @@ void LabelHandler::CompleteLabel() {
     const Grid& g = host_.RunList();
     const int current = g.ActiveRow();
     int passes = 1;
-    if (autoSel_.MirrorTriggered(g.Text(current, ColProgram), g.Text(current, ColDescription)) != 0) {
+    if (autoSel_.MirrorTriggered(g.Text(current, ColProgram), g.Text(current, ColDescription)) !=
+        0) {
         record_.FieldCode = "&";
         passes = 2;
     }

@@ -30,7 +30,8 @@ std::string MakeFieldCard(const std::string& field) {
 
 std::vector<std::string> MakeSectionLabels(const std::string& name, const std::string& field,
                                            const std::string& v, const PanelSizes& sizes) {
-    const bool withSizes = !Trim(sizes.x).empty() || !Trim(sizes.y).empty() || !Trim(sizes.z).empty();
+    const bool withSizes =
+        !Trim(sizes.x).empty() || !Trim(sizes.y).empty() || !Trim(sizes.z).empty();
     const std::string n = withSizes ? "2" : "1";
     const std::string f = Trim(field).empty() ? "P" : Trim(field);
     std::vector<std::string> labels{"%1" + n + Trim(name) + " " + f + " " + Trim(v)};

@@ -221,7 +221,8 @@ ProgramBrowser::ApplyResult ProgramBrowser::Apply(int key) {
     host_.RunListChanged();
     // The poll completes the row from the program's header and clears the flag.
     host_.SetItemPending(true);
-    while (host_.ItemPending() && clock_() - start < std::chrono::seconds(1)) host_.PumpEvents();
+    while (host_.ItemPending() && clock_() - start < std::chrono::seconds(1))
+        host_.PumpEvents();
     rl.SetActive(std::min(row + 1, rl.Rows()), rl.ActiveCol());
     host_.RunListChanged();
     return ApplyResult::Applied;

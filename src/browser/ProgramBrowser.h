@@ -29,7 +29,9 @@ class ProgramBrowser {
     // Tests replace the clock of the hand-over wait.
     void SetClock(Clock clock) { clock_ = std::move(clock); }
     // Tests replace the drive test (a root that cannot be read is hard to come by).
-    void SetDriveTest(std::function<bool(const std::string&)> ready) { driveReady_ = std::move(ready); }
+    void SetDriveTest(std::function<bool(const std::string&)> ready) {
+        driveReady_ = std::move(ready);
+    }
 
     // ---- The window's life -----------------------------------------------------------------
     // Loading the window: the directory list from "ProgPaths" in the home directory.
@@ -49,7 +51,7 @@ class ProgramBrowser {
     void ClickPath(int row);          // a click on a cell of the list
     void LeavePath(int row, int col); // the active cell moves to (row, col)
     void EnterPath() { ChkPath(); }
-    void AskDeletePath();             // right mouse button
+    void AskDeletePath();                     // right mouse button
     void SetPathCell(const std::string& dir); // the directory dialog's choice for the active row
     // Checks the active row's directory, offering to create it when it is missing.
     bool ChkPath();
@@ -92,7 +94,7 @@ class ProgramBrowser {
 
   private:
     void SetPPath(std::string text);
-    void Blank();                         // the "Psalm83.18" pattern: an empty list
+    void Blank();                            // the "Psalm83.18" pattern: an empty list
     bool PointProgs(const std::string& dir); // false: " Invalid Path"
     void ShowCell(int row);
     bool Ask(const std::string& text, const std::string& title);

@@ -18,14 +18,11 @@ std::string CompiledFileName(const std::string& program, int field) {
 
 bool IsCompiledCurrent(const std::string& program, int field) {
     const std::string compiled = CompiledFileName(program, field);
-    if (!FileExists(compiled))
-        return false;
+    if (!FileExists(compiled)) return false;
     const auto compiledTime = FileModified(compiled);
     const auto programTime = FileModified(HostPath(program));
-    if (!compiledTime)
-        return false;
-    if (programTime && *compiledTime < *programTime)
-        return false;
+    if (!compiledTime) return false;
+    if (programTime && *compiledTime < *programTime) return false;
     // A missing stamp is the earliest moment and never makes a file stale.
     Moment stamp;
     stamp.day = Date2Num(ReadIni("System", "DateChange")).value_or(0);
@@ -51,15 +48,13 @@ bool WriteCompiledFile(const std::string& program, int field,
     const std::string path = CompiledFileName(program, field);
     const std::string dir = PathOf(path);
     std::error_code ec;
-    if (!dir.empty() && !DirectoryExists(dir))
-        std::filesystem::create_directories(dir, ec);
+    if (!dir.empty() && !DirectoryExists(dir)) std::filesystem::create_directories(dir, ec);
     return WriteFileAtomic(path, CompiledText(lines));
 }
 
 std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& compiledPath) {
     const auto data = ReadWholeFile(compiledPath);
-    if (!data)
-        return std::nullopt;
+    if (!data) return std::nullopt;
     std::vector<std::string> lines(1);
     const std::string& s = *data;
     size_t start = 0;
@@ -67,13 +62,11 @@ std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& com
         const char c = s[i];
         if (c == '\n' || c == ',' || c == '\r') {
             lines.push_back(Trim(std::string_view(s).substr(start, i - start)));
-            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
-                ++i;
+            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
             start = i + 1;
         }
     }
-    if (start < s.size())
-        lines.push_back(Trim(std::string_view(s).substr(start)));
+    if (start < s.size()) lines.push_back(Trim(std::string_view(s).substr(start)));
     return lines;
 }
 

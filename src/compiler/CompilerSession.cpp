@@ -4,24 +4,23 @@
 #include "compiler/HoleCollector.h"
 #include "compiler/StatementCompiler.h"
 #include "language/StatementScanner.h"
+#include "log/CompileStatusLog.h"
 #include "machine/Fields.h"
 #include "platform/FileScanner.h"
-#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
 
 namespace kvn {
 
 CompilerSession::CompilerSession(CompileStatusLog& log)
-    : log_(log), optimizer_([](OptimizerInput in, CompileStatusLog& l,
-                               const std::function<void()>& pump) {
+    : log_(log),
+      optimizer_([](OptimizerInput in, CompileStatusLog& l, const std::function<void()>& pump) {
           return OptimizeDrilling(std::move(in), l, pump);
       }) {}
 
 std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std::string& program,
                                                                       int field) {
-    if (compiling_ || !ValidField(field))
-        return std::nullopt;
+    if (compiling_ || !ValidField(field)) return std::nullopt;
     compiling_ = true;
     struct Reset {
         bool& flag;
@@ -31,8 +30,8 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     stats_ = {};
     lastSourceLines_.clear();
     const std::string path = HostPath(program);
-    log_.CmpMsg("Compiling: " + NameOf(path) + "  For Field :" +
-                NumText(static_cast<double>(field)));
+    log_.CmpMsg("Compiling: " + NameOf(path) +
+                "  For Field :" + NumText(static_cast<double>(field)));
 
     StatementScanner scanner(vars_, log_, machine_.origin.FaceSwap());
     scanner.SetSourceName(NameOf(path));
@@ -76,15 +75,13 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     lastSourceLines_ = compiler.TakeSourceLines();
     if (machine_.compensation)
         compensator_.CompensateProgram(output, log_, radiusMessage_, &lastSourceLines_);
-    if (compiledHook_)
-        compiledHook_(path, field, output);
+    if (compiledHook_) compiledHook_(path, field, output);
     return output;
 }
 
 bool CompilerSession::CompileProgram(const std::string& program, int field) {
     auto lines = CompileLines(program, field);
-    if (!lines)
-        return false;
+    if (!lines) return false;
     if (!WriteCompiledFile(program, field, *lines)) {
         log_.CmpMsg("   WARNING: Cannot write " + CompiledFileName(program, field));
         return false;
@@ -93,8 +90,7 @@ bool CompilerSession::CompileProgram(const std::string& program, int field) {
 }
 
 bool CompilerSession::CompileIfNeeded(const std::string& program, int field) {
-    if (IsCompiledCurrent(program, field))
-        return false;
+    if (IsCompiledCurrent(program, field)) return false;
     return CompileProgram(program, field);
 }
 
@@ -108,8 +104,7 @@ std::string CompilerSession::CompiledFileName(const std::string& program, int fi
 
 std::optional<std::vector<std::string>> CompilerSession::LoadCompiled(const std::string& program,
                                                                       int field) const {
-    if (!IsCompiledCurrent(program, field))
-        return std::nullopt;
+    if (!IsCompiledCurrent(program, field)) return std::nullopt;
     return ReadCompiledLines(CompiledFileName(program, field));
 }
 

@@ -17,7 +17,7 @@ namespace kvn {
 class CompileStatusLog;
 
 class CompilerSession {
-public:
+  public:
     explicit CompilerSession(CompileStatusLog& log);
 
     // Machine data: read from AppDir (grid files and KVN.INI), or set directly.
@@ -69,7 +69,7 @@ public:
     // of the drilling optimizer). Set before the compiled hook runs.
     const std::vector<int>& LastSourceLines() const { return lastSourceLines_; }
 
-private:
+  private:
     CompileStatusLog& log_;
     MachineSetup machine_;
     ProgVars vars_;

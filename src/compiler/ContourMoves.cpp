@@ -15,15 +15,12 @@ bool StatementCompiler::CanRout() const {
 }
 
 void StatementCompiler::ReadFeed(bool arc) {
-    if (HasWord('F'))
-        feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
-    if (feed_ > 0)
-        feedText_ = "F" + (arc ? NumText(feed_) : NumTextTrim(feed_));
+    if (HasWord('F')) feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
+    if (feed_ > 0) feedText_ = "F" + (arc ? NumText(feed_) : NumTextTrim(feed_));
 }
 
 void StatementCompiler::StraightMove() {
-    if (!CanRout())
-        return;
+    if (!CanRout()) return;
     ReadFeed(false);
     const double u = Word('U');
     const double d = AngleOf(prevX_, prevY_, curX_, curY_);
@@ -56,8 +53,7 @@ void StatementCompiler::StraightMove() {
 }
 
 void StatementCompiler::ArcMove(bool clockwise) {
-    if (!CanRout())
-        return;
+    if (!CanRout()) return;
     ReadFeed(true);
     std::string words;
     if (HasWord('A')) {
@@ -66,20 +62,19 @@ void StatementCompiler::ArcMove(bool clockwise) {
         I_ = cx - prevX_;
         J_ = cy - prevY_;
         const double r = std::sqrt(I_ * I_ + J_ * J_);
-        curX_ = (mirrorMode_ == 2 || mirrorMode_ == 3) ? cx - r * std::cos(a) : cx + r * std::cos(a);
-        curY_ = (mirrorMode_ == 1 || mirrorMode_ == 3) ? cy + r * std::sin(a) : cy - r * std::sin(a);
+        curX_ =
+            (mirrorMode_ == 2 || mirrorMode_ == 3) ? cx - r * std::cos(a) : cx + r * std::cos(a);
+        curY_ =
+            (mirrorMode_ == 1 || mirrorMode_ == 3) ? cy + r * std::sin(a) : cy - r * std::sin(a);
         MirrorIJ();
         words = "I" + NumText(I_ * unitFactor_) + "J" + NumText(J_ * unitFactor_);
     } else {
-        if (HasWord('I'))
-            I_ = Word('I');
-        if (HasWord('J'))
-            J_ = Word('J');
+        if (HasWord('I')) I_ = Word('I');
+        if (HasWord('J')) J_ = Word('J');
         const double u = Word('U');
         if (u == 0) {
             MirrorIJ();
-            if (HasWord('K'))
-                K_ = Word('K');
+            if (HasWord('K')) K_ = Word('K');
             words = "I" + NumTextTrim(I_ * unitFactor_) + "J" + NumTextTrim(J_ * unitFactor_) +
                     "K" + NumTextTrim(K_ * unitFactor_);
         } else {
@@ -87,8 +82,8 @@ void StatementCompiler::ArcMove(bool clockwise) {
         }
     }
     const bool cw = clockwise != arcSwap_;
-    out_ += (cw ? "G02" : "G03") + words + PlacePoint(curX_, curY_, curZ_, currentTool_) +
-            feedText_;
+    out_ +=
+        (cw ? "G02" : "G03") + words + PlacePoint(curX_, curY_, curZ_, currentTool_) + feedText_;
     prevX_ = curX_;
     prevY_ = curY_;
 }

@@ -35,8 +35,7 @@ std::string StatementCompiler::DrillStroke(const ToolWord& word) {
                         " is incorrect type for Verticle Drilling.");
             return {};
         }
-        if (HasWord('F'))
-            feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
+        if (HasWord('F')) feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
         feedText_ = feed_ > 0 ? "F" + NumTextTrim(feed_) : std::string();
         return "G81" + ClearanceWord(word.tool) + PlacePoint(curX_, curY_, curZ_, word.tool) +
                feedText_ + word.text;
@@ -80,12 +79,9 @@ std::string StatementCompiler::DrillStroke(const ToolWord& word) {
 }
 
 void StatementCompiler::ReadBoreWords() {
-    if (HasWord('I'))
-        I_ = Word('I');
-    if (HasWord('J'))
-        J_ = Word('J');
-    if (HasWord('K'))
-        K_ = Word('K');
+    if (HasWord('I')) I_ = Word('I');
+    if (HasWord('J')) J_ = Word('J');
+    if (HasWord('K')) K_ = Word('K');
     U_ = Word('U');
 }
 
@@ -95,8 +91,8 @@ void StatementCompiler::RowBore(bool alongX) {
     const int first = PairAt(list, 0);
     const int second = PairAt(list, 2);
     const int last = PairAt(list, list.size() >= 2 ? list.size() - 2 : 0);
-    const long long span = IntFloor(alongX ? std::abs(last - first) * 32.0
-                                           : (std::abs(last - first) + 1) * 32.0);
+    const long long span =
+        IntFloor(alongX ? std::abs(last - first) * 32.0 : (std::abs(last - first) + 1) * 32.0);
     const long long spacing = IntFloor(std::abs(second - first) * 32.0);
     const long long step = span + spacing;
     if (step == 0) {
@@ -156,8 +152,7 @@ void StatementCompiler::LineBore(int g) {
             stroke();
         });
     }
-    if (!complete)
-        log_.CmpMsg(LineBoreCutOffMessage());
+    if (!complete) log_.CmpMsg(LineBoreCutOffMessage());
 }
 
 } // namespace kvn

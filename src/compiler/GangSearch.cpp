@@ -11,14 +11,17 @@ namespace kvn {
 
 namespace {
 
-bool TagEmpty(const std::string& tag) { return tag.find_first_not_of(' ') == std::string::npos; }
+bool TagEmpty(const std::string& tag) {
+    return tag.find_first_not_of(' ') == std::string::npos;
+}
 
-float Key(const HoleRec& h, bool byX) { return byX ? h.X : h.Y; }
+float Key(const HoleRec& h, bool byX) {
+    return byX ? h.X : h.Y;
+}
 
 bool AnyNaN(const HoleList& holes, bool byX) {
     for (const auto& h : holes)
-        if (std::isnan(Key(h, byX)))
-            return true;
+        if (std::isnan(Key(h, byX))) return true;
     return false;
 }
 
@@ -67,10 +70,8 @@ int FindGangHoles(HoleList& holes, const ToolTable& tools) {
     for (size_t t = 1; t < tools.size(); ++t) {
         const ToolRec& tool = tools[t];
         const double bitsX = tool.BitsInX(), bitsY = tool.BitsInY(), pitch = tool.Pitch();
-        if (!IsVerticalDrill(tool.ToolKind))
-            continue;
-        if ((bitsX > 1) == (bitsY > 1) || !(pitch > 0))
-            continue;
+        if (!IsVerticalDrill(tool.ToolKind)) continue;
+        if ((bitsX > 1) == (bitsY > 1) || !(pitch > 0)) continue;
         const bool alongX = bitsX > 1;
         SortHoles(holes, 1, n, alongX);
         const double count = alongX ? bitsX : bitsY;
@@ -120,8 +121,7 @@ int FindGangHoles(HoleList& holes, const ToolTable& tools) {
                         break;
                     }
                 }
-                if (!found)
-                    continue;
+                if (!found) continue;
                 first.Tag = "*";
                 HoleRec gang = first;
                 gang.X = static_cast<float>(first.X + (bitsX - 1) / 2 * dx * d);
@@ -135,13 +135,13 @@ int FindGangHoles(HoleList& holes, const ToolTable& tools) {
             }
         }
     }
-    if (gangs.empty())
-        return 0;
+    if (gangs.empty()) return 0;
     HoleList rebuilt;
     rebuilt.reserve(holes.size() + gangs.size());
     rebuilt.push_back(holes.empty() ? HoleRec{} : holes.front());
     for (int i = 1; i <= n; ++i)
-        if (holes[static_cast<size_t>(i)].Tag.empty() || holes[static_cast<size_t>(i)].Tag.front() != '-')
+        if (holes[static_cast<size_t>(i)].Tag.empty() ||
+            holes[static_cast<size_t>(i)].Tag.front() != '-')
             rebuilt.push_back(std::move(holes[static_cast<size_t>(i)]));
     for (auto& g : gangs)
         rebuilt.push_back(std::move(g));

@@ -2,8 +2,8 @@
 // The search for rows of equal holes that a gang drill (a vertical tool with several bits in
 // a row) drills in one stroke. The order of the sort decides which strokes are found, so the
 // sort is the machine's own quicksort, not a library sort.
-#include "optimizer/HoleRec.h"
 #include "machine/ToolTable.h"
+#include "optimizer/HoleRec.h"
 
 namespace kvn {
 

@@ -6,8 +6,8 @@
 #include "language/GCodes.h"
 #include "language/StatementScanner.h"
 #include "language/Words.h"
-#include "machine/Faces.h"
 #include "log/CompileStatusLog.h"
+#include "machine/Faces.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -68,8 +68,7 @@ bool CollectHoles(StatementScanner& scanner, const std::string& line, int gWord,
             holes.push_back(h);
         });
     }
-    if (!complete)
-        log.CmpMsg(LineBoreCutOffMessage());
+    if (!complete) log.CmpMsg(LineBoreCutOffMessage());
     scanner.SetHolesSeen();
     return true;
 }

@@ -14,8 +14,7 @@ std::string StrokeStatement(const DrillHitRec& hit) {
 
 void JoinStatements(std::vector<std::string>& statements, const std::vector<std::string>& tail,
                     const OptimizerResult& result) {
-    if (!result.ok)
-        return;
+    if (!result.ok) return;
     statements.reserve(statements.size() + result.hits.size() + tail.size() + 2);
     for (const auto& hit : result.hits)
         statements.push_back(StrokeStatement(hit));
@@ -30,8 +29,7 @@ HolePassStats RunHolePass(OptimizerInput input, std::vector<std::string>& statem
                           CompileStatusLog& log, const std::function<void()>& pump) {
     HolePassStats stats;
     stats.holes = static_cast<int>(input.holes.size()) - 1;
-    if (stats.holes <= 0)
-        return stats;
+    if (stats.holes <= 0) return stats;
     stats.gangStrokes = FindGangHoles(input.holes, *input.tools);
     OptimizerResult result;
     if (optimizer) {

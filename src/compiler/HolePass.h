@@ -9,8 +9,8 @@
 
 namespace kvn {
 
-using DrillingOptimizer = std::function<OptimizerResult(
-    OptimizerInput, CompileStatusLog&, const std::function<void()>&)>;
+using DrillingOptimizer =
+    std::function<OptimizerResult(OptimizerInput, CompileStatusLog&, const std::function<void()>&)>;
 
 // The statement of one stroke: "G81P" face "T" spindles "X" x "Y" y "Z" z, without blanks.
 std::string StrokeStatement(const DrillHitRec& hit);

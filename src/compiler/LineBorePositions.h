@@ -23,8 +23,7 @@ template <typename T, typename Visit>
 bool ForEachLineBorePosition(T start, T end, T step, Visit&& visit) {
     int count = 0;
     for (T p = start; step >= 0 ? p <= end : p >= end; p += step) {
-        if (++count > kMaxLineBorePositions)
-            return false;
+        if (++count > kMaxLineBorePositions) return false;
         visit(p);
     }
     return true;

@@ -7,8 +7,12 @@ namespace kvn {
 
 namespace {
 
-bool AddsRow(int row) { return row == 2 || row == 4 || row == 6 || row == 8; }
-bool SubtractsRow(int row) { return row == 3 || row == 5 || row == 7 || row == 9; }
+bool AddsRow(int row) {
+    return row == 2 || row == 4 || row == 6 || row == 8;
+}
+bool SubtractsRow(int row) {
+    return row == 3 || row == 5 || row == 7 || row == 9;
+}
 
 } // namespace
 
@@ -30,15 +34,11 @@ std::string StatementCompiler::PlacePoint(double x, double y, double z, int tool
         py = y;
         pz = z;
         if (horizontalRouter) {
-            if (routerFace_ == kEdgeXL)
-                px = L - x;
-            if (routerFace_ == kEdgeYW)
-                py = W - y;
+            if (routerFace_ == kEdgeXL) px = L - x;
+            if (routerFace_ == kEdgeYW) py = W - y;
         }
-        if (mirrorMode_ == 1 || mirrorMode_ == 3)
-            py = W - py;
-        if (mirrorMode_ == 2 || mirrorMode_ == 3)
-            px = L - px;
+        if (mirrorMode_ == 1 || mirrorMode_ == 3) py = W - py;
+        if (mirrorMode_ == 2 || mirrorMode_ == 3) px = L - px;
         if (AddsRow(offsetRow_))
             px = px + off.X(offsetRow_);
         else if (SubtractsRow(offsetRow_))
@@ -123,11 +123,9 @@ std::string StatementCompiler::ClearanceWord(int tool) {
     const size_t slot = tool >= 0 && static_cast<size_t>(tool) < machine_.tools.size()
                             ? static_cast<size_t>(tool)
                             : 0;
-    if (clearance_.size() < machine_.tools.size())
-        clearance_.resize(machine_.tools.size());
+    if (clearance_.size() < machine_.tools.size()) clearance_.resize(machine_.tools.size());
     CachedClearance& c = clearance_[slot];
-    if (c.valid && c.thickness == vars_['S'])
-        return c.text;
+    if (c.valid && c.thickness == vars_['S']) return c.text;
     const FieldOffsets& off = machine_.offsets;
     const ToolRec& t = Tool(tool);
     c.text = "U" + FormatCoord(off.Z(2) + off.Z(1) -

@@ -12,13 +12,14 @@ namespace kvn {
 
 namespace {
 
-std::string ToolText(int n) { return NumText(static_cast<double>(n)); }
+std::string ToolText(int n) {
+    return NumText(static_cast<double>(n));
+}
 
 } // namespace
 
 void StatementCompiler::GrooveSaw(bool alongX) {
-    if (altMirrorMode_ < 0)
-        altMirrorMode_ = mirrorMode_;
+    if (altMirrorMode_ < 0) altMirrorMode_ = mirrorMode_;
     absolute_ = true;
     ToolWord word = StatementToolWord();
     if (word.tool == 0) {
@@ -37,18 +38,15 @@ void StatementCompiler::GrooveSaw(bool alongX) {
         log_.CmpMsg("   WARNING: Tool #" + ToolText(word.tool) + " is incorrect type for Saw.");
         return;
     }
-    if (HasWord('Q'))
-        sawQ_ = Word('Q');
+    if (HasWord('Q')) sawQ_ = Word('Q');
     if (alongX && fieldMirrored_) {
         // On a mirrored field the cut runs the other way: its start and end change places.
         std::swap(curX_, sawQ_);
         std::swap(mirrorMode_, altMirrorMode_);
     }
     feed_ = machine_.limits.GrvVel[alongX ? 0 : 1];
-    if (HasWord('F'))
-        feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
-    if (feed_ > 0)
-        feedText_ = "F" + NumTextTrim(feed_);
+    if (HasWord('F')) feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
+    if (feed_ > 0) feedText_ = "F" + NumTextTrim(feed_);
     out_ += (alongX ? "G85" : "G86") + ClearanceWord(word.tool) +
             PlacePoint(curX_, curY_, curZ_, word.tool) +
             (alongX ? SawEndX(sawQ_, word.tool) : SawEndY(sawQ_, word.tool)) + feedText_ +
@@ -61,15 +59,12 @@ void StatementCompiler::RouterStart() {
                          : IsEdgeAtX(routerFace_) ? kHorizontalRouterX
                                                   : kVerticalRouter;
     ToolWord word = StatementToolWord();
-    if (HasWord('F'))
-        feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
+    if (HasWord('F')) feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
     feedText_ = feed_ > 0 ? "F" + NumTextTrim(feed_) : std::string();
     if (HasWord('S')) {
         speed_ = Word('S');
-        if (speed_ > 25)
-            speed_ = static_cast<double>(IntFloor(speed_)) / 1000;
-        if (speed_ > 0)
-            speedText_ = "S" + NumTextTrim(speed_);
+        if (speed_ > 25) speed_ = static_cast<double>(IntFloor(speed_)) / 1000;
+        if (speed_ > 0) speedText_ = "S" + NumTextTrim(speed_);
     }
     if (word.tool == 0) {
         for (size_t n = 1; n < machine_.tools.size(); ++n) {
@@ -96,10 +91,8 @@ void StatementCompiler::RouterStart() {
     const ToolRec& t = Tool(word.tool);
     const std::string point = PlacePoint(curX_, curY_, curZ_, word.tool);
     double radius = Word('R');
-    if (radius == 0)
-        radius = t.Diameter / 2;
-    if (arcSwap_)
-        radius = -radius;
+    if (radius == 0) radius = t.Diameter / 2;
+    if (arcSwap_) radius = -radius;
     std::string comp;
     if (compWord_ == 1)
         comp = "R" + NumTextTrim(radius);
@@ -109,8 +102,8 @@ void StatementCompiler::RouterStart() {
     switch (routerFace_) {
     case kEdgeY0:
     case kEdgeYW:
-        out_ += (routerFace_ == kEdgeY0 ? "G88.1" : "G88.2") + ClearanceWord(word.tool) + point + "P" +
-                NumTextTrim(curY_) + tail;
+        out_ += (routerFace_ == kEdgeY0 ? "G88.1" : "G88.2") + ClearanceWord(word.tool) + point +
+                "P" + NumTextTrim(curY_) + tail;
         break;
     case kEdgeX0:
     case kEdgeXL:

@@ -2,8 +2,8 @@
 
 #include "language/GCodes.h"
 #include "language/Words.h"
-#include "platform/FieldSplitter.h"
 #include "log/CompileStatusLog.h"
+#include "platform/FieldSplitter.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
@@ -54,12 +54,13 @@ bool StatementCompiler::HasWord(char letter) const {
 
 double StatementCompiler::Word(char letter) const {
     auto& value = memo_.value[static_cast<unsigned char>(letter)];
-    if (!value)
-        value = HasWord(letter) ? WordValue(stmt_, letter) : 0.0;
+    if (!value) value = HasWord(letter) ? WordValue(stmt_, letter) : 0.0;
     return *value;
 }
 
-void StatementCompiler::ForgetStatementWords() { memo_ = WordMemo(); }
+void StatementCompiler::ForgetStatementWords() {
+    memo_ = WordMemo();
+}
 
 const std::string& StatementCompiler::StatementSpindleList() {
     if (!memo_.spindleList) {
@@ -80,8 +81,7 @@ ToolWord StatementCompiler::StatementToolWord() {
         ToolWord word = CheckToolWord(StatementSpindleList(), machine_.tools, warning);
         memo_.toolWord.emplace(std::move(word), std::move(warning));
     }
-    if (!memo_.toolWord->second.empty())
-        log_.CmpMsg(memo_.toolWord->second);
+    if (!memo_.toolWord->second.empty()) log_.CmpMsg(memo_.toolWord->second);
     return memo_.toolWord->first;
 }
 
@@ -91,14 +91,16 @@ ToolWord StatementCompiler::RowToolWord(const std::string& list) {
         std::string text = "T01" + list;
         std::string warning;
         ToolWord word = CheckToolWord(SpindleList(text), machine_.tools, warning);
-        it = memo_.rowToolWords.emplace(list.size(), std::make_pair(std::move(word), std::move(warning)))
+        it = memo_.rowToolWords
+                 .emplace(list.size(), std::make_pair(std::move(word), std::move(warning)))
                  .first;
     }
-    if (!it->second.second.empty())
-        log_.CmpMsg(it->second.second);
+    if (!it->second.second.empty()) log_.CmpMsg(it->second.second);
     return it->second.first;
 }
-double StatementCompiler::Box(const std::string& text) const { return LeadNum(text); }
+double StatementCompiler::Box(const std::string& text) const {
+    return LeadNum(text);
+}
 
 void StatementCompiler::CompileStatement(const std::string& statement) {
     stmt_ = Upper(Trim(statement));
@@ -107,8 +109,7 @@ void StatementCompiler::CompileStatement(const std::string& statement) {
         return;
     out_.clear();
     ReadModalWords();
-    if (GCodeOf(FirstGWord(stmt_)) == kGRouterStart)
-        compWord_ = 0;
+    if (GCodeOf(FirstGWord(stmt_)) == kGRouterStart) compWord_ = 0;
     // The pieces are taken before any handler runs; handlers read their words from stmt_.
     const FieldSplitter pieces(stmt_, "G");
     for (int k = pieces.Count(); k >= 2; --k) {
@@ -120,16 +121,12 @@ void StatementCompiler::CompileStatement(const std::string& statement) {
 }
 
 void StatementCompiler::ReadModalWords() {
-    if (HasWord('X'))
-        curX_ = Word('X');
-    if (HasWord('Y'))
-        curY_ = Word('Y');
-    if (HasWord('Z'))
-        curZ_ = Word('Z');
+    if (HasWord('X')) curX_ = Word('X');
+    if (HasWord('Y')) curY_ = Word('Y');
+    if (HasWord('Z')) curZ_ = Word('Z');
     if (HasWord('P')) {
         face_ = RoundInt(Word('P'));
-        if (faceSwap_ && IsEdgeAtY(face_))
-            face_ = face_ == kEdgeY0 ? kEdgeYW : kEdgeY0;
+        if (faceSwap_ && IsEdgeAtY(face_)) face_ = face_ == kEdgeY0 ? kEdgeYW : kEdgeY0;
     }
     altMirrorMode_ = -1;
 }
@@ -206,12 +203,9 @@ void StatementCompiler::HeaderStatement() {
 }
 
 void StatementCompiler::Write(std::string text, bool endOfStatement) {
-    if (endOfStatement && !text.empty() && text.back() == '\r')
-        text.pop_back();
-    if (!text.empty() && text.front() == ',')
-        text.erase(0, 1);
-    if (text.empty())
-        return;
+    if (endOfStatement && !text.empty() && text.back() == '\r') text.pop_back();
+    if (!text.empty() && text.front() == ',') text.erase(0, 1);
+    if (text.empty()) return;
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);

@@ -19,9 +19,9 @@ namespace kvn {
 class CompileStatusLog;
 
 class StatementCompiler {
-public:
-    StatementCompiler(const MachineSetup& machine, ProgVars& vars, CompileStatusLog& log,
-                      int field, int& routerFace);
+  public:
+    StatementCompiler(const MachineSetup& machine, ProgVars& vars, CompileStatusLog& log, int field,
+                      int& routerFace);
 
     // Compiles statements 1 to the end (entry 0 is never compiled). The result is the output
     // list: the empty first line, the "P1=" line, the lines of the statements, "-END-".
@@ -37,7 +37,7 @@ public:
     void CompileStatement(const std::string& statement);
     const std::vector<std::string>& Output() const { return output_; }
 
-private:
+  private:
     // Modal words and G-word dispatch.
     void ReadModalWords();
     void Dispatch(double g, std::string_view piece);
@@ -104,12 +104,12 @@ private:
         std::array<bool, 256> present{};
         std::array<std::optional<double>, 256> value{};
         std::optional<std::string> spindleList;
-        std::optional<std::pair<ToolWord, std::string>> toolWord; // with its warning
+        std::optional<std::pair<ToolWord, std::string>> toolWord;        // with its warning
         std::map<size_t, std::pair<ToolWord, std::string>> rowToolWords; // by list length
         std::optional<long long> headerFlags;
     };
     mutable WordMemo memo_;
-    std::string out_;  // its output text
+    std::string out_; // its output text
     std::vector<std::string> output_;
     std::vector<int> sources_;
 

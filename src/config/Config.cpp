@@ -106,7 +106,8 @@ std::string MakeHomeIfMissing(const std::string& dir, const std::string& demoHom
         fs::remove_all(part, ec);
         fs::copy(demoHome, part, fs::copy_options::recursive, ec);
         if (!ec) fs::rename(part, target, ec);
-        if (!ec) return "first start: made the home " + dir + " as a copy of the demo home " + demoHome;
+        if (!ec)
+            return "first start: made the home " + dir + " as a copy of the demo home " + demoHome;
         why = ec.message();
         fs::remove_all(part, ec);
         // Another program started at the same moment may have made it meanwhile.
@@ -115,8 +116,9 @@ std::string MakeHomeIfMissing(const std::string& dir, const std::string& demoHom
     fs::create_directories(target, ec);
     if (ec) return "cannot make the home " + dir + ": " + ec.message();
     return "first start: made an empty home " + dir +
-           (demoHome.empty() ? std::string(": no demo home found")
-                             : ": the demo home " + demoHome + " could not be copied (" + why + ")");
+           (demoHome.empty()
+                ? std::string(": no demo home found")
+                : ": the demo home " + demoHome + " could not be copied (" + why + ")");
 }
 
 ResolvedHome ResolveHome(int& argc, char** argv, const std::string& exeDir) {

@@ -38,15 +38,35 @@ namespace dialect {
 namespace {
 // In the order of Cmd.
 constexpr std::string_view kTexts[] = {
-    "&1A", "&1%100", "&1B900R", "I300",
-    "ENA PLC 5", "m912",
+    "&1A",
+    "&1%100",
+    "&1B900R",
+    "I300",
+    "ENA PLC 5",
+    "m912",
     "M44=0 M45=0",
     "P4=3",
-    "m999", "m999=171", "M5", "$$$***", "enable plc 3",
-    "close A", "P3=0", "P1=0 P2=0 P4=0", "delete gather", "delete trace", "define rot 1000",
-    "b0r", "close open rot", "close", "pr",
-    "M953", "M953=0", "M2", "Dwell 20",
-    "#1J/#2J/#3J/", "B900R",
+    "m999",
+    "m999=171",
+    "M5",
+    "$$$***",
+    "enable plc 3",
+    "close A",
+    "P3=0",
+    "P1=0 P2=0 P4=0",
+    "delete gather",
+    "delete trace",
+    "define rot 1000",
+    "b0r",
+    "close open rot",
+    "close",
+    "pr",
+    "M953",
+    "M953=0",
+    "M2",
+    "Dwell 20",
+    "#1J/#2J/#3J/",
+    "B900R",
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(Cmd::Count), "one text a command");
 
@@ -87,8 +107,7 @@ std::string SingleFieldFlags(bool single) {
 std::string HeadClearance(const std::string& clearance) {
     return "P30=" + clearance;
 }
-std::string RouterClearanceAndVelocity(const std::string& clearance,
-                                       const std::string& velocity) {
+std::string RouterClearanceAndVelocity(const std::string& clearance, const std::string& velocity) {
     return "P33=" + clearance + " P34=" + velocity;
 }
 std::string CorrectorsInBuffer(bool on) {

@@ -31,7 +31,9 @@ inline constexpr StatusFlag InitialisationNeeded{6, 1, 13};
 inline constexpr int HomeCompleteHalf = 2;
 inline constexpr int HomeCompleteBit = 10;
 // First half, bit 10 of a motor's word: that motor searches for its home.
-constexpr StatusFlag HomeSearch(int motor) { return {motor, 1, 10}; }
+constexpr StatusFlag HomeSearch(int motor) {
+    return {motor, 1, 10};
+}
 } // namespace flags
 
 // Control characters that the station sends by number (SendControlChar).
@@ -55,19 +57,39 @@ std::optional<bool> StatusReplyBit(std::string_view reply, int half, int bit);
 // command as sent.
 enum class Cmd {
     // run control and homing (coordinate system 1)
-    AbortPrograms, FullFeedOverride, StartHoming, ZAxisActiveQuery,
-    EnableStopPlc, HoldQuery,
-    SwitchOffOutputs, // at shut-down
+    AbortPrograms,
+    FullFeedOverride,
+    StartHoming,
+    ZAxisActiveQuery,
+    EnableStopPlc,
+    HoldQuery,
+    SwitchOffOutputs,     // at shut-down
     PrepareFieldAnnounce, // before a field is announced
     // the status poll and the controller's initialisation
-    InitMarkQuery, SetInitMark, MachineMessagesQuery, ClearControllerMemory, EnableInitPlc,
+    InitMarkQuery,
+    SetInitMark,
+    MachineMessagesQuery,
+    ClearControllerMemory,
+    EnableInitPlc,
     // streaming: the preparation of the rotary buffer, the buffer itself, the end of a program
-    CloseAll, ResetFieldFlags, ResetRunFlags, DeleteGather, DeleteTrace, DefineRotaryBuffer,
-    RotaryProgramStart, OpenRotaryBuffer, CloseBuffer, PendingLinesQuery,
-    ProgramEndQuery, ProgramEndReset, ProgramEnd, EndDwell,
+    CloseAll,
+    ResetFieldFlags,
+    ResetRunFlags,
+    DeleteGather,
+    DeleteTrace,
+    DefineRotaryBuffer,
+    RotaryProgramStart,
+    OpenRotaryBuffer,
+    CloseBuffer,
+    PendingLinesQuery,
+    ProgramEndQuery,
+    ProgramEndReset,
+    ProgramEnd,
+    EndDwell,
     // manual control: every jog of motors 1 to 3 stopped; the set point's program 900, run in
     // the coordinate system AbortPrograms selects
-    StopAllJogs, RunSetPointProgram,
+    StopAllJogs,
+    RunSetPointProgram,
     Count
 };
 
@@ -82,19 +104,19 @@ std::string MotorSetting(int motor, int setting);
 // The commands that carry a value. Numbers are written with NumText (a blank before a number
 // that is not negative), as the controller's programs have always received them; texts from
 // the machine data go as typed.
-std::string FieldPairs(int pairs);                 // "P12=" + S/A pair + 2 * T/R pair
-std::string SetHold(bool on);                      // "m912=1" / "m912=0"
-std::string SetParking(int parking);               // "P80=" + 1 X, + 2 Y
-std::string EnableCorrectors(bool on);             // "I51=" + 0 or 1
-std::string AnnounceField(int field);              // "P4=0 P2=" + field + " P4=1"
-std::string ProgramSide(const std::string& side);  // "P3=0 P13=" + 0 or 1
-std::string SingleFieldFlags(bool single);         // "P3=1 P4=1" / "P3=0"
+std::string FieldPairs(int pairs);                       // "P12=" + S/A pair + 2 * T/R pair
+std::string SetHold(bool on);                            // "m912=1" / "m912=0"
+std::string SetParking(int parking);                     // "P80=" + 1 X, + 2 Y
+std::string EnableCorrectors(bool on);                   // "I51=" + 0 or 1
+std::string AnnounceField(int field);                    // "P4=0 P2=" + field + " P4=1"
+std::string ProgramSide(const std::string& side);        // "P3=0 P13=" + 0 or 1
+std::string SingleFieldFlags(bool single);               // "P3=1 P4=1" / "P3=0"
 std::string HeadClearance(const std::string& clearance); // "P30=" + clearance
 std::string RouterClearanceAndVelocity(const std::string& clearance,
                                        const std::string& velocity); // "P33=.. P34=.."
-std::string CorrectorsInBuffer(bool on);                    // "I50=" + 0 or 1
-std::string NextField(bool singleField, int nextField);     // "P5=0" / "P5=" + field
-std::string JogSpeed(int axis, const std::string& speed);   // "I122=", "I222=", "I322="
+std::string CorrectorsInBuffer(bool on);                             // "I50=" + 0 or 1
+std::string NextField(bool singleField, int nextField);              // "P5=0" / "P5=" + field
+std::string JogSpeed(int axis, const std::string& speed);            // "I122=", "I222=", "I322="
 
 } // namespace dialect
 } // namespace kvn

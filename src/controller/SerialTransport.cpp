@@ -80,7 +80,8 @@ Exchange SerialTransport::Transact(const std::string& bytes, int timeoutMs) {
     if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) return lost({}, false);
     while (port_.bytesToWrite() > 0) {
         if (deadline.hasExpired()) return {{}, LinkFailure::Timeout};
-        if (!port_.waitForBytesWritten(RemainingMs(deadline)) && PortFailed()) return lost({}, true);
+        if (!port_.waitForBytesWritten(RemainingMs(deadline)) && PortFailed())
+            return lost({}, true);
     }
     std::string raw;
     while (true) {

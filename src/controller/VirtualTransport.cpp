@@ -43,12 +43,14 @@ Exchange VirtualTransport::Answer(std::string_view what, Fn&& answer, int timeou
 }
 
 Exchange VirtualTransport::Request(std::string_view line, int timeoutMs) {
-    return Answer(line, [&] { return engine_.Command(line); }, timeoutMs);
+    return Answer(
+        line, [&] { return engine_.Command(line); }, timeoutMs);
 }
 
 Exchange VirtualTransport::Control(int code, int timeoutMs) {
     const char name[] = {'^', static_cast<char>('@' + code), 0};
-    return Answer(name, [&] { return engine_.ControlChar(code); }, timeoutMs);
+    return Answer(
+        name, [&] { return engine_.ControlChar(code); }, timeoutMs);
 }
 
 } // namespace kvn

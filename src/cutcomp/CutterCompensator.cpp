@@ -83,8 +83,7 @@ class Pass {
     }
     // The lines written since the last note come from the statement with this source line.
     void NoteSources(int source) {
-        if (inSources_)
-            outSources_.resize(out_.size(), source);
+        if (inSources_) outSources_.resize(out_.size(), source);
     }
     bool Compensated() const { return std::fabs(off_) > 0.1; }
     // A collected move ending at the current point, with the contour's offset.
@@ -166,8 +165,7 @@ void Pass::Run() {
     }
     NoteSources(currentSource_);
     in_ = std::move(out_);
-    if (inSources_)
-        *inSources_ = std::move(outSources_);
+    if (inSources_) *inSources_ = std::move(outSources_);
 }
 
 void Pass::StartLine(const std::string& text) {

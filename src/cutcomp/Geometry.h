@@ -78,14 +78,16 @@ PointXY OffsetPoint(PointXY p, double heading, double off);
 // Kinds of move as the pass collects them and the writer writes them. The values are those
 // of the G words (1 line, 88 start) and take part in the corner arithmetic (IsOutsideCorner).
 enum MoveKind : int {
-    kMoveStartLine = 0,     // a start line written as it stands (no offset)
+    kMoveStartLine = 0, // a start line written as it stands (no offset)
     kMoveLine = 1,
     kMoveArcClockwise = 2,  // written G3; sense +1
     kMoveArcCounter = 3,    // written G2; sense -1
     kMoveContourStart = 88, // the start record of a compensated contour
 };
 
-inline bool IsArc(int kind) { return kind == kMoveArcClockwise || kind == kMoveArcCounter; }
+inline bool IsArc(int kind) {
+    return kind == kMoveArcClockwise || kind == kMoveArcCounter;
+}
 
 // Sense of an arc kind: +1 for kind 2, -1 for kind 3.
 inline int SenseOf(int kind) {

@@ -392,7 +392,8 @@ double DistToArc(PointXY p, PointXY from, PointXY to, PointXY c, int sigma) {
 double DistToSegment(PointXY p, PointXY a, PointXY b) {
     const double dx = b.X - a.X, dy = b.Y - a.Y;
     const double len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0;
+    const double t =
+        len2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0;
     return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
 }
 

@@ -13,8 +13,8 @@ inline constexpr double kCentreNotGiven = -9999;
 
 struct SegmentRec {
     std::int16_t Kind = kMoveStartLine; // a MoveKind: start record, line or arc
-    double Offset = 0;     // the contour's signed offset
-    double X = 0;          // end point (start record: the start line's point)
+    double Offset = 0;                  // the contour's signed offset
+    double X = 0;                       // end point (start record: the start line's point)
     double Y = 0;
     double CentreX = 0; // absolute centre; kCentreNotGiven for an arc given by its radius
     double CentreY = 0;
@@ -29,8 +29,8 @@ struct SegmentRec {
 
 class SegmentList {
   public:
-    // A contour start record empties the list and becomes position 0; any other record goes after the cursor.
-    // The cursor then stands on the new record.
+    // A contour start record empties the list and becomes position 0; any other record goes after
+    // the cursor. The cursor then stands on the new record.
     void AddSegment(const SegmentRec& rec);
     // Advances the cursor and returns its record; restart first puts the cursor before
     // position 0. Past the last record it returns nullptr.

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
@@ -99,7 +99,8 @@ std::optional<std::int64_t> ParseLocal(const std::string& day, const std::string
     if (day.size() != 10 || day[4] != '-' || day[7] != '-') return std::nullopt;
     if (time.size() != 8 || time[2] != ':' || time[5] != ':') return std::nullopt;
     const auto y = ParseDigits(day, 0, 4), mo = ParseDigits(day, 5, 2), d = ParseDigits(day, 8, 2);
-    const auto h = ParseDigits(time, 0, 2), mi = ParseDigits(time, 3, 2), s = ParseDigits(time, 6, 2);
+    const auto h = ParseDigits(time, 0, 2), mi = ParseDigits(time, 3, 2),
+               s = ParseDigits(time, 6, 2);
     if (!y || !mo || !d || !h || !mi || !s) return std::nullopt;
     if (*mo < 1 || *mo > 12 || *d < 1 || *d > 31 || *h > 23 || *mi > 59 || *s > 60)
         return std::nullopt;
@@ -109,8 +110,8 @@ std::optional<std::int64_t> ParseLocal(const std::string& day, const std::string
 }
 
 std::optional<JobEnd> ParseEnd(const std::string& text) {
-    for (JobEnd e : {JobEnd::Running, JobEnd::Finished, JobEnd::Stopped, JobEnd::Interrupted,
-                     JobEnd::Error})
+    for (JobEnd e :
+         {JobEnd::Running, JobEnd::Finished, JobEnd::Stopped, JobEnd::Interrupted, JobEnd::Error})
         if (text == JobEndText(e)) return e;
     return std::nullopt;
 }
@@ -244,7 +245,9 @@ JobHistoryRead ParseJobHistory(const std::string& text) {
     return out;
 }
 
-std::string JobHistory::OpenPath() const { return path_ + ".open"; }
+std::string JobHistory::OpenPath() const {
+    return path_ + ".open";
+}
 
 bool JobHistory::Begin(const JobRecord& job) const {
     JobRecord open = job;
@@ -312,7 +315,8 @@ std::vector<FinishedCount> CountFinished(const std::vector<JobRecord>& jobs) {
     for (const JobRecord& j : jobs)
         if (j.end == JobEnd::Finished) ++counts[{LocalDay(j.startSec), j.program}];
     std::vector<FinishedCount> out;
-    for (const auto& [key, n] : counts) out.push_back({key.first, key.second, n});
+    for (const auto& [key, n] : counts)
+        out.push_back({key.first, key.second, n});
     std::stable_sort(out.begin(), out.end(),
                      [](const FinishedCount& a, const FinishedCount& b) { return a.day > b.day; });
     return out;
@@ -331,7 +335,8 @@ std::vector<JobRecord> JobsInPeriod(const std::vector<JobRecord>& jobs, const st
 std::string ExportJobHistory(const std::vector<JobRecord>& jobs) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(jobs.size());
-    for (const JobRecord& j : jobs) rows.push_back(Cells(j));
+    for (const JobRecord& j : jobs)
+        rows.push_back(Cells(j));
     return JobHistoryHeading() + "\n" + FormatCsv(rows);
 }
 

@@ -56,7 +56,7 @@ class JobHistory {
 
 // Finished panels of one program on one day.
 struct FinishedCount {
-    std::string day;     // LocalDay of the start
+    std::string day; // LocalDay of the start
     std::string program;
     int count = 0;
 };

@@ -6,8 +6,8 @@ namespace kvn {
 
 enum GCode : int {
     kGLine = 1,
-    kGArcClockwise = 2,        // also 12 and 37
-    kGArcCounter = 3,          // also 13 and 38
+    kGArcClockwise = 2, // also 12 and 37
+    kGArcCounter = 3,   // also 13 and 38
     kGArcClockwise2 = 12,
     kGArcCounter2 = 13,
     kGArcClockwise3 = 37,
@@ -15,7 +15,7 @@ enum GCode : int {
     kGCompOff = 40,
     kGCompLeft = 41,
     kGCompRight = 42,
-    kGMirrorNone = 54,         // 54 to 57: mirror modes 0 to 3
+    kGMirrorNone = 54, // 54 to 57: mirror modes 0 to 3
     kGMirrorY = 55,
     kGMirrorX = 56,
     kGMirrorBoth = 57,
@@ -28,11 +28,11 @@ enum GCode : int {
     kGAbsolute = 90,
     kGIncremental = 91,
     kGSetVariables = 150,
-    kGCondition = 151,         // skips the lines up to G152 when its condition fails
+    kGCondition = 151, // skips the lines up to G152 when its condition fails
     kGEndCondition = 152,
-    kGRowBoreX = 183,          // spindles of the drilling head in a row
+    kGRowBoreX = 183, // spindles of the drilling head in a row
     kGRowBoreY = 184,
-    kGLineBoreX = 185,         // one tool in a row
+    kGLineBoreX = 185, // one tool in a row
     kGLineBoreY = 186,
     kGLineBoreLine = 187,
 };

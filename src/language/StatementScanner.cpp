@@ -7,9 +7,9 @@
 
 #include "language/GCodes.h"
 #include "language/Words.h"
+#include "log/CompileStatusLog.h"
 #include "platform/ExprEvaluator.h"
 #include "platform/FieldSplitter.h"
-#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
 
@@ -21,8 +21,7 @@ namespace {
 constexpr std::array<const char*, 8> kCondOps = {" & ", " | ", "<", ">", "=", "<=", ">=", "<>"};
 
 void ProtectParameterWords(std::string& line) {
-    if (line.find('=') == std::string::npos)
-        return;
+    if (line.find('=') == std::string::npos) return;
     ReplaceAll(line, "R50=", std::string(1, kMarkR50));
     ReplaceAll(line, "R51=", std::string(1, kMarkR51));
     ReplaceAll(line, "R52=", std::string(1, kMarkR52));
@@ -30,13 +29,14 @@ void ProtectParameterWords(std::string& line) {
 }
 
 // The line as the author wrote it, for messages.
-std::string ShownLine(std::string_view line) { return ShownWords(line); }
+std::string ShownLine(std::string_view line) {
+    return ShownWords(line);
+}
 
 // A word as a message shows it: long expressions are cut short.
 std::string ShownWord(std::string_view word) {
     std::string s = ShownWords(word);
-    if (s.size() > 40)
-        s = s.substr(0, 36) + "...";
+    if (s.size() > 40) s = s.substr(0, 36) + "...";
     return s;
 }
 
@@ -46,13 +46,16 @@ std::vector<std::string_view> Items(std::string_view text) {
     size_t a = text.find_first_not_of(' ');
     while (a != std::string_view::npos) {
         const size_t b = text.find(' ', a);
-        items.push_back(text.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
+        items.push_back(
+            text.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
         a = b == std::string_view::npos ? b : text.find_first_not_of(' ', b);
     }
     return items;
 }
 
-std::string ValueText(double v) { return Trim(NumText(v)); }
+std::string ValueText(double v) {
+    return Trim(NumText(v));
+}
 
 // Nothing on the machine measures more than this; a larger number is a slip of the pen.
 constexpr double kLargestMillimetres = 1e6;
@@ -60,22 +63,17 @@ constexpr double kLargestMillimetres = 1e6;
 // True when a word of the line holds a number whose size is beyond any the machine can use.
 bool HoldsHugeNumber(const std::string& line, double unitFactor) {
     for (size_t i = 0; i + 1 < line.size(); ++i) {
-        if (!IsUpperLetter(line[i]) && !IsMarker(line[i]))
-            continue;
+        if (!IsUpperLetter(line[i]) && !IsMarker(line[i])) continue;
         // A T word is a list of two-digit spindle numbers, not a size: T0101-05 is no slip.
-        if (line[i] == 'T')
-            continue;
+        if (line[i] == 'T') continue;
         size_t j = i + 1;
         while (j < line.size() && line[j] == ' ')
             ++j;
-        if (j >= line.size())
-            break;
+        if (j >= line.size()) break;
         const char c = line[j];
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'))
-            continue;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) continue;
         const double v = std::strtod(line.c_str() + j, nullptr);
-        if (!(std::abs(v * unitFactor) <= kLargestMillimetres))
-            return true;
+        if (!(std::abs(v * unitFactor) <= kLargestMillimetres)) return true;
     }
     return false;
 }
@@ -96,26 +94,19 @@ float StatementScanner::EvalExpr(std::string_view text) const {
 ExprEvaluator::Reading StatementScanner::ReadExpr(std::string_view text) const {
     std::string s = HideExponentLetters(Trim(text));
     std::string_view expr = s;
-    if (!expr.empty() && expr.front() == '=')
-        expr.remove_prefix(1);
+    if (!expr.empty() && expr.front() == '=') expr.remove_prefix(1);
     const auto lookup = [this](std::string_view name) -> std::optional<double> {
-        if (name.empty())
-            return std::nullopt;
+        if (name.empty()) return std::nullopt;
         char c = name.front();
-        if (c == kPrivateD)
-            return vars_['D'];
-        if (c == kPrivateE)
-            return vars_['E'];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c >= 'A' && c <= 'S')
-            return vars_[c];
+        if (c == kPrivateD) return vars_['D'];
+        if (c == kPrivateE) return vars_['E'];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'S') return vars_[c];
         return std::nullopt;
     };
     ExprEvaluator::Reading r = ExprEvaluator::Read(expr, lookup);
     // Program values are single precision: a value beyond it overflows as surely as 10^400.
-    if (r.fault == ExprEvaluator::Fault::None &&
-        !std::isfinite(static_cast<float>(r.value))) {
+    if (r.fault == ExprEvaluator::Fault::None && !std::isfinite(static_cast<float>(r.value))) {
         r.fault = ExprEvaluator::Fault::NotFinite;
         r.value = 0;
     }
@@ -130,8 +121,7 @@ void StatementScanner::NoteExprFault(const std::string& word, const ExprEvaluato
         break;
     case ExprEvaluator::Fault::TooDeep:
         faults.errors.push_back(ShownWord(word) + " nests deeper than" +
-                                NumText(static_cast<double>(ExprEvaluator::kMaxDepth)) +
-                                " levels");
+                                NumText(static_cast<double>(ExprEvaluator::kMaxDepth)) + " levels");
         break;
     case ExprEvaluator::Fault::None:
         break;
@@ -141,11 +131,9 @@ void StatementScanner::NoteExprFault(const std::string& word, const ExprEvaluato
 std::string StatementScanner::RewriteValues(const std::string& line, LineFaults& faults) const {
     const size_t eq = line.find('=');
     std::string first = line.substr(0, eq);
-    if (!first.empty() && first.front() == '!')
-        first = "G150() " + first.substr(1);
+    if (!first.empty() && first.front() == '!') first = "G150() " + first.substr(1);
     std::string rewritten = first;
-    if (first.empty() || eq == std::string::npos)
-        return rewritten;
+    if (first.empty() || eq == std::string::npos) return rewritten;
     FieldSplitter pieces(line, "=");
     for (int k = 2; k <= pieces.Count(); ++k) {
         const std::string_view piece = pieces.Field(k);
@@ -155,9 +143,8 @@ std::string StatementScanner::RewriteValues(const std::string& line, LineFaults&
         const std::string before = TrimRight(pieces.Field(k - 1));
         const auto items = Items(piece);
         const std::string_view expr = items.empty() ? std::string_view() : items[0];
-        const std::string word =
-            (before.empty() ? std::string() : std::string(1, before.back())) + "=" +
-            std::string(expr);
+        const std::string word = (before.empty() ? std::string() : std::string(1, before.back())) +
+                                 "=" + std::string(expr);
         const ExprEvaluator::Reading r = ReadExpr(expr);
         NoteExprFault(word, r, faults);
         if (r.fault == ExprEvaluator::Fault::None && !r.whole)
@@ -167,10 +154,9 @@ std::string StatementScanner::RewriteValues(const std::string& line, LineFaults&
             std::string dropped;
             for (size_t i = 2; i < items.size(); ++i)
                 dropped += (i > 2 ? " " : "") + std::string(items[i]);
-            faults.warnings.push_back(ShownWord(word + " " + std::string(items[1]) + " " +
-                                                dropped) +
-                                      ": only one word after a value is kept, " +
-                                      ShownWord(dropped) + " dropped");
+            faults.warnings.push_back(
+                ShownWord(word + " " + std::string(items[1]) + " " + dropped) +
+                ": only one word after a value is kept, " + ShownWord(dropped) + " dropped");
         }
     }
     return rewritten;
@@ -187,15 +173,13 @@ void StatementScanner::CheckWords(const std::string& line, LineFaults& faults) c
 }
 
 void StatementScanner::Report(const LineFaults& faults) {
-    const std::string where =
-        (source_.empty() ? std::string() : source_ + " ") + "line" +
-        NumText(static_cast<double>(lineNo_)) + ": ";
+    const std::string where = (source_.empty() ? std::string() : source_ + " ") + "line" +
+                              NumText(static_cast<double>(lineNo_)) + ": ";
     for (const std::string& e : faults.errors)
         log_.CmpMsg("   ERROR: " + where + e + "; statement not compiled");
     for (const std::string& w : faults.warnings)
         log_.CmpMsg("   WARNING: " + where + w);
-    if (!faults.errors.empty())
-        log_.CmpMsg("RED");
+    if (!faults.errors.empty()) log_.CmpMsg("RED");
 }
 
 std::string StatementScanner::EvalPair(std::string_view text) const {
@@ -219,29 +203,25 @@ std::string StatementScanner::EvalPair(std::string_view text) const {
 
 float StatementScanner::GetAwkValX() const {
     float v = static_cast<float>(WordValue(line_, 'X'));
-    if (mirrorMode_ == 2 || mirrorMode_ == 3)
-        v = vars_['L'] - v;
+    if (mirrorMode_ == 2 || mirrorMode_ == 3) v = vars_['L'] - v;
     return v;
 }
 
 float StatementScanner::GetAwkValY() const {
     float v = static_cast<float>(WordValue(line_, 'Y'));
-    if (mirrorMode_ == 1 || mirrorMode_ == 3)
-        v = vars_['H'] - v;
+    if (mirrorMode_ == 1 || mirrorMode_ == 3) v = vars_['H'] - v;
     return v;
 }
 
 float StatementScanner::GetAwkValI() const {
     float v = static_cast<float>(WordValue(line_, 'I'));
-    if (mirrorMode_ == 2 || mirrorMode_ == 3)
-        v = vars_['L'] - v;
+    if (mirrorMode_ == 2 || mirrorMode_ == 3) v = vars_['L'] - v;
     return v;
 }
 
 float StatementScanner::GetAwkValJ() const {
     float v = static_cast<float>(WordValue(line_, 'J'));
-    if (mirrorMode_ == 1 || mirrorMode_ == 3)
-        v = vars_['H'] - v;
+    if (mirrorMode_ == 1 || mirrorMode_ == 3) v = vars_['H'] - v;
     return v;
 }
 
@@ -260,8 +240,7 @@ void StatementScanner::ReadMirrorWords(const std::string& line) {
             else if (code == 57)
                 code = 56;
         }
-        if (code != 54 && code != 55 && code != 56 && code != 57)
-            continue;
+        if (code != 54 && code != 55 && code != 56 && code != 57) continue;
         const int mode = static_cast<int>(code) - 54;
         const std::string trimmed = TrimRight(piece);
         if (!trimmed.empty() && trimmed.back() == '/')
@@ -276,15 +255,15 @@ bool StatementScanner::ConditionHolds(const std::string& line) {
     const int r52 = MarkerValue(line, kMarkR52);
     const bool hasR51 = HasLetter(line, kMarkR51);
     const int r51 = hasR51 ? MarkerValue(line, kMarkR51) : 0;
-    const bool inRange = r50 >= -2 && r50 <= 5 && (!hasR51 || (r51 >= 0 && r51 <= 7 &&
-                                                               r52 >= -2 && r52 <= 5));
+    const bool inRange =
+        r50 >= -2 && r50 <= 5 && (!hasR51 || (r51 >= 0 && r51 <= 7 && r52 >= -2 && r52 <= 5));
     if (!inRange) {
         // No operator is selected: the block is skipped, and the author is told which line.
         log_.CmpMsg("   Condition operator out of range, block skipped: " + ShownLine(line));
         return false;
     }
-    std::string cond = NumText(GetAwkValX()) + kCondOps[static_cast<size_t>(r50 + 2)] +
-                       NumText(GetAwkValY());
+    std::string cond =
+        NumText(GetAwkValX()) + kCondOps[static_cast<size_t>(r50 + 2)] + NumText(GetAwkValY());
     if (hasR51) {
         cond += kCondOps[static_cast<size_t>(r51)];
         cond += NumText(GetAwkValI());
@@ -297,8 +276,7 @@ bool StatementScanner::ConditionHolds(const std::string& line) {
 bool StatementScanner::SetVariables(const std::string& line) {
     std::string_view rest = line;
     const size_t close = rest.find(')');
-    if (close != std::string_view::npos)
-        rest.remove_prefix(close + 1);
+    if (close != std::string_view::npos) rest.remove_prefix(close + 1);
     const size_t start = rest.find_first_not_of(' ');
     rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
     // In order, each value seeing the ones before it; a statement with a value that fails sets
@@ -307,8 +285,7 @@ bool StatementScanner::SetVariables(const std::string& line) {
     LineFaults faults;
     for (char letter = 'A'; letter <= 'I'; ++letter) {
         const std::string_view value = SecondPiece(rest, letter);
-        if (value.empty())
-            continue;
+        if (value.empty()) continue;
         const ExprEvaluator::Reading r = ReadExpr(value);
         NoteExprFault(std::string(1, letter) + Trim(value), r, faults);
         vars_[letter] = static_cast<float>(r.value);
@@ -325,19 +302,16 @@ void StatementScanner::ScanLine(std::string& line) {
     ++lineNo_;
     // 1, 2: comments.
     const size_t semi = line.find(';');
-    if (semi != std::string::npos)
-        line.resize(semi);
+    if (semi != std::string::npos) line.resize(semi);
     line = Trim(line);
-    if (!line.empty() && line.front() == '*')
-        line.clear();
+    if (!line.empty() && line.front() == '*') line.clear();
 
     // 3: parameter words.
     ProtectParameterWords(line);
 
     // 4, 5: the "!" shorthand and the values after "=".
     LineFaults faults;
-    if (!StartsWith(line, "G150"))
-        line = RewriteValues(line, faults);
+    if (!StartsWith(line, "G150")) line = RewriteValues(line, faults);
 
     // 6: this line's mirror modes.
     mirrorMode_ = 0;
@@ -367,11 +341,9 @@ void StatementScanner::ScanLine(std::string& line) {
             // A value that is no number: nothing of the statement reaches the machine, and a
             // condition that cannot be read skips its block.
             store = false;
-            if (gWord == kGCondition)
-                scanState_ = false;
+            if (gWord == kGCondition) scanState_ = false;
         } else if (gWord == kGHeaderInch || gWord == kGHeaderMetric) {
-            if (gWord == kGHeaderInch)
-                unitFactor_ = 25.4;
+            if (gWord == kGHeaderInch) unitFactor_ = 25.4;
             vars_['L'] = static_cast<float>(WordValue(line, 'X'));
             vars_['H'] = static_cast<float>(WordValue(line, 'Y'));
             vars_['S'] = static_cast<float>(WordValue(line, 'Z'));
@@ -398,8 +370,7 @@ void StatementScanner::ScanLine(std::string& line) {
     }
 
     // 9: G152 ends a skipped block.
-    if (gWord == kGEndCondition)
-        scanState_ = true;
+    if (gWord == kGEndCondition) scanState_ = true;
 }
 
 } // namespace kvn

@@ -17,7 +17,7 @@ namespace kvn {
 class CompileStatusLog;
 
 class StatementScanner {
-public:
+  public:
     // Called for lines whose first G word is 81, 185, 186 or 187 and that hold an R54 word
     // followed by some text; returns true when the line was taken (then it is not stored).
     using HoleCollector =
@@ -65,7 +65,7 @@ public:
     const std::vector<int>& StatementLines() const { return statementLines_; }
     const std::vector<int>& TailLines() const { return tailLines_; }
 
-private:
+  private:
     // What one line's values came to: errors keep the statement from being compiled.
     struct LineFaults {
         std::vector<std::string> errors;

@@ -12,42 +12,36 @@ namespace kvn {
 
 std::string_view SecondPiece(std::string_view text, char sep) {
     const size_t a = text.find(sep);
-    if (a == std::string_view::npos)
-        return {};
+    if (a == std::string_view::npos) return {};
     const size_t b = text.find(sep, a + 1);
     return text.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1);
 }
 
 double WordValue(std::string_view text, char letter) {
     const size_t a = text.find(letter);
-    if (a == std::string_view::npos)
-        return 0;
+    if (a == std::string_view::npos) return 0;
     return LeadNum(SecondPiece(text, letter));
 }
 
-double FirstGWord(std::string_view line) { return WordValue(line, 'G'); }
+double FirstGWord(std::string_view line) {
+    return WordValue(line, 'G');
+}
 
 int RoundInt(double v) {
-    if (std::isnan(v))
-        return 0;
+    if (std::isnan(v)) return 0;
     constexpr double lo = std::numeric_limits<int>::min();
     constexpr double hi = std::numeric_limits<int>::max();
     const double r = std::nearbyint(v);
-    if (r <= lo)
-        return std::numeric_limits<int>::min();
-    if (r >= hi)
-        return std::numeric_limits<int>::max();
+    if (r <= lo) return std::numeric_limits<int>::min();
+    if (r >= hi) return std::numeric_limits<int>::max();
     return static_cast<int>(r);
 }
 
 long long IntFloor(double v) {
-    if (std::isnan(v))
-        return 0;
+    if (std::isnan(v)) return 0;
     const double f = std::floor(v);
-    if (f <= -9.0e18)
-        return static_cast<long long>(-9.0e18);
-    if (f >= 9.0e18)
-        return static_cast<long long>(9.0e18);
+    if (f <= -9.0e18) return static_cast<long long>(-9.0e18);
+    if (f >= 9.0e18) return static_cast<long long>(9.0e18);
     return static_cast<long long>(f);
 }
 
@@ -91,8 +85,21 @@ namespace {
 // The letters whose words the compiler reads as numbers (and T, read as a spindle list).
 bool IsWordStart(char c) {
     switch (c) {
-    case 'G': case 'X': case 'Y': case 'Z': case 'P': case 'F': case 'T': case 'U':
-    case 'I': case 'J': case 'K': case 'A': case 'Q': case 'R': case 'S':
+    case 'G':
+    case 'X':
+    case 'Y':
+    case 'Z':
+    case 'P':
+    case 'F':
+    case 'T':
+    case 'U':
+    case 'I':
+    case 'J':
+    case 'K':
+    case 'A':
+    case 'Q':
+    case 'R':
+    case 'S':
         return true;
     default:
         return IsMarker(c);
@@ -118,8 +125,7 @@ std::vector<WordProblem> CheckNumberWords(std::string_view line) {
     }
     std::vector<WordProblem> out;
     for (size_t i = 0; i < up.size(); ++i) {
-        if (!IsWordStart(up[i]))
-            continue;
+        if (!IsWordStart(up[i])) continue;
         const char letter = up[i];
         // "NAN" and "INF" hold word letters of their own (A, I): look for them first.
         size_t k = i + 1;
@@ -145,8 +151,7 @@ std::vector<WordProblem> CheckNumberWords(std::string_view line) {
         std::string t = RemoveBlanks(std::string_view(up).substr(i + 1, j - i - 1));
         t.erase(std::remove(t.begin(), t.end(), '\t'), t.end());
         // The slash form of the mirror words (G56/).
-        if (letter == 'G' && !t.empty() && t.back() == '/')
-            t.pop_back();
+        if (letter == 'G' && !t.empty() && t.back() == '/') t.pop_back();
         WordProblem p;
         p.word = ShownWords(Trim(line.substr(i, j - i)));
         if (StrictNum(t)) {

@@ -18,8 +18,12 @@ inline constexpr char kMarkR54 = '\x04';
 inline constexpr char kPrivateD = '\x05';
 inline constexpr char kPrivateE = '\x06';
 
-inline bool IsMarker(char c) { return c >= kMarkR50 && c <= kMarkR54; }
-inline bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsMarker(char c) {
+    return c >= kMarkR50 && c <= kMarkR54;
+}
+inline bool IsUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // The text between the first and the second occurrence of sep (the second piece of the text
 // split at sep); empty when sep does not occur.
@@ -51,8 +55,8 @@ struct WordProblem {
         NotWhollyNumber, // "Y5O": read by its leading number
         NotFinite,       // "Xnan", "X1E400": no number the machine can go to
     } kind = NotWhollyNumber;
-    std::string word;    // as written, parameter words shown as "R54=" and so on
-    double readAs = 0;   // the leading number the compiler reads (NotWhollyNumber)
+    std::string word;  // as written, parameter words shown as "R54=" and so on
+    double readAs = 0; // the leading number the compiler reads (NotWhollyNumber)
 };
 // The number words of a statement (the letters the compiler reads, and the parameter
 // markers) whose text is not one number: a word runs up to the next of these letters, text in

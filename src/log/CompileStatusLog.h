@@ -40,8 +40,8 @@ class CompileStatusLog {
     std::string text_;
     Colour colour_ = Colour::Gray;
     bool shown_ = false;
-    bool redAnnounced_ = false;           // "RED" came and no message since
-    std::vector<std::string> redLines_;   // the messages that made the log red
+    bool redAnnounced_ = false;         // "RED" came and no message since
+    std::vector<std::string> redLines_; // the messages that made the log red
     std::function<void()> pump_;
     std::function<void(const std::string&)> onMessage_;
     std::function<void()> onChanged_;

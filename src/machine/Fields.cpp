@@ -32,17 +32,14 @@ const FieldInfo& FieldInfoOf(int field) {
 
 std::optional<int> ParseField(std::string_view text) {
     const std::string t = Upper(Trim(text));
-    if (t.empty())
-        return std::nullopt;
+    if (t.empty()) return std::nullopt;
     if (t.find_first_not_of("0123456789") == std::string::npos) {
-        if (t.size() > 2)
-            return std::nullopt;
+        if (t.size() > 2) return std::nullopt;
         const int n = std::stoi(t);
         return ValidField(n) ? std::optional<int>(n) : std::nullopt;
     }
     for (int f = 1; f <= 12; ++f)
-        if (t == kFields[static_cast<size_t>(f)].code)
-            return f;
+        if (t == kFields[static_cast<size_t>(f)].code) return f;
     return std::nullopt;
 }
 

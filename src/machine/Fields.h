@@ -18,12 +18,18 @@ struct FieldInfo {
     int offsetRow = 0; // row of the "MachineOffsets" grid holding the field's origin
 };
 
-inline bool ValidField(int field) { return field >= 1 && field <= 12; }
+inline bool ValidField(int field) {
+    return field >= 1 && field <= 12;
+}
 // The field's data; field must be valid.
 const FieldInfo& FieldInfoOf(int field);
-inline bool FieldMirrored(int field) { return field % 2 == 0; }
+inline bool FieldMirrored(int field) {
+    return field % 2 == 0;
+}
 // The field's position on its side (1 to 6).
-inline int FieldPosition(int field) { return field > 6 ? field - 6 : field; }
+inline int FieldPosition(int field) {
+    return field > 6 ? field - 6 : field;
+}
 // A field number 1 to 12 or a code (N, M, S, A, T, R, FN, FM, FS, FA, FT, FR; any case).
 std::optional<int> ParseField(std::string_view text);
 

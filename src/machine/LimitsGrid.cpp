@@ -10,8 +10,12 @@ Grid MakeLimitsGrid() {
     const char* cols[] = {"X Def", "Y Def", "Z Def", "X", "Y", "Z"};
     for (int c = 1; c <= kLimitsGridCols; ++c)
         grid.SetText(0, c, cols[c - 1]);
-    const char* rows[] = {"Positioning Velocity", "Routing Velocity", "Groove Saw Velocity",
-                          "X Y Neg Limits",       "X Y Pos Limits",   "FE Warning",
+    const char* rows[] = {"Positioning Velocity",
+                          "Routing Velocity",
+                          "Groove Saw Velocity",
+                          "X Y Neg Limits",
+                          "X Y Pos Limits",
+                          "FE Warning",
                           "FE Limit"};
     for (int r = 1; r <= kLimitsGridRows; ++r)
         grid.SetText(r, 0, rows[r - 1]);

@@ -27,12 +27,11 @@ constexpr std::array<MachineDataKey, 9> kKeys = {{
 } // namespace
 
 std::string* HorizontalData::Box(std::string_view key) {
-    std::string* boxes[] = {&headSize,      &headClearance,   &drillVelocity,
+    std::string* boxes[] = {&headSize,          &headClearance,      &drillVelocity,
                             &drillVelocitySize, &drillVelocitySmall, &routerSize,
-                            &routerClearance, &routerVelocity, &toolClearance};
+                            &routerClearance,   &routerVelocity,     &toolClearance};
     for (size_t i = 0; i < kKeys.size(); ++i)
-        if (IEquals(key, kKeys[i].key))
-            return boxes[i];
+        if (IEquals(key, kKeys[i].key)) return boxes[i];
     return nullptr;
 }
 
@@ -45,8 +44,7 @@ HorizontalData ReadMachineData() {
 
 const MachineDataKey* FindMachineDataKey(std::string_view key) {
     for (const auto& k : kKeys)
-        if (IEquals(key, k.key))
-            return &k;
+        if (IEquals(key, k.key)) return &k;
     return nullptr;
 }
 
@@ -72,8 +70,7 @@ BoxLeft LeaveMachineDataBox(std::string_view key, std::string_view typed,
         break;
     case BoxRule::Absolute:
         result.text = NormaliseAbsolute(typed);
-        if (*k->command)
-            result.command = std::string(k->command) + result.text;
+        if (*k->command) result.command = std::string(k->command) + result.text;
         break;
     case BoxRule::AsTyped:
         result.text = std::string(typed);
@@ -84,12 +81,10 @@ BoxLeft LeaveMachineDataBox(std::string_view key, std::string_view typed,
 }
 
 bool ChangeStamper::StampChange() {
-    if (!armed_)
-        return false;
+    if (!armed_) return false;
     WriteIni("System", "DateChange", TodayText());
     WriteIni("System", "TimeChange", NowText());
-    if (beep_)
-        beep_();
+    if (beep_) beep_();
     return true;
 }
 

@@ -58,14 +58,14 @@ BoxLeft LeaveMachineDataBox(std::string_view key, std::string_view typed,
 // the operator opens the machine-parameters tab, so filling the grids at start-up stamps
 // nothing.
 class ChangeStamper {
-public:
+  public:
     void Arm() { armed_ = true; }
     bool Armed() const { return armed_; }
     void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
     // Writes the stamp and beeps when armed; returns whether it stamped.
     bool StampChange();
 
-private:
+  private:
     bool armed_ = false;
     std::function<void()> beep_;
 };

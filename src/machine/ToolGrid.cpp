@@ -19,8 +19,7 @@ Grid MakeToolGrid() {
 
 int ToolKindOf(std::string_view kindText, double lenPlusX, double lenPlusY) {
     const std::string k = Upper(kindText);
-    if (k.empty())
-        return -1;
+    if (k.empty()) return -1;
     switch (k.front()) {
     case 'V':
         return kBlindDrill;
@@ -58,8 +57,7 @@ ToolTable ToolTableFromGrid(const Grid& grid) {
         const int kind = ToolKindOf(grid.Text(n, 1), rec.C7, rec.C9);
         rec.ToolKind = kind < 0 ? 0 : kind;
         table.push_back(rec);
-        if (kind < 0)
-            break;
+        if (kind < 0) break;
     }
     return table;
 }
@@ -92,8 +90,7 @@ bool ApplyToolCopy(Grid& grid, ToolCopy command) {
     const int c = grid.ActiveCol();
     const bool above = command == ToolCopy::FromAbove || command == ToolCopy::FromAbovePlus32 ||
                        command == ToolCopy::FromAboveMinus32;
-    if (above ? r <= 1 : r + 1 >= grid.Rows())
-        return false;
+    if (above ? r <= 1 : r + 1 >= grid.Rows()) return false;
     const int source = above ? r - 1 : r + 1;
     const std::string text = grid.Text(source, c);
     std::string value;
@@ -135,8 +132,7 @@ void ApplyToolHeadings(Grid& grid, std::string_view kindText, ToolPanels& panels
     } else if (has("ROU")) {
         headings("Mirror", "  ", "  ", "  ");
     }
-    if (k.size() > 2 && !has("HOR"))
-        panels = ToolPanels{};
+    if (k.size() > 2 && !has("HOR")) panels = ToolPanels{};
 }
 
 } // namespace kvn

@@ -28,8 +28,14 @@ ToolTable ToolTableFromGrid(const Grid& grid);
 ToolTable LoadToolTable(Grid& grid, const std::string& path);
 
 // The six copy commands of the pop-up menu, acting on the active cell.
-enum class ToolCopy { FromAbove, FromBelow, FromAbovePlus32, FromBelowPlus32, FromAboveMinus32,
-                      FromBelowMinus32 };
+enum class ToolCopy {
+    FromAbove,
+    FromBelow,
+    FromAbovePlus32,
+    FromBelowPlus32,
+    FromAboveMinus32,
+    FromBelowMinus32
+};
 const char* ToolCopyCaption(ToolCopy command);
 // Returns whether the active cell was changed.
 bool ApplyToolCopy(Grid& grid, ToolCopy command);

@@ -11,17 +11,19 @@ namespace kvn {
 // the drill kinds 1 to 4 for the tool a hole needs.
 enum ToolKindCode : int {
     kNoTool = 0,
-    kBlindDrill = 1,         // vertical drill
-    kThroughDrill = 2,       // vertical drill for through holes
-    kHorizontalDrillY = 3,   // drills faces 1 and 2 (along Y)
-    kHorizontalDrillX = 4,   // drills faces 3 and 4 (along X)
+    kBlindDrill = 1,       // vertical drill
+    kThroughDrill = 2,     // vertical drill for through holes
+    kHorizontalDrillY = 3, // drills faces 1 and 2 (along Y)
+    kHorizontalDrillX = 4, // drills faces 3 and 4 (along X)
     kGrooveSaw = 5,
     kVerticalRouter = 6,
-    kHorizontalRouterY = 7,  // routes faces 1 and 2
-    kHorizontalRouterX = 8,  // routes faces 3 and 4
+    kHorizontalRouterY = 7, // routes faces 1 and 2
+    kHorizontalRouterX = 8, // routes faces 3 and 4
 };
 
-inline bool IsVerticalDrill(int kind) { return kind == kBlindDrill || kind == kThroughDrill; }
+inline bool IsVerticalDrill(int kind) {
+    return kind == kBlindDrill || kind == kThroughDrill;
+}
 inline bool IsHorizontalRouter(int kind) {
     return kind == kHorizontalRouterY || kind == kHorizontalRouterX;
 }
@@ -54,8 +56,7 @@ using ToolTable = std::vector<ToolRec>;
 // Tool n of the table; an all-zero record for a number outside it.
 inline const ToolRec& ToolOf(const ToolTable& tools, int n) {
     static const ToolRec none;
-    if (n < 0 || static_cast<size_t>(n) >= tools.size())
-        return none;
+    if (n < 0 || static_cast<size_t>(n) >= tools.size()) return none;
     return tools[static_cast<size_t>(n)];
 }
 

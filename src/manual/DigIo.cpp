@@ -52,7 +52,8 @@ int IoMVar(int col, int row) {
 }
 
 std::string IoNumCaption(int col, int row) {
-    return (IsInputCol(col) ? "  Input   " : "  Output ") + NumText(static_cast<double>(IoNumber(col, row)));
+    return (IsInputCol(col) ? "  Input   " : "  Output ") +
+           NumText(static_cast<double>(IoNumber(col, row)));
 }
 
 std::string IoReadCommand(int cols) {
@@ -75,8 +76,9 @@ bool ApplyIoReply(Grid& g, std::string_view reply) {
             const size_t back = static_cast<size_t>(j / 4);
             if (back < word.size()) digit = HexDigitValue(word[word.size() - 1 - back]);
             const bool on = (digit >> (j % 4)) & 1;
-            const Rgb want = on ? iocolours::On : IsInputCol(c) ? iocolours::InputOff
-                                                                : iocolours::OutputOff;
+            const Rgb want = on              ? iocolours::On
+                             : IsInputCol(c) ? iocolours::InputOff
+                                             : iocolours::OutputOff;
             if (g.BackColour(r, c) != want) g.SetBackColour(r, c, want);
         }
     }

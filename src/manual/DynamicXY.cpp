@@ -42,8 +42,7 @@ void DynamicXY::Clear() {
     if (sink_) {
         const LimitsRec& lim = mc_.Host().ManualLimits();
         sink_->Clear(Scale());
-        const double x1 = lim.NegLim[0], y1 = lim.NegLim[1], x2 = lim.PosLim[0],
-                     y2 = lim.PosLim[1];
+        const double x1 = lim.NegLim[0], y1 = lim.NegLim[1], x2 = lim.PosLim[0], y2 = lim.PosLim[1];
         sink_->Line(x1, y1, x2, y1, kPictureFore);
         sink_->Line(x2, y1, x2, y2, kPictureFore);
         sink_->Line(x2, y2, x1, y2, kPictureFore);

@@ -17,9 +17,9 @@ struct IoDef {
 
 struct IoDefs {
     bool header = false;
-    int inBase = 0;  // M-variable of input 1
-    int outBase = 0; // M-variable of output 1
-    int thirdBase = 0; // third number of the header
+    int inBase = 0;          // M-variable of input 1
+    int outBase = 0;         // M-variable of output 1
+    int thirdBase = 0;       // third number of the header
     std::vector<IoDef> defs; // in file order
 };
 

@@ -75,11 +75,13 @@ bool JogControl::InsideTravel(int axis, AxisBox box, double end, const std::stri
     const double eps = 1e-9 * std::max(1.0, std::fabs(end));
     const std::string a(1, LetterOf(axis));
     if (end > hi + eps) {
-        Refuse(axis, box, what + " lies beyond the positive limit " + NumTextTrim(hi) + " of " + a + ".");
+        Refuse(axis, box,
+               what + " lies beyond the positive limit " + NumTextTrim(hi) + " of " + a + ".");
         return false;
     }
     if (end < lo - eps || !std::isfinite(end)) {
-        Refuse(axis, box, what + " lies beyond the negative limit " + NumTextTrim(lo) + " of " + a + ".");
+        Refuse(axis, box,
+               what + " lies beyond the negative limit " + NumTextTrim(lo) + " of " + a + ".");
         return false;
     }
     return true;
@@ -255,7 +257,6 @@ void JogControl::UpDownReleased(int axis) {
     held_[static_cast<size_t>(axis)].reset();
     Send(dialect::StopAxis(axis));
     mc_.MotionSent(); // a stop that did not arrive is owed
-
 }
 
 std::optional<JogControl::KeyJog> JogControl::KeyJogOf(int key, Qt::KeyboardModifiers mods,

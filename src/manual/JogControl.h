@@ -29,8 +29,8 @@ struct SliderState {
 // A jog that only a release (or a stop) ends.
 struct HeldJog {
     bool negative = false;
-    bool upDown = false;      // held by the up-down control (else by a key)
-    double pieceCounts = 0;   // bounded jog: the length of each re-issued move
+    bool upDown = false;    // held by the up-down control (else by a key)
+    double pieceCounts = 0; // bounded jog: the length of each re-issued move
 };
 
 class JogControl {
@@ -101,15 +101,16 @@ class JogControl {
     bool StartJog(int axis, bool negative, bool upDown);
 
     ManualControl& mc_;
-    std::array<std::array<std::string, 3>, 3> boxes_{{{"0.00", "0.00", "0.00"},
-                                                      {"0.00", "0.00", "0.00"},
-                                                      {"0.00", "0.00", "0.00"}}};
+    std::array<std::array<std::string, 3>, 3> boxes_{
+        {{"0.00", "0.00", "0.00"}, {"0.00", "0.00", "0.00"}, {"0.00", "0.00", "0.00"}}};
     std::array<SliderState, 3> velSliders_{}, posSliders_{};
     std::array<std::optional<HeldJog>, 3> held_{};
 };
 
 // The letter of an axis (0, 1, 2).
-inline char LetterOf(int axis) { return static_cast<char>('X' + axis); }
+inline char LetterOf(int axis) {
+    return static_cast<char>('X' + axis);
+}
 
 // The operator's name of a box of an axis: "X Velocity", "Y Step", "Z Target".
 std::string BoxName(int axis, AxisBox box);

@@ -9,9 +9,9 @@ namespace kvn {
 class ManualControl;
 
 struct FreeAxisState {
-    bool free = false;     // the "Free" box
+    bool free = false;       // the "Free" box
     std::string value = "0"; // FreeVal(i)
-    int move = 0;          // FreeMove(i)
+    int move = 0;            // FreeMove(i)
 };
 
 class OpenLoop {

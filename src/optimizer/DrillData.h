@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "optimizer/HoleRec.h"
 #include "machine/MachineLimits.h"
 #include "machine/ToolTable.h"
+#include "optimizer/HoleRec.h"
 #include "optimizer/OptimizeDrilling.h"
 
 namespace kvn {

@@ -22,8 +22,8 @@ struct HoleRec {
     float X = 0, Y = 0, Z = 0;
     float Diameter = 0;
     std::int16_t Kind = kHoleOther; // a HoleKind
-    std::string Tag;       // "", "*", "-" + tool, or a gang tool number (at most 3 chars)
-    std::int16_t P = 0;    // face: 5 top, 1..4 edges
+    std::string Tag;                // "", "*", "-" + tool, or a gang tool number (at most 3 chars)
+    std::int16_t P = 0;             // face: 5 top, 1..4 edges
 };
 
 using HoleList = std::vector<HoleRec>;

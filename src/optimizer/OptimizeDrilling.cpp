@@ -1,10 +1,10 @@
 #include "optimizer/OptimizeDrilling.h"
 
+#include "log/CompileStatusLog.h"
 #include "optimizer/ChooseCliques.h"
 #include "optimizer/Cliques.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
-#include "log/CompileStatusLog.h"
 #include "optimizer/ShortestTour.h"
 #include "util/Numbers.h"
 

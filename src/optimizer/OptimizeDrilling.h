@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/Settings.h"
-#include "optimizer/HoleRec.h"
 #include "machine/MachineLimits.h"
 #include "machine/ToolTable.h"
+#include "optimizer/HoleRec.h"
 
 namespace kvn {
 
@@ -45,8 +45,8 @@ struct OptimizerResult {
     // order, and in the shortest order when that was built (0 otherwise).
     double exactTravel = 0;
     double shortestTravel = 0;
-    int holeCount = 0;             // holes handed to the optimizer
-    int cliqueCount = 0;           // candidate head positions considered
+    int holeCount = 0;   // holes handed to the optimizer
+    int cliqueCount = 0; // candidate head positions considered
 };
 
 // Messages go to the log; pumpEvents (may be empty) is called every ~20 ms of work so that

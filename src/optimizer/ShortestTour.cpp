@@ -127,9 +127,9 @@ class Tour {
         std::vector<SortedGroup> groups;
         groups.reserve(runs);
         for (int r = 0; r < runs; ++r)
-            groups.emplace_back(std::vector<int>(t_.begin() + runFirst_[r],
-                                                 t_.begin() + runLast_[r] + 1),
-                                xs_, ys_);
+            groups.emplace_back(
+                std::vector<int>(t_.begin() + runFirst_[r], t_.begin() + runLast_[r] + 1), xs_,
+                ys_);
         candFirst_.assign(n_ + 2, 0);
         std::vector<Candidate> list;
         for (int v = 0; v <= n_; ++v) {

@@ -84,7 +84,8 @@ bool IsTemporaryName(std::string_view name) {
     if (name.size() < tmp.size() + 6 + 1) return false;
     if (name.substr(name.size() - 6 - tmp.size(), tmp.size()) != tmp) return false;
     for (char c : name.substr(name.size() - 6)) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!alnum) return false;
     }
     return true;
@@ -97,10 +98,10 @@ int RemoveStaleTemporaries(const std::string& dir) {
     // start-up by a few milliseconds; a file written just after start would then look older
     // than the process. Only files from well before start-up count as leftovers.
     constexpr long long kClockSlackNs = 2'000'000'000LL;
-    const auto start = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           kProcessStart.time_since_epoch())
-                           .count() -
-                       kClockSlackNs;
+    const auto start =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(kProcessStart.time_since_epoch())
+            .count() -
+        kClockSlackNs;
     int removed = 0;
     while (dirent* e = ::readdir(d)) {
         if (!IsTemporaryName(e->d_name)) continue;

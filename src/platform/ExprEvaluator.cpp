@@ -83,8 +83,7 @@ class Parser {
     // Each level parses a left operand, then operators with right operands; an operator whose
     // right operand does not parse is left unread, so the leading complete expression wins.
     // A level of one-character operators, left to right.
-    template <class Apply>
-    Opt Level(std::string_view ops, Opt (Parser::*operand)(), Apply apply) {
+    template <class Apply> Opt Level(std::string_view ops, Opt (Parser::*operand)(), Apply apply) {
         Opt left = (this->*operand)();
         while (left) {
             const size_t mark = pos_;

@@ -27,9 +27,9 @@ class ExprEvaluator {
         TooDeep,   // nesting beyond the depth the evaluator reads
     };
     struct Reading {
-        double value = 0;        // as Evaluate gives it (0 on a fault)
+        double value = 0; // as Evaluate gives it (0 on a fault)
         Fault fault = Fault::None;
-        bool whole = false;      // the whole text was one expression, every name had a value
+        bool whole = false; // the whole text was one expression, every name had a value
     };
     static Reading Read(std::string_view text, const Lookup& lookup = {});
     // The deepest nesting of parentheses, signs and operands that is read.

@@ -155,14 +155,16 @@ ListScan ScanRunList(const Grid& runList, bool ask) {
             continue;
         }
         // Every missing program is named now, not when the run reaches its row.
-        if (ask) missing += (missing.empty() ? "At least one file not found\n" : "") +
-                            std::string("\n") + RowLine(runList, r);
+        if (ask)
+            missing += (missing.empty() ? "At least one file not found\n" : "") +
+                       std::string("\n") + RowLine(runList, r);
     }
     if (ask) {
         const std::string bad = BadFieldNotice(runList);
         s.notice = missing;
         if (!odd.empty())
-            s.notice += (s.notice.empty() ? "" : "\n\n") + std::string("Not a program name\n") + odd;
+            s.notice +=
+                (s.notice.empty() ? "" : "\n\n") + std::string("Not a program name\n") + odd;
         if (!bad.empty()) s.notice += (s.notice.empty() ? "" : "\n\n") + bad;
     }
     return s;

@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool HasControlCharacter(const std::string& name) {
-    return std::any_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || c == 127;
-    });
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
 }
 
 } // namespace
@@ -25,7 +24,8 @@ bool HasControlCharacter(const std::string& name) {
 bool IsRunListName(const std::string& name) {
     if (Trim(name).empty()) return false;
     if (name == "." || name == "..") return false;
-    return !HasControlCharacter(name) && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+    return !HasControlCharacter(name) && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
 }
 
 std::vector<std::string> ListRunLists(const std::string& dir) {
@@ -43,7 +43,8 @@ std::optional<std::string> SaveRunList(const Grid& runList, const std::string& d
                                        const std::string& name) {
     if (Trim(name).empty()) return std::string("Enter a name for the run list.");
     if (!IsRunListName(name)) {
-        if (HasControlCharacter(name)) return std::string("A run-list name cannot hold control characters.");
+        if (HasControlCharacter(name))
+            return std::string("A run-list name cannot hold control characters.");
         return "Not a run-list name: " + name;
     }
     if (IEquals(name, kLastListName))

@@ -72,7 +72,8 @@ std::string PendingErrorText(const PmacErrorState& errors) {
     // A failure of the link itself: its text, without the number the event appends.
     std::string text = errors.PmacError;
     const std::string suffix = " " + std::to_string(errors.PmacErrNum);
-    if (text.size() > suffix.size() && text.ends_with(suffix)) text.resize(text.size() - suffix.size());
+    if (text.size() > suffix.size() && text.ends_with(suffix))
+        text.resize(text.size() - suffix.size());
     return "Communication error: " + text;
 }
 

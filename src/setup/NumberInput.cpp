@@ -13,9 +13,9 @@ bool Blank(std::string_view text) {
 }
 
 std::string Notice(std::string_view text, std::string_view what, std::string_view previous) {
-    const std::string refused = Blank(text) ? "A number is needed here."
-                                            : "\"" + Trim(text) + "\" is not " +
-                                                  std::string(what) + ".";
+    const std::string refused = Blank(text)
+                                    ? "A number is needed here."
+                                    : "\"" + Trim(text) + "\" is not " + std::string(what) + ".";
     const std::string kept =
         Blank(previous) ? "It stays empty." : "It keeps " + Trim(previous) + ".";
     return refused + "\n\n" + kept;

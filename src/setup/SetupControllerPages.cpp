@@ -159,8 +159,8 @@ bool SetupPages::ApplyCorrectorChanges() {
     errors = refused ? before : (errors.PmacErrNum ? errors : before);
     host_.SetTimerMsgEnabled(true);
     if (refused)
-        Message("The controller refused a line of " + std::string(kCorrectorTableFile) +
-                    ":\n\n" + ControllerErrorText(*refused),
+        Message("The controller refused a line of " + std::string(kCorrectorTableFile) + ":\n\n" +
+                    ControllerErrorText(*refused),
                 "Axis Correctors");
     return true;
 }

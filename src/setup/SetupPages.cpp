@@ -23,7 +23,8 @@ namespace {
 // The frame a machine-data box stands in, as the title of its messages.
 std::string BoxCaption(const std::string& key) {
     if (IEquals(key, "ToolClearance")) return "Tool Clearance";
-    if (Upper(key).find("ROUTER") != std::string::npos) return "Additional Horizontal Routing Parameters";
+    if (Upper(key).find("ROUTER") != std::string::npos)
+        return "Additional Horizontal Routing Parameters";
     return "Additional Horizontal Drilling Parameters";
 }
 
@@ -190,9 +191,8 @@ std::string SetupPages::BoxLeft(std::string_view key, const std::string& typed) 
     if (const MachineDataKey* rule = FindMachineDataKey(key)) {
         // What the box held when it was last left; typing has changed the box text since.
         const std::string stored = ReadIni("MachineData", rule->key);
-        const auto refusal = rule->rule == BoxRule::Expression
-                                 ? ExpressionRefusal(typed, stored)
-                                 : NumberRefusal(typed, true, stored);
+        const auto refusal = rule->rule == BoxRule::Expression ? ExpressionRefusal(typed, stored)
+                                                               : NumberRefusal(typed, true, stored);
         if (refusal) {
             if (box) *box = stored;
             UpdateCompilerMachine();

@@ -165,8 +165,8 @@ class SetupPages : public QObject {
     bool machinePending_ = false; // a refresh of the compiler's data waits for its compilation
 
     // Edited since the grid was last left (saved at close when still set).
-    bool toolsDirty_ = false, offsetsDirty_ = false, correctorsDirty_ = false,
-         limitsDirty_ = false, servosDirty_ = false;
+    bool toolsDirty_ = false, offsetsDirty_ = false, correctorsDirty_ = false, limitsDirty_ = false,
+         servosDirty_ = false;
 
     std::array<std::array<bool, kServoMotors + 1>, kServoRows + 1> servoChanged_{};
 

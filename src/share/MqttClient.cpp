@@ -27,7 +27,8 @@ std::string Address(const MqttClient::Options& o) {
 
 MqttClient::MqttClient(Options options) : options_(std::move(options)) {
     InitLibrary();
-    mosq_ = mosquitto_new(options_.clientId.empty() ? nullptr : options_.clientId.c_str(), true, this);
+    mosq_ =
+        mosquitto_new(options_.clientId.empty() ? nullptr : options_.clientId.c_str(), true, this);
     if (!mosq_) {
         status_ = "the MQTT client cannot be created";
         return;
@@ -43,15 +44,18 @@ MqttClient::MqttClient(Options options) : options_(std::move(options)) {
         static_cast<MqttClient*>(self)->connected_.store(false, std::memory_order_release);
     });
     if (!options_.willTopic.empty())
-        mosquitto_will_set(mosq_, options_.willTopic.c_str(), static_cast<int>(options_.willPayload.size()),
+        mosquitto_will_set(mosq_, options_.willTopic.c_str(),
+                           static_cast<int>(options_.willPayload.size()),
                            options_.willPayload.data(), 1, true);
     if (!options_.username.empty())
         mosquitto_username_pw_set(mosq_, options_.username.c_str(),
                                   options_.password.empty() ? nullptr : options_.password.c_str());
     if (!options_.caFile.empty()) {
-        const int rc = mosquitto_tls_set(mosq_, options_.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+        const int rc =
+            mosquitto_tls_set(mosq_, options_.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
-            status_ = "the CA file " + options_.caFile + " cannot be used: " + mosquitto_strerror(rc);
+            status_ =
+                "the CA file " + options_.caFile + " cannot be used: " + mosquitto_strerror(rc);
             return; // no connection without the TLS the settings ask for
         }
     }
@@ -80,8 +84,8 @@ void MqttClient::SetStatus(std::string status) {
 }
 
 int MqttClient::Send(const std::string& topic, const std::string& payload, int qos, bool retain) {
-    return mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
-                             qos, retain);
+    return mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                             payload.data(), qos, retain);
 }
 
 bool MqttClient::Publish(const std::string& topic, const std::string& payload, bool retain) {
@@ -107,16 +111,19 @@ void MqttClient::PublishQueued(const std::string& topic, const std::string& payl
 void MqttClient::OnConnect(int rc) {
     std::lock_guard<std::mutex> lock(dataMutex_);
     if (rc != 0) {
-        status_ = "the broker " + Address(options_) + " refused the connection: " + mosquitto_connack_string(rc);
+        status_ = "the broker " + Address(options_) +
+                  " refused the connection: " + mosquitto_connack_string(rc);
         return;
     }
     acked_ = true;
     connected_.store(true, std::memory_order_release);
     connections_.fetch_add(1);
     status_ = "connected to " + Address(options_);
-    for (const auto& [topic, payload] : latest_) Send(topic, payload, 0, true);
+    for (const auto& [topic, payload] : latest_)
+        Send(topic, payload, 0, true);
     while (!queued_.empty()) {
-        if (Send(queued_.front().topic, queued_.front().payload, 1, false) != MOSQ_ERR_SUCCESS) break;
+        if (Send(queued_.front().topic, queued_.front().payload, 1, false) != MOSQ_ERR_SUCCESS)
+            break;
         queued_.pop_front();
     }
 }
@@ -135,7 +142,8 @@ void MqttClient::Run() {
 // broker accepted it.
 bool MqttClient::Attempt() {
     // Name resolution happens here, on this thread; the socket connects without waiting.
-    int rc = mosquitto_connect_async(mosq_, options_.host.c_str(), options_.port, options_.keepaliveSec);
+    int rc =
+        mosquitto_connect_async(mosq_, options_.host.c_str(), options_.port, options_.keepaliveSec);
     if (rc != MOSQ_ERR_SUCCESS) {
         SetStatus("no connection to " + Address(options_) + ": " + mosquitto_strerror(rc));
         return false;

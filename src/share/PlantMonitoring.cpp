@@ -11,10 +11,12 @@ PlantMonitoring::PlantMonitoring(Station& station, QObject* parent)
     if (const std::string bad = TopicProblem(share_->Settings().topic);
         !bad.empty() && share_->Settings().Enabled()) {
         station.Log().CmpMsg("RED");
-        station.Log().CmpMsg("Plant monitoring: " + bad + " Nothing is published; set another "
+        station.Log().CmpMsg("Plant monitoring: " + bad +
+                             " Nothing is published; set another "
                              "topic on the System tab (\"Plant Monitoring\").");
     }
-    state_ = std::make_unique<StatePublisher>(*share_, [&station] { return PlantStateOf(station); });
+    state_ =
+        std::make_unique<StatePublisher>(*share_, [&station] { return PlantStateOf(station); });
     StatePublisher* s = state_.get();
     connect(&station, &Station::changed, s, &StatePublisher::Update);
     connect(&station, &Station::messagesChanged, s, &StatePublisher::Update);

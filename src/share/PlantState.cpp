@@ -13,7 +13,9 @@ namespace kvn {
 namespace {
 
 // Our texts are single-byte (Latin-1) everywhere; JSON wants Unicode.
-QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Text(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Program names come from the file system, which writes UTF-8 here; a name that is not
 // UTF-8 came from elsewhere (a label, an old list) as single bytes.
@@ -30,7 +32,8 @@ QJsonValue Time(std::int64_t sec) {
 
 QJsonArray Texts(const std::vector<std::string>& texts) {
     QJsonArray a;
-    for (const auto& t : texts) a.append(Text(t));
+    for (const auto& t : texts)
+        a.append(Text(t));
     return a;
 }
 

@@ -11,16 +11,16 @@
 namespace kvn {
 
 struct PlantState {
-    std::string link = "off line"; // "off line", "virtual", "ethernet", "serial"
-    std::string run = "idle";      // "idle", "running", "held", "stopping"
-    int row = 0;                   // the executing run-list row; 0 none
-    std::string program;           // of that row
-    int field = 0;                 // 1..12
-    int line = 0;                  // compiled line being executed; 0 not known
-    int percent = -1;              // of the entry done; -1 not known
-    int remainingSec = -1;         // estimated time left of the entry; -1 not known
-    std::string homing = "not homed"; // "homed", "homing", "not homed", "unknown"
-    std::vector<std::string> systemMessages;  // texts of the lit lamps, in panel order
+    std::string link = "off line";           // "off line", "virtual", "ethernet", "serial"
+    std::string run = "idle";                // "idle", "running", "held", "stopping"
+    int row = 0;                             // the executing run-list row; 0 none
+    std::string program;                     // of that row
+    int field = 0;                           // 1..12
+    int line = 0;                            // compiled line being executed; 0 not known
+    int percent = -1;                        // of the entry done; -1 not known
+    int remainingSec = -1;                   // estimated time left of the entry; -1 not known
+    std::string homing = "not homed";        // "homed", "homing", "not homed", "unknown"
+    std::vector<std::string> systemMessages; // texts of the lit lamps, in panel order
     std::vector<std::string> machineMessages;
     // False while the controller cannot be asked (no link, or the link is lost): what only
     // the controller knows (line, per cent, remaining, homing, the lamps) is then unknown

@@ -6,9 +6,13 @@ namespace kvn {
 
 PositionShare::PositionShare(ShareSettings settings) : settings_(std::move(settings)) {}
 
-PositionShare::~PositionShare() { Release(); }
+PositionShare::~PositionShare() {
+    Release();
+}
 
-std::string PositionShare::OfflinePayload() { return R"({"station":"offline"})"; }
+std::string PositionShare::OfflinePayload() {
+    return R"({"station":"offline"})";
+}
 
 int PositionShare::Register(const std::string& /*name*/) {
     return Connect();
@@ -53,7 +57,9 @@ int PositionShare::Connect() {
     return 1;
 }
 
-void PositionShare::Release() { client_.reset(); }
+void PositionShare::Release() {
+    client_.reset();
+}
 
 void PositionShare::Reconfigure(const ShareSettings& settings) {
     Release();
@@ -66,14 +72,18 @@ void PositionShare::Apply(const ShareSettings& settings) {
     Reconfigure(settings);
 }
 
-bool PositionShare::ObtainHandles() { return client_ && client_->Connected(); }
+bool PositionShare::ObtainHandles() {
+    return client_ && client_->Connected();
+}
 
 void PositionShare::Publish(int item, const std::string& text) {
     if (!client_) return;
     client_->Publish(posTopic_ + std::to_string(item), text, true);
 }
 
-std::string PositionShare::Problem() const { return problem_; }
+std::string PositionShare::Problem() const {
+    return problem_;
+}
 
 std::string PositionShare::Status() const {
     if (!settings_.Enabled()) return "off: no broker configured";

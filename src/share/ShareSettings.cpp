@@ -35,7 +35,9 @@ std::optional<int> PortOf(const std::string& text) {
 
 } // namespace
 
-bool ShareSettings::Enabled() const { return !Trim(broker).empty(); }
+bool ShareSettings::Enabled() const {
+    return !Trim(broker).empty();
+}
 
 std::optional<BrokerAddress> ParseBroker(const std::string& text, int defaultPort) {
     const std::string t = Trim(text);
@@ -75,13 +77,15 @@ std::string DefaultTopic() {
 
 std::string TopicPrefix(const ShareSettings& settings) {
     std::string t = Trim(settings.topic);
-    while (!t.empty() && t.back() == '/') t.pop_back();
+    while (!t.empty() && t.back() == '/')
+        t.pop_back();
     return t.empty() ? DefaultTopic() : t;
 }
 
 std::string TopicProblem(const std::string& topic) {
     std::string t = Trim(topic);
-    while (!t.empty() && t.back() == '/') t.pop_back();
+    while (!t.empty() && t.back() == '/')
+        t.pop_back();
     if (t.empty()) return {}; // the default
     const std::string named = "The topic \"" + t + "\" ";
     if (t.find_first_of("+#") != std::string::npos)
@@ -121,7 +125,8 @@ std::optional<std::string> ReadPasswordFile(const std::string& path) {
     std::string line;
     std::getline(in, line);
     if (in.bad()) return std::nullopt;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
     return line;
 }
 

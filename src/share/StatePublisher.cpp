@@ -7,7 +7,8 @@
 
 namespace kvn {
 
-StatePublisher::StatePublisher(PositionShare& share, std::function<PlantState()> sample, QObject* parent)
+StatePublisher::StatePublisher(PositionShare& share, std::function<PlantState()> sample,
+                               QObject* parent)
     : QObject(parent), share_(share), sample_(std::move(sample)) {
     holdOff_.setSingleShot(true);
     connect(&holdOff_, &QTimer::timeout, this, &StatePublisher::Update);

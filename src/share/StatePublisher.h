@@ -23,7 +23,8 @@ class StatePublisher : public QObject {
   public:
     // sample: the state as it is now. It is also sampled every second, for what changes
     // without a signal (the compiled line being executed).
-    StatePublisher(PositionShare& share, std::function<PlantState()> sample, QObject* parent = nullptr);
+    StatePublisher(PositionShare& share, std::function<PlantState()> sample,
+                   QObject* parent = nullptr);
 
     void SetMinIntervalMs(int ms) { minIntervalMs_ = ms; }
 
@@ -34,7 +35,6 @@ class StatePublisher : public QObject {
     void JobEnded(const kvn::JobRecord& job);
 
   private:
-
     PositionShare& share_;
     std::function<PlantState()> sample_;
     std::optional<PlantState> last_;

@@ -13,7 +13,8 @@ std::vector<std::string> LitTexts(const Grid& grid) {
     std::vector<std::string> lit;
     for (int r = 1; r <= grid.Rows(); ++r)
         for (int c = 1; c <= grid.Cols(); ++c)
-            if (grid.ForeColour(r, c) == lamps::On && !grid.Text(r, c).empty()) lit.push_back(grid.Text(r, c));
+            if (grid.ForeColour(r, c) == lamps::On && !grid.Text(r, c).empty())
+                lit.push_back(grid.Text(r, c));
     return lit;
 }
 

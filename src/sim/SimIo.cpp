@@ -11,22 +11,17 @@ namespace kvn::sim {
 std::vector<SimIoWire> DemoIoWiring() {
     // output, input, delay (ms), inverted
     return {
-        {601, 501, 300, false},  // clamps 1 to 4 closed
-        {602, 502, 300, false},
-        {603, 503, 350, false},
-        {604, 504, 350, false},
-        {605, 505, 800, false},  // vacuum reached, back and front fields
-        {606, 506, 800, false},
-        {607, 507, 500, false},  // dust hood down / up
-        {607, 508, 500, true},
-        {608, 509, 250, false},  // panel stops up, back and front
-        {609, 510, 250, false},
-        {610, 511, 1500, false}, // dust extraction flow
-        {611, 512, 2000, false}, // router spindle at speed
-        {612, 513, 200, true},   // drill head up
-        {613, 514, 200, true},   // saw up
-        {615, 515, 1000, false}, // lubrication pressure
-        {616, 516, 400, false},  // door closed and locked
+        {601, 501, 300, false}, // clamps 1 to 4 closed
+        {602, 502, 300, false},  {603, 503, 350, false},
+        {604, 504, 350, false},  {605, 505, 800, false},  // vacuum reached, back and front fields
+        {606, 506, 800, false},  {607, 507, 500, false},  // dust hood down / up
+        {607, 508, 500, true},   {608, 509, 250, false},  // panel stops up, back and front
+        {609, 510, 250, false},  {610, 511, 1500, false}, // dust extraction flow
+        {611, 512, 2000, false},                          // router spindle at speed
+        {612, 513, 200, true},                            // drill head up
+        {613, 514, 200, true},                            // saw up
+        {615, 515, 1000, false},                          // lubrication pressure
+        {616, 516, 400, false},                           // door closed and locked
     };
 }
 

@@ -300,11 +300,10 @@ void VirtualController::StartSegment(const Action& move) {
 // Puts the program's motors where the active segment is at its elapsed time.
 void VirtualController::PlaceSegment() {
     const bool done = seg_.elapsed >= seg_.duration;
-    const double s = seg_.length > 0
-                         ? ProfileDistance(seg_.elapsed * seg_.rate, seg_.length, seg_.speed,
-                                           seg_.accel) /
-                               seg_.length
-                         : 1;
+    const double s = seg_.length > 0 ? ProfileDistance(seg_.elapsed * seg_.rate, seg_.length,
+                                                       seg_.speed, seg_.accel) /
+                                           seg_.length
+                                     : 1;
     const double f = done ? 1 : s;
     std::array<double, 3> p{};
     for (std::size_t a = 0; a < 3; ++a)

@@ -9,7 +9,8 @@ namespace kvn {
 
 int CompiledLineCount(const std::vector<std::string>& lines) {
     int n = 0;
-    for (size_t i = 1; i < lines.size() && lines[i] != "-END-"; ++i) ++n;
+    for (size_t i = 1; i < lines.size() && lines[i] != "-END-"; ++i)
+        ++n;
     return n;
 }
 

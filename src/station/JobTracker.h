@@ -15,8 +15,8 @@ namespace kvn {
 
 class JobTracker {
   public:
-    using SteadyClock = std::function<double()>;      // seconds, never going back
-    using WallClock = std::function<std::int64_t()>;  // seconds since the epoch
+    using SteadyClock = std::function<double()>;     // seconds, never going back
+    using WallClock = std::function<std::int64_t()>; // seconds since the epoch
     using Announce = std::function<void(const JobRecord&)>;
 
     JobTracker();

@@ -5,8 +5,8 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
-#include "platform/AtomicFile.h"
 #include "log/CompileStatusLog.h"
+#include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
 #include "station/PollPause.h"
 #include "station/RunListControl.h"
@@ -95,7 +95,8 @@ void RunControl::Start() {
     travelAsked_.clear();
     for (int row = 1; row <= list_.Cells().Rows(); ++row) {
         const RunEntry e = GetEntry(list_.Cells(), row);
-        if (e.valid && FileExists(e.source) && doors_.Compiler().IsCompiledCurrent(e.source, e.field) &&
+        if (e.valid && FileExists(e.source) &&
+            doors_.Compiler().IsCompiledCurrent(e.source, e.field) &&
             !TravelAllows(e.source, e.field))
             return;
     }
@@ -117,9 +118,10 @@ void RunControl::Start() {
     }
     setup_.SendMachineLimits();
     if (startRow > 1) {
-        const int answer = doors_.AskYesNoCancel("Start with item" + NumText(double(startRow)) + "   " +
-                                              Trim(list_.Cells().Text(startRow, ColProgram)) + " ?",
-                                          "");
+        const int answer =
+            doors_.AskYesNoCancel("Start with item" + NumText(double(startRow)) + "   " +
+                                      Trim(list_.Cells().Text(startRow, ColProgram)) + " ?",
+                                  "");
         if (answer < 0) return;
         if (answer == 0) startRow = 1;
     }
@@ -195,8 +197,7 @@ void RunControl::Start() {
 bool RunControl::TravelAllows(const std::string& source, int field,
                               const std::vector<TravelFinding>* known) {
     const std::pair<std::string, int> key{source, field};
-    if (std::find(travelAsked_.begin(), travelAsked_.end(), key) != travelAsked_.end())
-        return true;
+    if (std::find(travelAsked_.begin(), travelAsked_.end(), key) != travelAsked_.end()) return true;
     travelAsked_.push_back(key);
     const std::vector<TravelFinding> findings =
         known ? *known : CheckCompiledTravel(source, field, doors_.Compiler().Machine());

@@ -17,9 +17,9 @@ class StationDoors;
 class RunListHost {
   public:
     virtual ~RunListHost() = default;
-    virtual bool RunOnce() const = 0;       // rows are marked for Run Each Once
-    virtual bool RunUnderWay() const = 0;   // Stop is enabled
-    virtual bool ListLocked() const = 0;    // Load and Clear are disabled or Start works
+    virtual bool RunOnce() const = 0;     // rows are marked for Run Each Once
+    virtual bool RunUnderWay() const = 0; // Stop is enabled
+    virtual bool ListLocked() const = 0;  // Load and Clear are disabled or Start works
     virtual void SetStartEnabled(bool on) = 0;
     // The active row changed to `row` while `runRow` runs: the streaming loads it next if
     // it was about to load the row after the running one.
@@ -74,8 +74,8 @@ class RunListControl : public QObject {
     void LoadPendingItem();
 
   signals:
-    void changed();         // the list's name, Start's state
-    void runListChanged();  // cells, colours, locks or the active cell
+    void changed();        // the list's name, Start's state
+    void runListChanged(); // cells, colours, locks or the active cell
     void focusRunListRequested();
     void scrollRunListRequested(int row);
     void programDialogRequested(); // the program selection dialog for the active row

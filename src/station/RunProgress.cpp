@@ -71,7 +71,8 @@ bool RunProgress::HasEstimate() const {
 }
 
 double RunProgress::EstimateAt(int line) const {
-    return estimate_[static_cast<size_t>(std::clamp(line, 0, static_cast<int>(estimate_.size()) - 1))];
+    return estimate_[static_cast<size_t>(
+        std::clamp(line, 0, static_cast<int>(estimate_.size()) - 1))];
 }
 
 // Lines completed: those before the executing one. line_ past the last line means all done.

@@ -9,14 +9,14 @@
 namespace kvn {
 
 struct ProgressFigures {
-    bool active = false;       // an entry is loaded
-    int row = 0;               // run-list row
+    bool active = false; // an entry is loaded
+    int row = 0;         // run-list row
     std::string program;
     int field = 0;
-    int line = 0;              // compiled line executing (0 before the first)
-    int lines = 0;             // compiled lines of the entry (without its end mark)
-    int done = 0;              // compiled lines completed (all of them once the entry finished)
-    double percent = 0;        // 0..100
+    int line = 0;       // compiled line executing (0 before the first)
+    int lines = 0;      // compiled lines of the entry (without its end mark)
+    int done = 0;       // compiled lines completed (all of them once the entry finished)
+    double percent = 0; // 0..100
     double elapsedSec = 0;
     std::optional<double> remainingSec; // only with an estimate
 };
@@ -53,8 +53,8 @@ class RunProgress {
     std::string program_;
     std::vector<double> estimate_;
     double startSec_ = 0;
-    std::vector<int> taken_; // compiled line of each buffer line taken, in order
-    int line_ = 0;           // executing line
+    std::vector<int> taken_;  // compiled line of each buffer line taken, in order
+    int line_ = 0;            // executing line
     double lineSinceSec_ = 0; // when line_ was first seen executing
     bool finished_ = false;
     double finishedSec_ = 0;

@@ -18,9 +18,9 @@
 #include "log/CompileStatusLog.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
-#include "station/SetupControl.h"
 #include "station/MessageDefs.h"
 #include "station/RunListControl.h"
+#include "station/SetupControl.h"
 #include "station/StationDoors.h"
 #include "toolpath/CycleTime.h"
 #include "util/Numbers.h"
@@ -307,15 +307,15 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
             side = "1";
         }
         // The parameters are program lines of the rotary buffer like the program's own.
-        for (std::string c : {dialect::ProgramSide(side),
-                              dialect::HeadClearance(setup_.MachineData().headClearance),
-                              dialect::RouterClearanceAndVelocity(setup_.MachineData().routerClearance,
-                                                                  setup_.MachineData().routerVelocity),
-                              dialect::SetParking(host_.ParkingValue()),
-                              dialect::CorrectorsInBuffer(host_.EnaCorr()),
-                              dialect::NextField(s.SingleField, s.NxtFld),
-                              dialect::JogSpeed(0, setup_.JogSpeed(0)), dialect::JogSpeed(1, setup_.JogSpeed(1)),
-                              dialect::JogSpeed(2, setup_.JogSpeed(2))})
+        for (std::string c :
+             {dialect::ProgramSide(side),
+              dialect::HeadClearance(setup_.MachineData().headClearance),
+              dialect::RouterClearanceAndVelocity(setup_.MachineData().routerClearance,
+                                                  setup_.MachineData().routerVelocity),
+              dialect::SetParking(host_.ParkingValue()),
+              dialect::CorrectorsInBuffer(host_.EnaCorr()),
+              dialect::NextField(s.SingleField, s.NxtFld), dialect::JogSpeed(0, setup_.JogSpeed(0)),
+              dialect::JogSpeed(1, setup_.JogSpeed(1)), dialect::JogSpeed(2, setup_.JogSpeed(2))})
             s.RotPending.push_back({std::move(c), 0});
         if (OpenRot() && FlushRot()) CloseRot();
         s.LoadRow = s.NextRow - 1;
@@ -417,12 +417,13 @@ void RunStreaming::MarkRow(int row) {
 bool RunStreaming::RowPassedOver(int row, const std::string& why) {
     CompileStatusLog& log = doors_.Log();
     const std::pair<int, std::string> named{row, why};
-    if (!why.empty() && std::find(skipNamed_.begin(), skipNamed_.end(), named) == skipNamed_.end()) {
+    if (!why.empty() &&
+        std::find(skipNamed_.begin(), skipNamed_.end(), named) == skipNamed_.end()) {
         skipNamed_.push_back(named);
         log.CmpMsg("RED");
         if (why == "program not found")
-            log.CmpMsg("Program not found, row" + NumText(double(row)) + " skipped: " +
-                       EntrySource(list_.Cells(), row));
+            log.CmpMsg("Program not found, row" + NumText(double(row)) +
+                       " skipped: " + EntrySource(list_.Cells(), row));
         else
             log.CmpMsg("Row" + NumText(double(row)) + " (" +
                        Trim(list_.Cells().Text(row, ColProgram)) + ") skipped: " + why);
@@ -449,10 +450,11 @@ RunStreaming::LoadOutcome RunStreaming::SkipLoadingEntry(const std::string& why)
         CompileStatusLog& log = doors_.Log();
         log.CmpMsg("RED");
         if (why == "program not found")
-            log.CmpMsg("Program not found, row" + NumText(double(s.LoadRow)) + " skipped: " +
-                       loadingSource_);
+            log.CmpMsg("Program not found, row" + NumText(double(s.LoadRow)) +
+                       " skipped: " + loadingSource_);
         else
-            log.CmpMsg("Row" + NumText(double(s.LoadRow)) + " (" + LoadedProgramName() + ") skipped: " + why);
+            log.CmpMsg("Row" + NumText(double(s.LoadRow)) + " (" + LoadedProgramName() +
+                       ") skipped: " + why);
     }
     if (!TimerActive()) return LoadOutcome::GaveUp;
     if (RowPassedOver(s.LoadRow, {})) return LoadOutcome::GaveUp;
@@ -473,8 +475,10 @@ RunStreaming::LoadOutcome RunStreaming::CompileForLoad() {
     // The compilation let events run: a Stop or another load may have come meanwhile.
     if (!TimerActive() || !s.WaitingForCompiled || loadingSource_ != source)
         return LoadOutcome::GaveUp;
-    if (!written || !TryLoadCompiled()) return SkipLoadingEntry("its program could not be compiled");
-    if (!host_.TravelAllows(source, field)) return SkipLoadingEntry("the operator refused its travel");
+    if (!written || !TryLoadCompiled())
+        return SkipLoadingEntry("its program could not be compiled");
+    if (!host_.TravelAllows(source, field))
+        return SkipLoadingEntry("the operator refused its travel");
     if (!TimerActive() || !s.WaitingForCompiled) return LoadOutcome::GaveUp;
     return LoadOutcome::Done;
 }

@@ -45,9 +45,9 @@ struct StreamState {
         int line = 0; // index in CompiledLines it belongs to; 0 for the parameters
     };
     std::deque<RotItem> RotPending;
-    bool LinkHeld = false;   // the link failed during the run: nothing goes out until it is back
-    bool ResetM953 = false;  // "M953=0" is still owed after M953 read 1
-    bool RotOpen = false;    // the controller took "close open rot" and no "close" since
+    bool LinkHeld = false;  // the link failed during the run: nothing goes out until it is back
+    bool ResetM953 = false; // "M953=0" is still owed after M953 read 1
+    bool RotOpen = false;   // the controller took "close open rot" and no "close" since
 };
 
 // What the streaming asks of the run controls.
@@ -138,7 +138,7 @@ class RunStreaming : public QObject {
     LoadOutcome CompileForLoad();
     // The link alarms of this entry leave the compile log once the link is back.
     void WithdrawLinkAlarms();
-    bool TryLoadCompiled(); // false while the compiled file is not current
+    bool TryLoadCompiled();                    // false while the compiled file is not current
     std::vector<double> EntryEstimate() const; // cumulative seconds per compiled line
     void RecordJob(const JobRecord& job);
     void RecordJobStart(const JobRecord& job);
@@ -152,14 +152,14 @@ class RunStreaming : public QObject {
     JobTracker jobs_;
     JobEnd stopAs_ = JobEnd::Stopped; // how the next Halt ends the open job
     std::string stopDetail_;
-    std::string loadingSource_; // the entry whose compiled file a load waits for
-    int rowsPassedOver_ = 0;    // rows tried since the last load
+    std::string loadingSource_;  // the entry whose compiled file a load waits for
+    int rowsPassedOver_ = 0;     // rows tried since the last load
     bool compilingHere_ = false; // a load compiles its entry inside the tick
     std::uint64_t moves_ = 0;
     int lastPending_ = -1;
     void PendingSeen(int lines);
     std::vector<std::pair<int, std::string>> skipNamed_; // rows named as skipped, and why
-    std::vector<std::string> linkAlarms_; // raised for the lost and returned link
+    std::vector<std::string> linkAlarms_;                // raised for the lost and returned link
 };
 
 } // namespace kvn

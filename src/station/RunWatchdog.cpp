@@ -6,15 +6,24 @@ namespace kvn {
 
 std::string RunWaitText(RunWait wait) {
     switch (wait) {
-    case RunWait::None: return "no run";
-    case RunWait::Homing: return "waiting for homing";
-    case RunWait::Compiling: return "compiling";
-    case RunWait::CompiledFile: return "waiting for its compiled file";
-    case RunWait::Sending: return "sending";
-    case RunWait::ControllerProgress: return "waiting for the controller's progress";
-    case RunWait::Link: return "waiting for the link to the controller";
-    case RunWait::Operator: return "waiting for the operator";
-    case RunWait::Nothing: return "waiting for nothing";
+    case RunWait::None:
+        return "no run";
+    case RunWait::Homing:
+        return "waiting for homing";
+    case RunWait::Compiling:
+        return "compiling";
+    case RunWait::CompiledFile:
+        return "waiting for its compiled file";
+    case RunWait::Sending:
+        return "sending";
+    case RunWait::ControllerProgress:
+        return "waiting for the controller's progress";
+    case RunWait::Link:
+        return "waiting for the link to the controller";
+    case RunWait::Operator:
+        return "waiting for the operator";
+    case RunWait::Nothing:
+        return "waiting for nothing";
     }
     return {};
 }

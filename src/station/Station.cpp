@@ -149,7 +149,8 @@ RunSnapshot Station::RunState() const {
     RunSnapshot s;
     const RunWait streaming = streaming_->Wait();
     const RunWait start = run_->StartWait();
-    const bool underWay = streaming != RunWait::None || start != RunWait::None || run_->StopEnabled();
+    const bool underWay =
+        streaming != RunWait::None || start != RunWait::None || run_->StopEnabled();
     if (!underWay) return s;
     if (questionsOpen_ > 0)
         s.wait = RunWait::Operator;

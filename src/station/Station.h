@@ -18,11 +18,11 @@
 
 #include "log/CompileStatusLog.h"
 #include "station/KeyMap.h"
-#include "station/SetupControl.h"
 #include "station/RunControl.h"
 #include "station/RunListControl.h"
 #include "station/RunStreaming.h"
 #include "station/RunWatchdog.h"
+#include "station/SetupControl.h"
 #include "station/StationDoors.h"
 #include "station/StatusPoll.h"
 
@@ -168,9 +168,9 @@ class Station : public QObject {
     int keyPressed_ = 0;
     std::string title_ = kTitle;
     std::string progPath_, funPath_, rListPath_;
-    int pollPauses_ = 0;           // open PollPause scopes
-    bool pollWasRunning_ = false;  // the poll ran when the outermost pause began
-    bool pollStarted_ = false;     // the poll was started at the end of Load
+    int pollPauses_ = 0;          // open PollPause scopes
+    bool pollWasRunning_ = false; // the poll ran when the outermost pause began
+    bool pollStarted_ = false;    // the poll was started at the end of Load
 };
 
 std::unique_ptr<BarcodeStation> MakeStationBarcode(Station& station);

@@ -137,9 +137,7 @@ class Station::Wiring final : public StationDoors,
     // ---- the run list ----
     bool RunOnce() const override { return s_.run_->RunOnce(); }
     bool RunUnderWay() const override { return s_.run_->StopEnabled(); }
-    bool ListLocked() const override {
-        return !s_.run_->LoadClearEnabled() || s_.run_->Starting();
-    }
+    bool ListLocked() const override { return !s_.run_->LoadClearEnabled() || s_.run_->Starting(); }
     void SetStartEnabled(bool on) override { s_.run_->SetStartEnabled(on); }
     void NextEntryChosen(int row, int runRow) override {
         s_.streaming_->NextEntryChosen(row, runRow);
@@ -171,8 +169,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
       setup_(std::make_unique<SetupControl>(*wiring_, *wiring_, *poll_)),
       list_(std::make_unique<RunListControl>(*wiring_, *wiring_)),
       streaming_(std::make_unique<RunStreaming>(*wiring_, *wiring_, *list_, *setup_)),
-      run_(std::make_unique<RunControl>(*wiring_, *wiring_, *list_, *streaming_, *setup_,
-                                        *poll_)) {
+      run_(std::make_unique<RunControl>(*wiring_, *wiring_, *list_, *streaming_, *setup_, *poll_)) {
     connect(poll_.get(), &StatusPoll::messagesChanged, this, &Station::messagesChanged);
     connect(run_.get(), &RunControl::changed, this, &Station::changed);
     connect(list_.get(), &RunListControl::changed, this, &Station::changed);

@@ -120,9 +120,11 @@ bool StatusPoll::ShowLampsUnknown() {
         g.SetForeColour(r, c, lamps::Unknown);
         changed = true;
     };
-    for (int r = 1; r <= msgSys_.Rows(); ++r) grey(msgSys_, r, 1);
+    for (int r = 1; r <= msgSys_.Rows(); ++r)
+        grey(msgSys_, r, 1);
     for (int r = 1; r <= msgs_.Rows(); ++r)
-        for (int c = 1; c <= msgs_.Cols(); ++c) grey(msgs_, r, c);
+        for (int c = 1; c <= msgs_.Cols(); ++c)
+            grey(msgs_, r, c);
     lastM5_ = 0; // the first reply after the outage colours every cell again
     homedMask_ = 0;
     return changed;
@@ -182,8 +184,8 @@ void StatusPoll::MsgTick() {
             return;
         }
         d.word = word;
-        if (d.half == flags::HomeCompleteHalf && d.bit == flags::HomeCompleteBit &&
-            d.word >= 1 && d.word < 4 && on)
+        if (d.half == flags::HomeCompleteHalf && d.bit == flags::HomeCompleteBit && d.word >= 1 &&
+            d.word < 4 && on)
             homedMask_ |= 1 << (d.word - 1);
         ColourCell(msgSys_, row, 1, on);
     }

@@ -10,12 +10,10 @@
 namespace kvn {
 
 void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
-                       const std::string& program, int field,
-                       const std::vector<std::string>& lines,
+                       const std::string& program, int field, const std::vector<std::string>& lines,
                        const std::vector<int>* sourceLines) {
     Toolpath path = ReadCompilerOutput(lines, machine, field);
-    if (sourceLines)
-        AttachSourceLines(path, *sourceLines);
+    if (sourceLines) AttachSourceLines(path, *sourceLines);
     PlacePanel(machine, program, path);
     log.CmpMsg("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
     const std::string name = NameOf(HostPath(program));
@@ -24,18 +22,17 @@ void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
 }
 
 void AttachCompileReport(CompilerSession& session) {
-    session.SetCompiledHook([&session](const std::string& program, int field,
-                                       const std::vector<std::string>& lines) {
-        ReportCompilation(session.Log(), session.Machine(), program, field, lines,
-                          &session.LastSourceLines());
-    });
+    session.SetCompiledHook(
+        [&session](const std::string& program, int field, const std::vector<std::string>& lines) {
+            ReportCompilation(session.Log(), session.Machine(), program, field, lines,
+                              &session.LastSourceLines());
+        });
 }
 
 std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int field,
                                                const MachineSetup& machine) {
     auto path = LoadToolpath(program, field, machine);
-    if (!path)
-        return {};
+    if (!path) return {};
     PlacePanel(machine, program, *path);
     return CheckPlacement(*path, machine);
 }
@@ -43,8 +40,7 @@ std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int f
 std::optional<CompiledReview> ReviewCompiled(const std::string& program, int field,
                                              const MachineSetup& machine) {
     auto path = LoadToolpath(program, field, machine);
-    if (!path)
-        return std::nullopt;
+    if (!path) return std::nullopt;
     PlacePanel(machine, program, *path);
     return CompiledReview{CheckPlacement(*path, machine),
                           EstimateCycleTime(*path, ReadMotionSettings(machine)).total};

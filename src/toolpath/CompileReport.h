@@ -17,8 +17,7 @@ class CompilerSession;
 // lines: as the compiler produced them (the compiled file's lines from its first).
 // sourceLines, when given: the program line of each of them (findings name it).
 void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
-                       const std::string& program, int field,
-                       const std::vector<std::string>& lines,
+                       const std::string& program, int field, const std::vector<std::string>& lines,
                        const std::vector<int>* sourceLines = nullptr);
 
 // Makes the session report each compilation to its log.

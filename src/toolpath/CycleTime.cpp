@@ -30,8 +30,7 @@ double RapidSeconds(const Point3& a, const Point3& b, const MotionSettings& s) {
     const double d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
     double t = 0;
     for (int i = 0; i < 3; ++i)
-        t = std::max(t, ProfileSeconds(std::fabs(d[i]), s.positioning[i],
-                                       s.acceleration[i]));
+        t = std::max(t, ProfileSeconds(std::fabs(d[i]), s.positioning[i], s.acceleration[i]));
     return t;
 }
 
@@ -92,8 +91,7 @@ double MoveSeconds(const ToolpathMove& m, const MotionSettings& s) {
         const double length = s.horizontalClearance + m.depth;
         const double v = std::fabs(m.feed) / 60; // the stroke's velocity, from "P31=" in mm/s
         const double out = v > 0 ? ProfileSeconds(length, v, s.acceleration[a])
-                                  : ProfileSeconds(length, s.positioning[a],
-                                                   s.acceleration[a]);
+                                 : ProfileSeconds(length, s.positioning[a], s.acceleration[a]);
         return out + ProfileSeconds(length, s.positioning[a], s.acceleration[a]);
     }
     case MoveKind::ToolChange:
@@ -114,7 +112,8 @@ std::vector<double> PacedByStreaming(const std::vector<double>& seconds) {
     size_t sent = 0, started = 0;
     for (long tick = 0; sent < n; ++tick) {
         const double now = tick * kStreamTickSeconds;
-        while (started < sent && start[started + 1] <= now) ++started;
+        while (started < sent && start[started + 1] <= now)
+            ++started;
         if (sent - started >= static_cast<size_t>(kStreamPendingLimit)) continue;
         const size_t batchEnd = std::min(n, sent + static_cast<size_t>(kStreamBatch));
         for (size_t i = sent + 1; i <= batchEnd; ++i) {

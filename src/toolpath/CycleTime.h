@@ -18,9 +18,9 @@ struct MotionSettings {
     // mm/s: the limits' positioning velocity as the controller gets it (value x resolution
     // x 1/60 counts per ms, so the grid's value is in metres per minute).
     double positioning[3] = {1000, 1000, 1000};
-    double acceleration[3] = {2000, 2000, 2000};    // mm/s², "MachineData"/"AccelerationX" ...
-    double toolChangeSeconds = 1.5;                  // "MachineData"/"ToolChangeTime"
-    double horizontalClearance = 0;                  // mm, the horizontal head clearance
+    double acceleration[3] = {2000, 2000, 2000}; // mm/s², "MachineData"/"AccelerationX" ...
+    double toolChangeSeconds = 1.5;              // "MachineData"/"ToolChangeTime"
+    double horizontalClearance = 0;              // mm, the horizontal head clearance
 };
 
 // From the limits and boxes of the machine data and the keys of section "MachineData".

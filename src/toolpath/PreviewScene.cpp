@@ -33,8 +33,7 @@ double SegmentDistance(ScenePoint p, ScenePoint a, ScenePoint b) {
 
 std::string Mm(double v) {
     std::string s = FormatNumber(v, 1, 0, 2);
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
 
@@ -59,10 +58,8 @@ SceneRect PreviewScene::Bounds() const {
         Grow(r, any, e.at.x, e.at.y);
         Grow(r, any, e.at.x + e.into.x * e.depth, e.at.y + e.into.y * e.depth);
     }
-    if (head)
-        Grow(r, any, head->x, head->y);
-    if (!any)
-        return table;
+    if (head) Grow(r, any, head->x, head->y);
+    if (!any) return table;
     // A margin of the panel's size around it, so that the table shows where it lies.
     const double m = std::max(20.0, 0.06 * std::max(r.Width(), r.Height()));
     return {r.left - m, r.top - m, r.right + m, r.bottom + m};
@@ -80,8 +77,8 @@ std::optional<SceneHit> HitTest(const PreviewScene& scene, ScenePoint at, double
         }
     };
     for (const auto& h : scene.holes) {
-        const double d = std::max(0.0, std::hypot(at.x - h.centre.x, at.y - h.centre.y) -
-                                           h.diameter / 2);
+        const double d =
+            std::max(0.0, std::hypot(at.x - h.centre.x, at.y - h.centre.y) - h.diameter / 2);
         offer(d, {h.line, h.sourceLine, h.tool, "hole " + Mm(h.diameter) + " mm"});
     }
     for (const auto& e : scene.edges) {
@@ -91,8 +88,7 @@ std::optional<SceneHit> HitTest(const PreviewScene& scene, ScenePoint at, double
     }
     for (const auto& p : scene.paths) {
         // The contour as programmed is named by the tool path over it.
-        if (p.kind == PathKind::Rapid || p.programmed)
-            continue;
+        if (p.kind == PathKind::Rapid || p.programmed) continue;
         for (size_t i = 1; i < p.points.size(); ++i) {
             const double d = SegmentDistance(at, p.points[i - 1], p.points[i]);
             const int line = i < p.lines.size() ? p.lines[i] : 0;
@@ -108,17 +104,14 @@ std::string DescribeHit(const PreviewScene& scene, const SceneHit& hit) {
     out << "Line " << hit.line;
     if (hit.line > 0 && static_cast<size_t>(hit.line) < scene.compiledLines.size())
         out << ": " << scene.compiledLines[static_cast<size_t>(hit.line)];
-    if (hit.sourceLine > 0)
-        out << "   (program line " << hit.sourceLine << ")";
+    if (hit.sourceLine > 0) out << "   (program line " << hit.sourceLine << ")";
     out << "   " << hit.what;
     if (hit.tool > 0) {
         out << ", tool " << hit.tool;
         const auto t = scene.tools.find(hit.tool);
         if (t != scene.tools.end()) {
-            if (!t->second.kind.empty())
-                out << " " << t->second.kind;
-            if (t->second.diameter > 0)
-                out << " " << Mm(t->second.diameter) << " mm";
+            if (!t->second.kind.empty()) out << " " << t->second.kind;
+            if (t->second.diameter > 0) out << " " << Mm(t->second.diameter) << " mm";
         }
     }
     return out.str();

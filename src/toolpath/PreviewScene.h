@@ -41,8 +41,8 @@ struct ScenePath {
     std::vector<int> lines;
     std::vector<int> sourceLines; // parallel to lines; may be empty
     int tool = 0;
-    double width = 0;          // cutter diameter or saw kerf; 0 draws a plain line
-    bool programmed = false;   // the contour as written, beside its compensated tool path
+    double width = 0;        // cutter diameter or saw kerf; 0 draws a plain line
+    bool programmed = false; // the contour as written, beside its compensated tool path
 };
 
 // A stroke into an edge of the panel (horizontal drilling or routing): from `at` on the edge
@@ -64,16 +64,16 @@ struct SceneTool {
 };
 
 struct PreviewScene {
-    std::string program;  // name for the title
+    std::string program; // name for the title
     int field = 0;
     std::string fieldCode;
-    SceneRect table;      // the travel of X and Y from the machine limits
-    SceneRect panel;      // the panel on its field
+    SceneRect table; // the travel of X and Y from the machine limits
+    SceneRect panel; // the panel on its field
     bool mirrored = false;
     std::vector<SceneHole> holes;
     std::vector<ScenePath> paths;
     std::vector<SceneEdgeStroke> edges;
-    std::map<int, SceneTool> tools;        // tools the program uses, by number
+    std::map<int, SceneTool> tools;         // tools the program uses, by number
     std::vector<std::string> compiledLines; // entry 0 unused, as the compiled file's lines
     std::vector<std::string> notes;         // lines for the legend (estimate, findings)
     std::vector<ScenePoint> offPanel;       // points the panel check found off the panel

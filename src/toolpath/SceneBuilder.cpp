@@ -19,7 +19,8 @@ namespace {
 // point is drawn where the selected tool's axis is, so cuts lie where they are cut.
 class Builder {
   public:
-    Builder(const MachineSetup& m, const Toolpath& path, PreviewScene& s) : m_(m), path_(path), s_(s) {}
+    Builder(const MachineSetup& m, const Toolpath& path, PreviewScene& s)
+        : m_(m), path_(path), s_(s) {}
 
     void Run(bool programmedOnly) {
         for (const auto& mv : path_.moves) {
@@ -52,15 +53,15 @@ class Builder {
                 Flush();
                 if (!programmedOnly)
                     for (const auto& h : mv.holes) {
-                        s_.holes.push_back({{h.x, h.y}, h.diameter, h.spindle, mv.line, mv.sourceLine});
+                        s_.holes.push_back(
+                            {{h.x, h.y}, h.diameter, h.spindle, mv.line, mv.sourceLine});
                         Use(h.spindle);
                     }
                 break;
             case MoveKind::HorizontalStroke:
                 started_ = true;
                 Flush();
-                if (!programmedOnly)
-                    EdgeStrokes(mv);
+                if (!programmedOnly) EdgeStrokes(mv);
                 break;
             case MoveKind::ToolChange:
                 Flush();
@@ -80,12 +81,14 @@ class Builder {
 
     std::vector<ScenePoint> ArcPoints(const ToolpathMove& mv) const {
         // Pieces of at most 5 degrees: smooth at any zoom the operator will use.
-        const int n = std::clamp(static_cast<int>(std::ceil(std::abs(mv.sweep) / (3.141593 / 36))), 2, 144);
+        const int n =
+            std::clamp(static_cast<int>(std::ceil(std::abs(mv.sweep) / (3.141593 / 36))), 2, 144);
         const double a0 = std::atan2(mv.from.y - mv.cy, mv.from.x - mv.cx);
         std::vector<ScenePoint> pts;
         for (int i = 1; i < n; ++i) {
             const double a = a0 + mv.sweep * i / n;
-            pts.push_back(At({mv.cx + mv.radius * std::cos(a), mv.cy + mv.radius * std::sin(a), 0}, mv.tool));
+            pts.push_back(
+                At({mv.cx + mv.radius * std::cos(a), mv.cy + mv.radius * std::sin(a), 0}, mv.tool));
         }
         pts.push_back(At(mv.to, mv.tool)); // exactly where the line ends
         return pts;
@@ -95,14 +98,22 @@ class Builder {
     // edge it works (a mirrored field has the panel's X = 0 edge on its right).
     ScenePoint OnEdge(ScenePoint p, int face) const {
         const SceneRect& r = s_.panel;
-        if (r.Empty())
-            return p;
+        if (r.Empty()) return p;
         switch (face) {
-        case 1: p.y = r.top; break;
-        case 2: p.y = r.bottom; break;
-        case 3: p.x = s_.mirrored ? r.right : r.left; break;
-        case 4: p.x = s_.mirrored ? r.left : r.right; break;
-        default: break;
+        case 1:
+            p.y = r.top;
+            break;
+        case 2:
+            p.y = r.bottom;
+            break;
+        case 3:
+            p.x = s_.mirrored ? r.right : r.left;
+            break;
+        case 4:
+            p.x = s_.mirrored ? r.left : r.right;
+            break;
+        default:
+            break;
         }
         return p;
     }
@@ -140,8 +151,7 @@ class Builder {
     }
 
     void Flush() {
-        if (run_ && run_->points.size() > 1)
-            s_.paths.push_back(std::move(*run_));
+        if (run_ && run_->points.size() > 1) s_.paths.push_back(std::move(*run_));
         run_.reset();
     }
 
@@ -159,12 +169,10 @@ class Builder {
             e.at = {h.x, h.y};
             if (mv.axis == 0) {
                 e.into = {static_cast<double>(mv.direction), 0};
-                if (!p.Empty())
-                    e.at.x = mv.direction > 0 ? p.left : p.right;
+                if (!p.Empty()) e.at.x = mv.direction > 0 ? p.left : p.right;
             } else {
                 e.into = {0, static_cast<double>(mv.direction)};
-                if (!p.Empty())
-                    e.at.y = mv.direction > 0 ? p.top : p.bottom;
+                if (!p.Empty()) e.at.y = mv.direction > 0 ? p.top : p.bottom;
             }
             s_.edges.push_back(e);
             Use(h.spindle);
@@ -172,8 +180,7 @@ class Builder {
     }
 
     void Use(int tool) {
-        if (tool <= 0 || s_.tools.count(tool))
-            return;
+        if (tool <= 0 || s_.tools.count(tool)) return;
         const ToolRec& t = ToolOf(m_.tools, tool);
         s_.tools[tool] = {ToolKindName(t.ToolKind), t.Diameter, t.XOffset, t.YOffset};
     }
@@ -189,15 +196,24 @@ class Builder {
 
 const char* ToolKindName(int kind) {
     switch (kind) {
-    case kBlindDrill: return "Drill";
-    case kThroughDrill: return "Through drill";
-    case kHorizontalDrillY: return "Edge drill Y";
-    case kHorizontalDrillX: return "Edge drill X";
-    case kGrooveSaw: return "Groove saw";
-    case kVerticalRouter: return "Router";
-    case kHorizontalRouterY: return "Edge router Y";
-    case kHorizontalRouterX: return "Edge router X";
-    default: return "";
+    case kBlindDrill:
+        return "Drill";
+    case kThroughDrill:
+        return "Through drill";
+    case kHorizontalDrillY:
+        return "Edge drill Y";
+    case kHorizontalDrillX:
+        return "Edge drill X";
+    case kGrooveSaw:
+        return "Groove saw";
+    case kVerticalRouter:
+        return "Router";
+    case kHorizontalRouterY:
+        return "Edge router Y";
+    case kHorizontalRouterX:
+        return "Edge router X";
+    default:
+        return "";
     }
 }
 
@@ -211,8 +227,7 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
         scene.mirrored = FieldInfoOf(path.field).mirrored;
     }
     scene.table = TableRect(machine.limits);
-    if (path.hasPanel)
-        scene.panel = {path.panelX0, path.panelY0, path.panelX1, path.panelY1};
+    if (path.hasPanel) scene.panel = {path.panelX0, path.panelY0, path.panelX1, path.panelY1};
     scene.compiledLines = path.lines;
     if (programmed) {
         // Lines of another compilation mean nothing here: the contour is named by the tool
@@ -225,11 +240,11 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
     }
     Builder(machine, path, scene).Run(false);
 
-    scene.notes.push_back(CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
+    scene.notes.push_back(
+        CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
     // Findings named by the program's line where it is known.
     auto note = [&scene](const char* title, const std::vector<TravelFinding>& findings) {
-        if (findings.empty())
-            return;
+        if (findings.empty()) return;
         std::string text = title;
         for (size_t i = 0; i < findings.size() && i < 3; ++i) {
             const TravelFinding& f = findings[i];
@@ -238,8 +253,7 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
                                       : " line " + std::to_string(f.line)) +
                     " " + f.axis;
         }
-        if (findings.size() > 3)
-            text += " and " + std::to_string(findings.size() - 3) + " more";
+        if (findings.size() > 3) text += " and " + std::to_string(findings.size() - 3) + " more";
         scene.notes.push_back(text);
     };
     note("Leaves the travel:", CheckTravel(path, machine.limits));
@@ -252,8 +266,7 @@ PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
 
 std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const std::string& program,
                                            int field) {
-    if (!machine.compensation)
-        return std::nullopt;
+    if (!machine.compensation) return std::nullopt;
     CompileStatusLog quiet;
     CompilerSession session(quiet);
     MachineSetup plain = machine;
@@ -264,8 +277,7 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
         return OptimizerResult{};
     });
     const auto lines = session.CompileLines(HostPath(program), field);
-    if (!lines)
-        return std::nullopt;
+    if (!lines) return std::nullopt;
     return ReadCompilerOutput(*lines, machine, field);
 }
 

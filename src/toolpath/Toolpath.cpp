@@ -33,8 +33,7 @@ struct Words {
             while (j < s.size() && s[j] == ' ')
                 ++j;
             const size_t start = j;
-            if (j < s.size() && (s[j] == '-' || s[j] == '+'))
-                ++j;
+            if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
             bool digits = false;
             while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.')) {
                 digits = digits || s[j] != '.';
@@ -52,7 +51,9 @@ struct Words {
     double operator[](char c) const { return value[c - 'A']; }
 };
 
-double Box(const std::string& text) { return LeadNum(text); }
+double Box(const std::string& text) {
+    return LeadNum(text);
+}
 
 class Reader {
   public:
@@ -60,19 +61,16 @@ class Reader {
 
     void Line(int number, const std::string& text) {
         line_ = number;
-        if (text.empty() || text == "-END-")
-            return;
+        if (text.empty() || text == "-END-") return;
         if (text.rfind("P31=", 0) == 0) {
             p31_ = LeadNum(std::string_view(text).substr(4));
             return;
         }
-        if (text[0] != 'G')
-            return;
+        if (text[0] != 'G') return;
         const Words w(text);
         const double g = w['G'];
         const int code = static_cast<int>(std::floor(g + 1e-9));
-        if (w.Has('F') && w['F'] > 0)
-            feed_ = w['F'];
+        if (w.Has('F') && w['F'] > 0) feed_ = w['F'];
         switch (code) {
         case 1:
             Straight(w);
@@ -133,8 +131,7 @@ class Reader {
     void Select(const std::string& text, int face) {
         std::vector<int> s = SpindlesOfMask(text);
         face_ = face;
-        if (s.empty() || s == spindles_)
-            return;
+        if (s.empty() || s == spindles_) return;
         spindles_ = std::move(s);
         tool_ = spindles_.front();
         ToolpathMove mv = Base(MoveKind::ToolChange);
@@ -142,8 +139,7 @@ class Reader {
     }
 
     void RapidTo(Point3 p) {
-        if (p.x == pos_.x && p.y == pos_.y && p.z == pos_.z)
-            return;
+        if (p.x == pos_.x && p.y == pos_.y && p.z == pos_.z) return;
         ToolpathMove mv = Base(MoveKind::Rapid);
         mv.to = p;
         Push(std::move(mv));
@@ -213,8 +209,8 @@ class Reader {
         mv.clearance = clearance_;
         for (int s : spindles_) {
             const ToolRec& t = ToolOf(m_.tools, s);
-            mv.holes.push_back({s, mv.to.x + t.XOffset, mv.to.y + t.YOffset,
-                                mv.to.z + t.ZOffset, t.Diameter});
+            mv.holes.push_back(
+                {s, mv.to.x + t.XOffset, mv.to.y + t.YOffset, mv.to.z + t.ZOffset, t.Diameter});
         }
         sink_(mv);
         // The head comes back up to its clearance plane.
@@ -228,8 +224,7 @@ class Reader {
         ToolpathMove plunge = Base(MoveKind::Feed);
         plunge.to = start;
         plunge.feed = feed_;
-        if (plunge.to.z != pos_.z)
-            Push(plunge);
+        if (plunge.to.z != pos_.z) Push(plunge);
         ToolpathMove cut = Base(MoveKind::SawCut);
         cut.to = start;
         if (w.Has('Q')) (alongX ? cut.to.x : cut.to.y) = w['Q'];
@@ -237,8 +232,7 @@ class Reader {
         cut.axis = alongX ? 0 : 1;
         cut.clearance = clearance_;
         Push(std::move(cut));
-        if (w.Has('U'))
-            RapidTo({pos_.x, pos_.y, clearance_});
+        if (w.Has('U')) RapidTo({pos_.x, pos_.y, clearance_});
     }
 
     void RouteStart(const Words& w, const std::string& text) {
@@ -252,8 +246,7 @@ class Reader {
         plunge.to = start;
         plunge.feed = feed_;
         plunge.clearance = clearance_;
-        if (plunge.to.z != pos_.z)
-            Push(std::move(plunge));
+        if (plunge.to.z != pos_.z) Push(std::move(plunge));
     }
 
     void HorizontalStroke(const Words& w, const std::string& text, int code) {
@@ -305,15 +298,13 @@ std::vector<int> SpindlesOfMask(const std::string& line) {
     std::vector<int> out;
     const char letters[4] = {'A', 'B', 'C', 'D'};
     for (int g = 0; g < 4; ++g) {
-        if (!w.Has(letters[g]))
-            continue;
+        if (!w.Has(letters[g])) continue;
         // The values are sums of powers of two (a spindle listed twice adds twice, which
         // then shows as its neighbour, as the controller would read it).
         double v = std::floor(w[letters[g]] + 0.5);
         for (int bit = 0; bit < 24 && v > 0; ++bit) {
             const double b = std::ldexp(1.0, bit);
-            if (std::fmod(std::floor(v / b), 2.0) >= 1)
-                out.push_back(g * 24 + bit + 1);
+            if (std::fmod(std::floor(v / b), 2.0) >= 1) out.push_back(g * 24 + bit + 1);
         }
     }
     return out;
@@ -330,8 +321,7 @@ Toolpath ReadToolpath(std::vector<std::string>&& compiledLines, const MachineSet
     path.field = field;
     path.lines = std::move(compiledLines);
     path.moves.reserve(path.lines.size() * 2);
-    if (path.lines.empty())
-        path.lines.emplace_back();
+    if (path.lines.empty()) path.lines.emplace_back();
     ForEachMove(path.lines, machine, [&path](const ToolpathMove& m) { path.moves.push_back(m); });
     return path;
 }
@@ -365,15 +355,13 @@ PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, do
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine) {
     auto lines = ReadCompiledLines(CompiledFileName(program, field));
-    if (!lines)
-        return std::nullopt;
+    if (!lines) return std::nullopt;
     return ReadToolpath(std::move(*lines), machine, field);
 }
 
 void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path) {
     const ProgramHeader header = ReadProgramHeader(HostPath(program));
-    if (!header.ok || !ValidField(path.field))
-        return;
+    if (!header.ok || !ValidField(path.field)) return;
     double length = LeadNum(header.length), width = LeadNum(header.width);
     // The compiler's rule: a panel under 150 by 100 is measured in inches.
     if (length < 150 && width < 100) {

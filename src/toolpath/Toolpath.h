@@ -32,24 +32,24 @@ enum class MoveKind {
 
 // One hole of a drilling stroke: where one spindle enters the panel.
 struct Hole {
-    int spindle = 0;      // tool number
-    double x = 0, y = 0;  // machine position of the spindle's axis
-    double z = 0;         // machine Z of the spindle tip at the bottom of the stroke
+    int spindle = 0;     // tool number
+    double x = 0, y = 0; // machine position of the spindle's axis
+    double z = 0;        // machine Z of the spindle tip at the bottom of the stroke
     double diameter = 0;
 };
 
 struct ToolpathMove {
     MoveKind kind = MoveKind::Rapid;
-    Point3 from, to;       // head reference point before and after (strokes: to = bottom)
+    Point3 from, to; // head reference point before and after (strokes: to = bottom)
     // Arcs: the absolute centre in X/Y, the radius and the direction as written (G02 true).
     double cx = 0, cy = 0, radius = 0;
     bool clockwise = false;
-    double sweep = 0;      // arcs: signed sweep in radians (positive = increasing angle)
-    double feed = 0;       // mm/min; 0 for positioning
-    int tool = 0;          // lowest spindle of the selection (0 when none was selected)
+    double sweep = 0;          // arcs: signed sweep in radians (positive = increasing angle)
+    double feed = 0;           // mm/min; 0 for positioning
+    int tool = 0;              // lowest spindle of the selection (0 when none was selected)
     std::vector<int> spindles; // the selection; on tool changes, strokes and saw cuts only
-    int face = 5;          // 5 top; 1, 2 edges along Y; 3, 4 edges along X
-    double clearance = 0;  // machine Z of the clearance plane (U word), strokes and starts
+    int face = 5;              // 5 top; 1, 2 edges along Y; 3, 4 edges along X
+    double clearance = 0;      // machine Z of the clearance plane (U word), strokes and starts
     // Horizontal strokes: the axis (0 X, 1 Y), the direction (+1, -1) and the depth H.
     int axis = 0, direction = 1;
     double depth = 0;
@@ -60,8 +60,8 @@ struct ToolpathMove {
 
 struct Toolpath {
     int field = 0;
-    std::vector<ToolpathMove> moves;   // in execution order
-    std::vector<std::string> lines;    // the compiled lines, entry 0 empty (as read)
+    std::vector<ToolpathMove> moves; // in execution order
+    std::vector<std::string> lines;  // the compiled lines, entry 0 empty (as read)
     // Panel outline on the machine (from the program header, PlacePanel), when known.
     bool hasPanel = false;
     double panelX0 = 0, panelY0 = 0, panelX1 = 0, panelY1 = 0;
@@ -79,7 +79,7 @@ Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const Machin
 // very large files).
 using MoveSink = std::function<void(const ToolpathMove&)>;
 void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
-                   const MoveSink& sink);
+                 const MoveSink& sink);
 // Reads the compiled file of a program for a field; nullopt when it cannot be read.
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine);

@@ -23,8 +23,9 @@ std::vector<Point3> ArcExtremes(const ToolpathMove& m) {
         d = std::fmod(d, 4 * kHalfPi);
         if (d < 0) d += 4 * kHalfPi;
         if (d <= std::fabs(m.sweep))
-            out.push_back({m.cx + m.radius * std::cos(a), m.cy + m.radius * std::sin(a),
-                           m.from.z + (m.to.z - m.from.z) * (m.sweep != 0 ? d / std::fabs(m.sweep) : 1)});
+            out.push_back(
+                {m.cx + m.radius * std::cos(a), m.cy + m.radius * std::sin(a),
+                 m.from.z + (m.to.z - m.from.z) * (m.sweep != 0 ? d / std::fabs(m.sweep) : 1)});
     }
     return out;
 }
@@ -43,8 +44,7 @@ std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& li
     auto check = [&](const ToolpathMove& m, const Point3& p, const Point3* before) {
         const double v[3] = {p.x, p.y, p.z};
         for (int a = 0; a < 3; ++a) {
-            if (before && v[a] == (a == 0 ? before->x : a == 1 ? before->y : before->z))
-                continue;
+            if (before && v[a] == (a == 0 ? before->x : a == 1 ? before->y : before->z)) continue;
             const double lo = limits.NegLim[a], hi = limits.PosLim[a];
             if ((lo == 0 && hi == 0) || lo >= hi) continue;
             double beyond = 0, limit = 0;
@@ -80,22 +80,19 @@ std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& li
         }
     };
     for (const auto& m : path.moves) {
-        const bool stroke =
-            m.kind == MoveKind::DrillStroke || m.kind == MoveKind::HorizontalStroke;
+        const bool stroke = m.kind == MoveKind::DrillStroke || m.kind == MoveKind::HorizontalStroke;
         check(m, m.to, stroke ? nullptr : &m.from);
         if (m.kind == MoveKind::Arc)
             for (const Point3& p : ArcExtremes(m))
                 check(m, p, nullptr);
-        if (stroke)
-            check(m, m.from, nullptr);
+        if (stroke) check(m, m.from, nullptr);
     }
     return out;
 }
 
 std::vector<TravelFinding> CheckPanel(const Toolpath& path, const MachineSetup& machine) {
     std::vector<TravelFinding> out;
-    if (!path.hasPanel)
-        return out;
+    if (!path.hasPanel) return out;
     const double lo[2] = {path.panelX0, path.panelY0}, hi[2] = {path.panelX1, path.panelY1};
     std::map<std::pair<int, int>, size_t> seen; // (line, axis) -> index into out
     auto check = [&](const ToolpathMove& m, double x, double y, double tolerance, bool alongX,
@@ -103,8 +100,7 @@ std::vector<TravelFinding> CheckPanel(const Toolpath& path, const MachineSetup& 
         const double v[2] = {x, y};
         const bool wanted[2] = {alongX, alongY};
         for (int a = 0; a < 2; ++a) {
-            if (!wanted[a])
-                continue;
+            if (!wanted[a]) continue;
             double edge = 0;
             if (v[a] > hi[a] + tolerance)
                 edge = hi[a];
@@ -157,8 +153,7 @@ std::vector<TravelFinding> CheckPanel(const Toolpath& path, const MachineSetup& 
         case MoveKind::Feed:
         case MoveKind::Arc: {
             // Vertical routers on the top face; edge routers work beside the panel by design.
-            if (m.face != 5 || tool.ToolKind != kVerticalRouter)
-                break;
+            if (m.face != 5 || tool.ToolKind != kVerticalRouter) break;
             const double tolerance = kPanelTolerance + std::fabs(tool.Diameter) / 2;
             check(m, m.to.x + tool.XOffset, m.to.y + tool.YOffset, tolerance, true, true);
             if (m.kind == MoveKind::Arc)
@@ -211,8 +206,8 @@ std::string TravelQuestion(const std::string& programName,
         const TravelFinding& f = findings.front();
         text += ", line" + NumText(static_cast<double>(f.sourceLine > 0 ? f.sourceLine : f.line));
         if (f.kind == FindingKind::Panel)
-            text += std::string(" (") + f.axis + " " + FormatCoord(f.value) +
-                    " off the panel by " + FormatCoord(std::fabs(f.value - f.limit)) + ")";
+            text += std::string(" (") + f.axis + " " + FormatCoord(f.value) + " off the panel by " +
+                    FormatCoord(std::fabs(f.value - f.limit)) + ")";
         else
             text += std::string(" (") + f.axis + " " + FormatCoord(f.value) + " beyond " +
                     FormatCoord(f.limit) + ")";
@@ -220,10 +215,8 @@ std::string TravelQuestion(const std::string& programName,
             text += " and" + NumText(static_cast<double>(findings.size() - 1)) + " more";
         text += ",";
     }
-    if (panel && travel)
-        return text + " leaves the machine's travel or the panel. Run anyway?";
-    if (panel)
-        return text + " lies off the panel. Run anyway?";
+    if (panel && travel) return text + " leaves the machine's travel or the panel. Run anyway?";
+    if (panel) return text + " lies off the panel. Run anyway?";
     return text + " leaves the machine's travel. Run anyway?";
 }
 

@@ -23,13 +23,13 @@ enum class FindingKind {
 
 struct TravelFinding {
     FindingKind kind = FindingKind::Travel;
-    int line = 0;        // compiled line number
-    int sourceLine = 0;  // part-program line, 0 when not known
+    int line = 0;       // compiled line number
+    int sourceLine = 0; // part-program line, 0 when not known
     char axis = 'X';
-    double value = 0;    // the farthest position beyond the limit on that line
-    double limit = 0;    // the limit passed
+    double value = 0;        // the farthest position beyond the limit on that line
+    double limit = 0;        // the limit passed
     double atX = 0, atY = 0; // Panel: the point off the panel (machine X and Y)
-    std::string text;    // the compiled line
+    std::string text;        // the compiled line
 };
 
 // Names the program line of every move from the compiler's source lines (parallel to the

@@ -121,8 +121,9 @@ std::optional<double> StrictNum(std::string_view text) {
         const size_t start = i;
         while (i < s.size()) {
             const char c = Up(s[i]);
-            const bool ok = radix == 16 ? (IsDigit(c) || (c >= 'A' && c <= 'F'))
-                                        : radix == 8 ? (c >= '0' && c <= '7') : IsDigit(c);
+            const bool ok = radix == 16  ? (IsDigit(c) || (c >= 'A' && c <= 'F'))
+                            : radix == 8 ? (c >= '0' && c <= '7')
+                                         : IsDigit(c);
             if (!ok) break;
             ++i;
         }

@@ -65,7 +65,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (grid_.Locked(r, c)) return false;
     // A name shown unchanged keeps its bytes, whichever way they were decoded.
     if (FileNameColumn(c) && value.toString() == FileNameToQ(grid_.Text(r, c))) return true;
-    std::string text = FileNameColumn(c) ? FileNameFromQ(value.toString()) : Bytes(value.toString());
+    std::string text =
+        FileNameColumn(c) ? FileNameFromQ(value.toString()) : Bytes(value.toString());
     if (text == grid_.Text(r, c)) return true;
     if (check_ && !check_(r, c, text, grid_.Text(r, c))) {
         emit dataChanged(index, index); // the view shows the kept text again

@@ -40,8 +40,8 @@ class GridModel : public QAbstractTableModel {
     void setBackOverride(QColor c) { backOverride_ = c; }
     // Asked before an edit of the operator is stored: (row, col, new text, old text); false
     // keeps the old text (the check tells the operator why).
-    using CellCheck = std::function<bool(int row, int col, const std::string& text,
-                                         const std::string& previous)>;
+    using CellCheck =
+        std::function<bool(int row, int col, const std::string& text, const std::string& previous)>;
     void setCellCheck(CellCheck check) { check_ = std::move(check); }
     // Columns (from 1) that hold file or directory names: shown and typed as the file system
     // writes names (UTF-8), not as single-byte text.

@@ -9,8 +9,12 @@
 
 namespace kvn {
 
-inline QString ToQ(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-inline std::string FromQ(const QString& s) { return s.toLatin1().toStdString(); }
+inline QString ToQ(const std::string& s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+inline std::string FromQ(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 
 // A file name: UTF-8 when it is that; a name that is not (a label's single bytes, an old
 // list) reads as Latin-1, as before.
@@ -20,6 +24,8 @@ inline QString FileNameToQ(const std::string& s) {
     return utf8.hasError() ? ToQ(s) : decoded;
 }
 // A file name typed by the operator, as the file system writes it.
-inline std::string FileNameFromQ(const QString& s) { return s.toUtf8().toStdString(); }
+inline std::string FileNameFromQ(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 } // namespace kvn

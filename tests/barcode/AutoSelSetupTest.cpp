@@ -12,7 +12,9 @@
 namespace kvn::test {
 
 namespace {
-int LeadNumOf(const char* key) { return static_cast<int>(LeadNum(ReadIni("Barcode", key))); }
+int LeadNumOf(const char* key) {
+    return static_cast<int>(LeadNum(ReadIni("Barcode", key)));
+}
 } // namespace
 
 class AutoSelTest : public ::testing::Test {
@@ -103,7 +105,8 @@ struct TriggerCase {
     int expected;
 };
 
-class MirrorTriggeredTest : public AutoSelTest, public ::testing::WithParamInterface<TriggerCase> {};
+class MirrorTriggeredTest : public AutoSelTest,
+                            public ::testing::WithParamInterface<TriggerCase> {};
 
 TEST_P(MirrorTriggeredTest, ComparesAtTheDisplayedPlace) {
     const TriggerCase& c = GetParam();
@@ -128,11 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TriggerCase{"MIR", true, 5, "PANEMIRROR", 1},
                       TriggerCase{"MIR", true, 5, "PANELMIRROR", 0},
                       TriggerCase{"mir", true, 5, " panemirror ", 1},
-                      TriggerCase{"*", true, 9, "P", 1},
-                      TriggerCase{"*", true, 1, "", 0},
-                      TriggerCase{"XY", false, 11, "ABCXY", 1},   // R 1: at the very end
-                      TriggerCase{"XY", false, 9, "ABCXY12", 1},  // R 3
-                      TriggerCase{"XYZ", false, 8, "AXYZ12", 1},  // R 3 for three characters
+                      TriggerCase{"*", true, 9, "P", 1}, TriggerCase{"*", true, 1, "", 0},
+                      TriggerCase{"XY", false, 11, "ABCXY", 1},  // R 1: at the very end
+                      TriggerCase{"XY", false, 9, "ABCXY12", 1}, // R 3
+                      TriggerCase{"XYZ", false, 8, "AXYZ12", 1}, // R 3 for three characters
                       TriggerCase{"XYZ", false, 8, "AXYZ1", 0},
                       TriggerCase{"XY", false, 6, "ABCXY", 0})); // R 6 is not inside 5
 

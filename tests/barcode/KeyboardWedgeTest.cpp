@@ -20,7 +20,8 @@ struct Key {
 // Keys of one text, each afterMs after the one before.
 std::vector<Key> Keys(const std::string& text, int afterMs) {
     std::vector<Key> keys;
-    for (char c : text) keys.push_back({std::string(1, c), afterMs});
+    for (char c : text)
+        keys.push_back({std::string(1, c), afterMs});
     return keys;
 }
 
@@ -87,8 +88,10 @@ TEST(KeyboardWedge, BurstsEndingInEnterAreLabelsAndTypingReachesTheControl) {
         {"a field card scanned", Keys("*S*\r", 8), "", {"*S*"}},
         {"a scan after typing", Keys("xy", 200) + Scan("%START%\r", 200), "xy", {"%START%"}},
         {"a pause inside a burst", Keys("%ST", 5) + Keys("ART%\r", 60), "%START%\r", {}},
-        {"an arrow inside a burst", Keys("%ST", 5) + std::vector<Key>{{"", 5}} + Keys("ART%\r", 5),
-         "%ST<key>", {"ART%"}},
+        {"an arrow inside a burst",
+         Keys("%ST", 5) + std::vector<Key>{{"", 5}} + Keys("ART%\r", 5),
+         "%ST<key>",
+         {"ART%"}},
         {"two scans", Scan("*A*\r", 5) + Scan("%STOP%\r", 300), "", {"*A*", "%STOP%"}},
         {"a burst without Enter", Keys("%START%", 5), "%START%", {}},
     };

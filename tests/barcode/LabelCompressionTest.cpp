@@ -97,8 +97,8 @@ TEST_F(LabelFileRoute, AtTheBoundTheLabelIsCheckedInMemoryAndNoFileIsWritten) {
 }
 
 TEST_F(LabelFileRoute, AHomeThatCannotBeWrittenIsReportedNotTakenForDamage) {
-    const Expansion e = kvn::ExpandLabel(CompressLabel(CaretOfLength(kCheckedLimit + 1)),
-                                         home_.Dir() + "missing/");
+    const Expansion e =
+        kvn::ExpandLabel(CompressLabel(CaretOfLength(kCheckedLimit + 1)), home_.Dir() + "missing/");
     EXPECT_FALSE(e.text);
     EXPECT_NE(e.fileError.find("Temp.Cmp"), std::string::npos);
 }

@@ -61,7 +61,8 @@ TEST_F(LabelTest, MissingSizesComeFromTheProgramHeaderAndAMissingProgramStillAdd
 }
 
 TEST_F(LabelTest, UnsafeProgramNamesAreRefusedWithoutWritingOrTouchingTheList) {
-    for (const std::string name : {"", "/tmp/x", "../x", "a/b", "a\\b", "..", "C:x", "a\x01z", "."}) {
+    for (const std::string name :
+         {"", "/tmp/x", "../x", "a/b", "a\\b", "..", "C:x", "a\x01z", "."}) {
         SCOPED_TRACE(name);
         host_->messages.clear();
         const std::uint64_t before = host_->runList.Revision();
@@ -211,25 +212,24 @@ TEST_P(ChooseFieldTest, FollowsTheCandidateOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChooseFieldTest,
-    ::testing::Values(
-        ChooseCase{"mirror after left", 1, "S", 600, 400, "", "R"},
-        ChooseCase{"mirror after left, R off", 1, "N", 600, 400, "R", "A"},
-        ChooseCase{"mirror after left, none", 8, "A", 600, 400, "RA", "M"},
-        ChooseCase{"mirror after right", 1, "T", 600, 400, "", "A"},
-        ChooseCase{"mirror after right, A off", 1, "R", 600, 400, "A", "R"},
-        ChooseCase{"mirror too wide", 1, "T", 600, 900, "", "M"},
-        ChooseCase{"normal after left", 0, "A", 600, 400, "", "T"},
-        ChooseCase{"normal after left, T off", 0, "N", 600, 400, "T", "S"},
-        ChooseCase{"normal after right", 0, "T", 600, 400, "", "S"},
-        ChooseCase{"normal after nothing", 0, "", 600, 400, "", "S"},
-        ChooseCase{"normal after right, S off", 0, "R", 600, 400, "S", "T"},
-        ChooseCase{"normal too wide", 0, "R", 600, 800, "", "N"},
-        ChooseCase{"only S allowed", 0, "S", 600, 400, "ATR", "S"},
-        ChooseCase{"previous normal wants mirror", -1, "S", 600, 400, "", "R"},
-        ChooseCase{"previous mirror wants normal", -1, "A", 600, 400, "", "T"},
-        ChooseCase{"inch panel fits", 0, "", 20, 31, "", "S"},
-        ChooseCase{"inch panel too wide", 0, "", 20, 32, "", "N"},
-        ChooseCase{"millimetres at X 60", 0, "", 60, 32, "", "S"}),
+    ::testing::Values(ChooseCase{"mirror after left", 1, "S", 600, 400, "", "R"},
+                      ChooseCase{"mirror after left, R off", 1, "N", 600, 400, "R", "A"},
+                      ChooseCase{"mirror after left, none", 8, "A", 600, 400, "RA", "M"},
+                      ChooseCase{"mirror after right", 1, "T", 600, 400, "", "A"},
+                      ChooseCase{"mirror after right, A off", 1, "R", 600, 400, "A", "R"},
+                      ChooseCase{"mirror too wide", 1, "T", 600, 900, "", "M"},
+                      ChooseCase{"normal after left", 0, "A", 600, 400, "", "T"},
+                      ChooseCase{"normal after left, T off", 0, "N", 600, 400, "T", "S"},
+                      ChooseCase{"normal after right", 0, "T", 600, 400, "", "S"},
+                      ChooseCase{"normal after nothing", 0, "", 600, 400, "", "S"},
+                      ChooseCase{"normal after right, S off", 0, "R", 600, 400, "S", "T"},
+                      ChooseCase{"normal too wide", 0, "R", 600, 800, "", "N"},
+                      ChooseCase{"only S allowed", 0, "S", 600, 400, "ATR", "S"},
+                      ChooseCase{"previous normal wants mirror", -1, "S", 600, 400, "", "R"},
+                      ChooseCase{"previous mirror wants normal", -1, "A", 600, 400, "", "T"},
+                      ChooseCase{"inch panel fits", 0, "", 20, 31, "", "S"},
+                      ChooseCase{"inch panel too wide", 0, "", 20, 32, "", "N"},
+                      ChooseCase{"millimetres at X 60", 0, "", 60, 32, "", "S"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)

@@ -65,9 +65,7 @@ class WatchedPrompts : public ScriptedPrompts {
 
 class BrowserTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SetAppDir(home_.Dir());
-    }
+    void SetUp() override { SetAppDir(home_.Dir()); }
 
     std::string Home() const { return home_.Dir(); }
     // A directory of the scratch home, created, with a trailing separator.

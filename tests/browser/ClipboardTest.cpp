@@ -12,14 +12,16 @@ class ClipboardTest : public BrowserTest {
         BrowserTest::SetUp();
         from_ = MakeDir("from");
         to_ = MakeDir("to");
-        for (const char* f : {"A", "B", "C"}) Write(from_ + f, std::string("program ") + f);
+        for (const char* f : {"A", "B", "C"})
+            Write(from_ + f, std::string("program ") + f);
         Show(from_);
         browser_.Activate();
     }
     Strings Clip() const { return ListFilesIn(Home() + "ClipBrd"); }
     static Strings ListFilesIn(const std::string& dir) {
         Strings names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -74,7 +76,8 @@ TEST_F(ClipboardTest, PasteStopsAtTheFirstErrorAndSaysWhy) {
     Show(to_);
     browser_.Paste();
     ASSERT_EQ(prompts_.Asked().size(), 1u);
-    EXPECT_EQ(prompts_.Asked()[0].text.rfind("Cannot paste A: ", 0), 0u) << prompts_.Asked()[0].text;
+    EXPECT_EQ(prompts_.Asked()[0].text.rfind("Cannot paste A: ", 0), 0u)
+        << prompts_.Asked()[0].text;
     EXPECT_FALSE(fs::exists(to_ + "B"));
 }
 

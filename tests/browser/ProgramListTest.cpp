@@ -49,7 +49,8 @@ TEST_F(BrowserTest, AFreshHomeListsItsProgramFolderAndAStoredListWins) {
 
 TEST_F(BrowserTest, ListsOnlyFilesWithoutExtension) {
     const std::string dir = MakeDir("progs");
-    for (const char* f : {"SHELF", "DOOR", "notes.txt", "OLD.NC", ".hidden"}) Write(dir + f, "x");
+    for (const char* f : {"SHELF", "DOOR", "notes.txt", "OLD.NC", ".hidden"})
+        Write(dir + f, "x");
     fs::create_directories(dir + "CMP");
     Show(dir);
     EXPECT_EQ(browser_.Progs(), (Strings{"DOOR", "SHELF"}));

@@ -7,13 +7,13 @@
 
 #include "compiler/StatementCompiler.h"
 #include "language/ProgVars.h"
-#include "machine/MachineSetup.h"
 #include "log/CompileStatusLog.h"
+#include "machine/MachineSetup.h"
 
 namespace kvn {
 
-inline ToolRec MakeTool(int kind, double diameter = 0, double c6 = 0, double c7 = 0,
-                        double c8 = 0, double c9 = 0) {
+inline ToolRec MakeTool(int kind, double diameter = 0, double c6 = 0, double c7 = 0, double c8 = 0,
+                        double c9 = 0) {
     ToolRec t;
     t.ToolKind = kind;
     t.Diameter = diameter;
@@ -32,15 +32,15 @@ struct CompilerFixture : ::testing::Test {
 
     CompilerFixture() {
         machine.tools = ToolTable(1);
-        machine.tools.push_back(MakeTool(2, 5));                // 1 through drill
-        machine.tools.push_back(MakeTool(3, 8, 0, 10, 60, 40)); // 2 horizontal drill, faces 1/2
-        machine.tools.push_back(MakeTool(6, 10, 4));            // 3 vertical router, mirror 4
-        machine.tools.push_back(MakeTool(6, 10, 3));            // 4 its mirror
-        machine.tools.push_back(MakeTool(5, 4, 1, 1));          // 5 groove saw
+        machine.tools.push_back(MakeTool(2, 5));                  // 1 through drill
+        machine.tools.push_back(MakeTool(3, 8, 0, 10, 60, 40));   // 2 horizontal drill, faces 1/2
+        machine.tools.push_back(MakeTool(6, 10, 4));              // 3 vertical router, mirror 4
+        machine.tools.push_back(MakeTool(6, 10, 3));              // 4 its mirror
+        machine.tools.push_back(MakeTool(5, 4, 1, 1));            // 5 groove saw
         machine.tools.push_back(MakeTool(7, 10, 40, 10, 40, 40)); // 6 horizontal router
-        machine.tools.push_back(MakeTool(1, 5));                // 7 blind drill
+        machine.tools.push_back(MakeTool(1, 5));                  // 7 blind drill
         machine.tools.push_back(MakeTool(8, 10, 40, 40, 40, 10)); // 8 horizontal router, 3/4
-        machine.tools.push_back(ToolRec{});                     // end of the table
+        machine.tools.push_back(ToolRec{});                       // end of the table
         machine.horizontal.headSize = "100";
         machine.horizontal.headClearance = "10";
         machine.horizontal.drillVelocity = "40";

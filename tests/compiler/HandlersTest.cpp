@@ -87,8 +87,8 @@ TEST_F(CompilerFixture, StraightMovesAndCorners) {
     const std::string start = "G88 X0 Y0 Z5 T3";
     EXPECT_EQ(Run(1, {start, "G1 X100 Y0 F10"})[1], "G01X100.0Y0.0Z-13.0F10");
     EXPECT_EQ(Run(1, {start, "G1 X100 Y0 U5 F10", "G1 X100 Y100"}),
-              (Lines{"G88U-18.0X0.0Y0.0Z-13.0A4", "G01X95.0Y0.0Z-13.0",
-                     "G02R 5X100.0Y5.0Z-13.0", "G01X100.0Y100.0Z-13.0F10"}));
+              (Lines{"G88U-18.0X0.0Y0.0Z-13.0A4", "G01X95.0Y0.0Z-13.0", "G02R 5X100.0Y5.0Z-13.0",
+                     "G01X100.0Y100.0Z-13.0F10"}));
     EXPECT_EQ(Run(1, {start, "G1 X100 Y0 U-5 F10", "G1 X100 Y100"})[2], "G01X100.0Y5.0Z-13.0");
     // A drill as the current tool: moves write nothing.
     EXPECT_EQ(Run(1, {"G81 X1 Y1 Z1 T7", "G1 X100 Y0"}).size(), 1u);
@@ -98,8 +98,7 @@ TEST_F(CompilerFixture, Arcs) {
     // Centre form on a mirrored field (front reference off): direction and I change.
     EXPECT_EQ(Run(2, {"G88 X0 Y0 Z5 T3", "G2 X20 Y0 I10 J0"})[1], "G03I-10J0K0X-20.0Y0.0Z-13.0");
     // Angle form: X and Y are the centre; the end follows from the angle.
-    EXPECT_EQ(Run(1, {"G88 X60 Y50 Z5 T3", "G3 X50 Y50 A90"})[1],
-              "G03I-10J 0X50.0Y40.0Z-13.0");
+    EXPECT_EQ(Run(1, {"G88 X60 Y50 Z5 T3", "G3 X50 Y50 A90"})[1], "G03I-10J 0X50.0Y40.0Z-13.0");
     // Radius form keeps the blank of the radius.
     EXPECT_EQ(Run(1, {"G88 X0 Y0 Z5 T3", "G2 X20 Y0 U10 F300"})[1], "G02R 10X20.0Y0.0Z-13.0F 300");
 }

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 #include "compiler/CompiledFile.h"
 #include "compiler/CompilerFixture.h"
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Session : public CompilerFixture {
-protected:
+  protected:
     void SetUp() override {
         SetAppDir(dir_.string() + "/");
         session.SetMachine(machine);
@@ -48,7 +48,8 @@ TEST_F(Session, CompiledFileNameAndContent) {
     for (int field : {3, 9}) {
         EXPECT_EQ(ReadWholeFile(CompiledFileName(p, field)), "\r\nP1= 3 M1\r\nP31=40\r\n-END-\r\n");
     }
-    EXPECT_EQ(log.Text(), "Compiling: PANEL.NC  For Field : 3\nCompiling: PANEL.NC  For Field : 9\n");
+    EXPECT_EQ(log.Text(),
+              "Compiling: PANEL.NC  For Field : 3\nCompiling: PANEL.NC  For Field : 9\n");
     EXPECT_TRUE(session.IsCompiledCurrent(p, 3));
     const auto lines = session.LoadCompiled(p, 3);
     ASSERT_TRUE(lines);
@@ -119,9 +120,9 @@ TEST_F(Session, TheHolePassUsesTheInjectedOptimizer) {
     const auto lines = session.CompileLines(
         Program("H.NC", "G71 X600 Y400 Z18\nG81 X10 Y10 Z18 R54=5\nG81 X20 Y10 Z18 T1\n"), 1);
     ASSERT_TRUE(lines);
-    EXPECT_EQ(*lines, (std::vector<std::string>{"", "P1= 1 M1", "P31=40",
-                                                "G81U-18.0X10.0Y10.0Z0.0A1",
-                                                "G81U-18.0X20.0Y10.0Z0.0A1", "-END-"}));
+    EXPECT_EQ(*lines,
+              (std::vector<std::string>{"", "P1= 1 M1", "P31=40", "G81U-18.0X10.0Y10.0Z0.0A1",
+                                        "G81U-18.0X20.0Y10.0Z0.0A1", "-END-"}));
     EXPECT_EQ(session.LastStats().holes, 1);
     EXPECT_EQ(session.LastStats().headStrokes, 1);
 }
@@ -157,7 +158,9 @@ TEST_F(Session, GarbageNeverCrashesOrHangs) {
     const auto out = session.CompileLines(Program("JUNK.NC", text), 2);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->back(), "-END-");
-    const std::string binary = Program("BIN.NC", std::string("\x7f" "ELF\0\0\xff\xfe\r\r\n", 10));
+    const std::string binary = Program("BIN.NC", std::string("\x7f"
+                                                             "ELF\0\0\xff\xfe\r\r\n",
+                                                             10));
     EXPECT_TRUE(session.CompileProgram(binary, 1));
     EXPECT_TRUE(fs::exists(CompiledFileName(binary, 1)));
 }

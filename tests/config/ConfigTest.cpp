@@ -198,7 +198,8 @@ TEST(FindDemoHome, InstalledPrefixOrTheSourceTreeOfABuild) {
         fs::create_directories(root / dir);
     std::ofstream(root / "usr/share/korvane/home/KVN.INI") << "";
     std::ofstream(root / "src/demo/home/KVN.INI") << "";
-    EXPECT_EQ(FindDemoHome((root / "usr/bin").string()), (root / "usr/share/korvane/home").string());
+    EXPECT_EQ(FindDemoHome((root / "usr/bin").string()),
+              (root / "usr/share/korvane/home").string());
     EXPECT_EQ(FindDemoHome((root / "src/build/default/apps/korvane").string()),
               (root / "src/demo/home").string());
     EXPECT_EQ(FindDemoHome((root / "lone/bin").string()), "");

@@ -12,8 +12,10 @@ TEST(Sequencing, ExactUnlessTheKeySaysShortest) {
     SetAppDir(home.Dir());
     EXPECT_EQ(ReadSequencing(), Sequencing::Exact) << "no file";
     const std::pair<const char*, Sequencing> cases[] = {
-        {"Shortest", Sequencing::Shortest}, {"SHORTEST ", Sequencing::Shortest},
-        {"Exact", Sequencing::Exact},       {"Fastest", Sequencing::Exact},
+        {"Shortest", Sequencing::Shortest},
+        {"SHORTEST ", Sequencing::Shortest},
+        {"Exact", Sequencing::Exact},
+        {"Fastest", Sequencing::Exact},
         {"", Sequencing::Exact},
     };
     for (const auto& [text, expected] : cases) {

@@ -92,9 +92,9 @@ TEST(ControllerDialect, StatusQueriesAndFlags) {
     EXPECT_EQ(StatusQuery(flags::ProgramRunning.word), "??");
     EXPECT_EQ(StatusQuery(flags::RotaryBufferOpen.word), "??");
     EXPECT_EQ(StatusQuery(flags::InitialisationNeeded.word), "???");
-    EXPECT_EQ(StatusReplyBit("000010000000", flags::RotaryBufferOpen.half,
-                             flags::RotaryBufferOpen.bit),
-              true);
+    EXPECT_EQ(
+        StatusReplyBit("000010000000", flags::RotaryBufferOpen.half, flags::RotaryBufferOpen.bit),
+        true);
     EXPECT_EQ(StatusReplyBit("002000000000", flags::InitialisationNeeded.half,
                              flags::InitialisationNeeded.bit),
               true);
@@ -112,4 +112,3 @@ TEST(ControllerDialect, StatusReplyBits) {
     EXPECT_FALSE(StatusReplyBit("00000000040", 2, 10).has_value());
     EXPECT_FALSE(StatusReplyBit("", 1, 0).has_value());
 }
-

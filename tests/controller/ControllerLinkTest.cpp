@@ -264,15 +264,16 @@ TEST_F(DownloadTest, OnlyAQuotedPathIsAnInclude) {
         std::string line;
         bool included;
     };
-    const Row rows[] = {{"#include \"inc\"", true}, {"#include inc", false}, {"#includes \"inc\"", false}};
+    const Row rows[] = {
+        {"#include \"inc\"", true}, {"#include inc", false}, {"#includes \"inc\"", false}};
     std::vector<std::string> received;
     link.SetVirtualReceiver([&](const std::string& c) { received.push_back(c); });
     for (const Row& r : rows) {
         received.clear();
         Write("top", r.line + "\r\n");
         link.DownloadFile((dir / "top").string());
-        EXPECT_EQ(received, r.included ? std::vector<std::string>{"P7=7"}
-                                       : std::vector<std::string>{r.line});
+        EXPECT_EQ(received,
+                  r.included ? std::vector<std::string>{"P7=7"} : std::vector<std::string>{r.line});
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(EthernetLinkTest, SlowGarbledDroppedAndRefusingPeersNeverHang) {
     link.Connect();
     EXPECT_EQ(link.GetResponse("P7=7 P7"), "7");
 
-    Faults("drop=2"); // the connect's probe is the first command
+    Faults("drop=2");                // the connect's probe is the first command
     link.Configure(link.Settings()); // a new connection counts afresh
     link.Connect();
     link.Errors() = {};

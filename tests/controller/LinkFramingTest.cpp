@@ -74,7 +74,8 @@ TEST(ReplyFramingErrors, OnlyThreeDigitsAfterErrCount) {
         std::string raw;
         int error;
     };
-    const Case cases[] = {{"\aERR0034\r", 3}, {"\aERRabc\r", 999}, {"\aERR1\r", 1}, {"\aERR020\r", 20}};
+    const Case cases[] = {
+        {"\aERR0034\r", 3}, {"\aERRabc\r", 999}, {"\aERR1\r", 1}, {"\aERR020\r", 20}};
     for (const Case& c : cases)
         EXPECT_EQ(DeliverReply(c.raw).errorNumber, c.error) << c.raw;
 }

@@ -297,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CompClipperCrossCheck, ::testing::ValuesIn(Shap
 // angles, some nearly in line with their neighbours, some sharp, sides bulging either way.
 // It starts in the middle of its first side, a line. Empty when the outline crosses itself.
 Contour RandomContour(std::mt19937& rng) {
-    auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto uni = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
     const int n = 4 + static_cast<int>(rng() % 7);
     // Corners well apart and sides that bulge little keep the contour wider than the cutter
     // everywhere, so that a path that follows it without gouging exists.
@@ -315,7 +317,8 @@ Contour RandomContour(std::mt19937& rng) {
         if (rng() % 4 == 0) {
             const double t = uni(0.3, 0.7), e = uni(-1e-3, 1e-3);
             const PointXY a = v[i - 1], b = v[i + 1];
-            v[i] = {a.X + t * (b.X - a.X) - e * (b.Y - a.Y), a.Y + t * (b.Y - a.Y) + e * (b.X - a.X)};
+            v[i] = {a.X + t * (b.X - a.X) - e * (b.Y - a.Y),
+                    a.Y + t * (b.Y - a.Y) + e * (b.X - a.X)};
         }
     const PointXY start{(v[0].X + v[1].X) / 2, (v[0].Y + v[1].Y) / 2};
     Contour c{"random", start, {}};
@@ -344,7 +347,8 @@ Contour RandomContour(std::mt19937& rng) {
     ClipperLib::Paths simple;
     ClipperLib::SimplifyPolygon(path, simple);
     const double area = std::fabs(ClipperLib::Area(path));
-    if (simple.size() != 1 || std::fabs(std::fabs(ClipperLib::Area(simple[0])) - area) > 1e-6 * area)
+    if (simple.size() != 1 ||
+        std::fabs(std::fabs(ClipperLib::Area(simple[0])) - area) > 1e-6 * area)
         c.elems.clear();
     return c;
 }
@@ -420,7 +424,8 @@ TEST(CompRandomContours, ArcsOnTheirCirclesNoFarPointsNoGouges) {
     EXPECT_EQ(offCircle, 0) << "worst " << worstCircle << " mm";
     EXPECT_EQ(far, 0) << "worst " << worstFar << " offsets";
     EXPECT_EQ(gouged, 0) << "worst " << worstGouge << " mm";
-    std::printf("%d contours (%d compensations skipped, narrower than the cutter): arcs off their circle %d (worst %.4f mm), far points %d (worst "
+    std::printf("%d contours (%d compensations skipped, narrower than the cutter): arcs off their "
+                "circle %d (worst %.4f mm), far points %d (worst "
                 "%.2f offsets), gouging paths %d (worst %.4f mm)\n",
                 checked, narrow, offCircle, worstCircle, far, worstFar, gouged, worstGouge);
 }

@@ -37,7 +37,9 @@ struct GoldenProgram {
 };
 
 // Failure messages name the program.
-void PrintTo(const GoldenProgram& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const GoldenProgram& p, std::ostream* os) {
+    *os << p.name;
+}
 
 std::vector<GoldenProgram> Programs() {
     std::vector<GoldenProgram> list;
@@ -90,13 +92,12 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
     for (int n = 1;; ++n) {
         const bool moreA = static_cast<bool>(std::getline(a, la));
         const bool moreB = static_cast<bool>(std::getline(b, lb));
-        if (!moreA && !moreB)
-            return "no difference";
-        if (moreA && la.rfind("====", 0) == 0)
-            section = la;
+        if (!moreA && !moreB) return "no difference";
+        if (moreA && la.rfind("====", 0) == 0) section = la;
         if (moreA != moreB || la != lb)
-            return "line " + std::to_string(n) + " (" + section + ")\n  expected: " +
-                   (moreA ? la : "<end>") + "\n  compiled: " + (moreB ? lb : "<end>");
+            return "line " + std::to_string(n) + " (" + section +
+                   ")\n  expected: " + (moreA ? la : "<end>") +
+                   "\n  compiled: " + (moreB ? lb : "<end>");
     }
 }
 
@@ -104,7 +105,8 @@ class Golden : public ::testing::TestWithParam<GoldenProgram> {};
 
 TEST_P(Golden, CompiledOutputAndLogAreUnchanged) {
     const GoldenProgram& p = GetParam();
-    const fs::path expected = fs::path(KVN_SOURCE_DIR) / "tests/golden/expected" / (p.name + ".golden");
+    const fs::path expected =
+        fs::path(KVN_SOURCE_DIR) / "tests/golden/expected" / (p.name + ".golden");
     const std::string got = CompileAll(p.path);
     const char* regenerate = std::getenv("KVN_REGENERATE_GOLDEN");
     if (regenerate && std::string(regenerate) == "1") {
@@ -113,9 +115,9 @@ TEST_P(Golden, CompiledOutputAndLogAreUnchanged) {
     }
     ASSERT_TRUE(fs::exists(expected)) << expected << " is missing: run tools/golden.sh";
     const std::string want = ReadBytes(expected);
-    EXPECT_TRUE(want == got) << p.name << " differs from " << expected << " at "
-                             << FirstDifference(want, got)
-                             << "\nIf the change is meant, run tools/golden.sh and review the diff.";
+    EXPECT_TRUE(want == got)
+        << p.name << " differs from " << expected << " at " << FirstDifference(want, got)
+        << "\nIf the change is meant, run tools/golden.sh and review the diff.";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Golden, ::testing::ValuesIn(Programs()),

@@ -61,7 +61,8 @@ TEST_F(JobHistoryFile, RecordsComeBackAsWrittenUnderAHeading) {
         Job("BACK", At(2026, 3, 2, 23, 58), At(2026, 3, 3, 0, 3), JobEnd::Interrupted),
         Job("SIDE", At(2026, 3, 3, 7, 0), At(2026, 3, 3, 7, 1), JobEnd::Error),
     };
-    for (const JobRecord& r : records) ASSERT_TRUE(history.Append(r));
+    for (const JobRecord& r : records)
+        ASSERT_TRUE(history.Append(r));
 
     const std::string text = *ReadWholeFile(path);
     EXPECT_EQ(text.substr(0, text.find('\n')), JobHistoryHeading());
@@ -135,7 +136,8 @@ TEST_F(JobHistoryFile, AnEndOnDiskBeforeTheCrashIsNotRecordedTwice) {
 TEST_F(JobHistoryFile, TornLastLineIsSkippedAndCutOffByTheNextAppend) {
     ASSERT_TRUE(history.Append(Job("FIRST", At(2026, 1, 5, 8, 0), At(2026, 1, 5, 8, 2))));
     const std::string whole = *ReadWholeFile(path);
-    const std::string second = JobHistoryLine(Job("SECOND", At(2026, 1, 5, 9, 0), At(2026, 1, 5, 9, 2)));
+    const std::string second =
+        JobHistoryLine(Job("SECOND", At(2026, 1, 5, 9, 0), At(2026, 1, 5, 9, 2)));
     for (size_t cut = 1; cut <= second.size(); ++cut) {
         SCOPED_TRACE(cut);
         WriteText(path, whole + second.substr(0, cut));
@@ -154,13 +156,14 @@ TEST_F(JobHistoryFile, TornLastLineIsSkippedAndCutOffByTheNextAppend) {
 TEST(JobHistoryText, LinesThatAreNoRecordAreSkipped) {
     const std::string good = JobHistoryLine(Job("OK", At(2026, 1, 5, 8, 0), At(2026, 1, 5, 8, 2)));
     const std::string lines[] = {
-        "2026-01-05,08:00:00,08:02:00,OK,FS,600,400,18,finished,",   // a column short
-        "2026-01-05,08:00:00,08:02:00,OK,FS,600,400,18,done,,",      // unknown ending
-        "2026-01-05,08:00:00,08:02:00,OK,XX,600,400,18,finished,,",  // unknown field
-        "2026-01-5,08:00:00,08:02:00,OK,FS,600,400,18,finished,,",   // broken date
+        "2026-01-05,08:00:00,08:02:00,OK,FS,600,400,18,finished,",  // a column short
+        "2026-01-05,08:00:00,08:02:00,OK,FS,600,400,18,done,,",     // unknown ending
+        "2026-01-05,08:00:00,08:02:00,OK,XX,600,400,18,finished,,", // unknown field
+        "2026-01-5,08:00:00,08:02:00,OK,FS,600,400,18,finished,,",  // broken date
     };
     std::string text = JobHistoryHeading() + "\n" + good + "\n";
-    for (const std::string& l : lines) text += l + "\n";
+    for (const std::string& l : lines)
+        text += l + "\n";
     // Bytes a crash left unwritten read as zeros.
     using namespace std::string_literals;
     text += "2026-01-05,08:00:00,08:02:00,OK,FS,60\0\0,400,18,finished,,\n"s;
@@ -206,11 +209,10 @@ TEST(JobHistoryExport, PeriodIncludesBothEndDaysAndQuotesProgramNames) {
     EXPECT_EQ(period.back().program, "LAST");
 
     const std::string csv = ExportJobHistory(period);
-    EXPECT_EQ(csv,
-              JobHistoryHeading() + "\n" +
-                  "2026-01-05,00:00:00,00:01:00,FIRST,FS,600,400.5,18,finished,,\n"
-                  "2026-01-06,12:00:00,12:01:00,\"PANEL, 2\",FS,600,400.5,18,stopped,,\n"
-                  "2026-01-07,23:59:59,00:02:00,LAST,FS,600,400.5,18,finished,,\n");
+    EXPECT_EQ(csv, JobHistoryHeading() + "\n" +
+                       "2026-01-05,00:00:00,00:01:00,FIRST,FS,600,400.5,18,finished,,\n"
+                       "2026-01-06,12:00:00,12:01:00,\"PANEL, 2\",FS,600,400.5,18,stopped,,\n"
+                       "2026-01-07,23:59:59,00:02:00,LAST,FS,600,400.5,18,finished,,\n");
     // What a spreadsheet exports can be read back.
     EXPECT_EQ(ParseJobHistory(csv).jobs.size(), 3u);
 }
@@ -225,7 +227,8 @@ TEST(JobHistoryLocalTime, AgreesWithTheCLibraryAcrossClockChanges) {
         ::setenv("TZ", zone, 1);
         ::tzset();
         // Both changes of 2026 in the northern and the southern zones, minute by minute.
-        for (std::int64_t day : {At(2026, 3, 28, 12, 0), At(2026, 10, 24, 12, 0), At(2026, 4, 4, 12, 0)}) {
+        for (std::int64_t day :
+             {At(2026, 3, 28, 12, 0), At(2026, 10, 24, 12, 0), At(2026, 4, 4, 12, 0)}) {
             for (std::int64_t t = day; t < day + 2 * 86400; t += 7 * 60 + 13) {
                 const std::time_t tt = static_cast<std::time_t>(t);
                 char want[32];

@@ -43,8 +43,9 @@ TEST_F(ScannerFixture, RewritesLinesAsTheAuthorMeantThem) {
         {"G1 X=10/3", "G1 X 3.333333"},
         {"G1 X=A Y50 F=B", "G1 X 6Y50 2"}, // only the first word after a value survives
         {"=5", ""},
-        {"G1 X=  A  Y3", "G1 X 6Y3"},       // runs of blanks separate items once
-        {"G81 X10 R54=5", "G81 X10 \x04" "5"}, // parameter words become markers
+        {"G1 X=  A  Y3", "G1 X 6Y3"}, // runs of blanks separate items once
+        {"G81 X10 R54=5", "G81 X10 \x04"
+                          "5"}, // parameter words become markers
     };
     for (const auto& c : cases) {
         StatementScanner s = Make();
@@ -81,14 +82,14 @@ TEST_F(ScannerFixture, ConditionBlocks) {
         const char* condition;
         bool keeps;
     } cases[] = {
-        {"G151 X5 Y7 R50=0", true},                          // 5 < 7
-        {"G151 X5 Y7 R50=1", false},                         // 5 > 7
-        {"G151 X5 Y5 R50=2", true},                          // =
-        {"G151 X5 Y7 R50=5", true},                          // <>
-        {"G151 R50=1 R51=0 R52=0 X8 Y7 I1 J2", true},        // 8 > 7 and 1 < 2
-        {"G151 R50=1 R51=0 R52=1 X8 Y7 I1 J2", false},       // ... and 1 > 2
-        {"G151 R50=0 R51=1 R52=1 X8 Y7 I1 J2", false},       // 8 < 7 or 1 > 2
-        {"G151 R50=0 R51=4 R52=0 X8 Y7 I0 J2", true},        // ((8 < 7) = 0) < 2
+        {"G151 X5 Y7 R50=0", true},                    // 5 < 7
+        {"G151 X5 Y7 R50=1", false},                   // 5 > 7
+        {"G151 X5 Y5 R50=2", true},                    // =
+        {"G151 X5 Y7 R50=5", true},                    // <>
+        {"G151 R50=1 R51=0 R52=0 X8 Y7 I1 J2", true},  // 8 > 7 and 1 < 2
+        {"G151 R50=1 R51=0 R52=1 X8 Y7 I1 J2", false}, // ... and 1 > 2
+        {"G151 R50=0 R51=1 R52=1 X8 Y7 I1 J2", false}, // 8 < 7 or 1 > 2
+        {"G151 R50=0 R51=4 R52=0 X8 Y7 I0 J2", true},  // ((8 < 7) = 0) < 2
     };
     for (const auto& c : cases) {
         StatementScanner s = Make();
@@ -167,7 +168,8 @@ TEST_F(ScannerFixture, MirrorWordsOfTheLineMirrorItsValues) {
 
 // A value that is no number must never become a 0 the machine goes to.
 TEST_F(ScannerFixture, NumbersThatCannotBeNumbersAreErrorsAndTheStatementIsDropped) {
-    const std::string deep = "G81 T1 Y1 Z1 X=" + std::string(300, '(') + "1" + std::string(300, ')');
+    const std::string deep =
+        "G81 T1 Y1 Z1 X=" + std::string(300, '(') + "1" + std::string(300, ')');
     struct Case {
         std::string line;
         const char* named; // what the error line must name
@@ -191,7 +193,8 @@ TEST_F(ScannerFixture, NumbersThatCannotBeNumbersAreErrorsAndTheStatementIsDropp
         Scan(s, "G71 X600 Y400 Z18");
         Scan(s, c.line);
         EXPECT_NE(log.Text().find(std::string("   ERROR: PANEL ") + "line 2: "), std::string::npos)
-            << c.line << "\n" << log.Text();
+            << c.line << "\n"
+            << log.Text();
         EXPECT_NE(log.Text().find(c.named), std::string::npos) << c.line << "\n" << log.Text();
         EXPECT_NE(log.Text().find("statement not compiled"), std::string::npos) << c.line;
         EXPECT_EQ(log.Background(), CompileStatusLog::Colour::Red) << c.line;
@@ -224,13 +227,17 @@ TEST_F(ScannerFixture, WordsReadOnlyInPartAreCompiledWithAWarning) {
         const char* warning; // empty: none
     } cases[] = {
         {"G81 T1 X10 Y5O Z1", "G81 T1 X10 Y5O Z1", "Y5O is not wholly a number, read as 5"},
-        {"G81 X=1 Y1 Z1 T1", "G81 X 1Y1", "X=1 Y1 Z1 T1: only one word after a value is kept, Z1 T1 dropped"},
+        {"G81 X=1 Y1 Z1 T1", "G81 X 1Y1",
+         "X=1 Y1 Z1 T1: only one word after a value is kept, Z1 T1 dropped"},
         {"G1 X=A Y50 F=B", "G1 X 6Y50 2", "F dropped"},
         {"G1 X=W Y2", "G1 X 0Y2", "X=W is not wholly an expression, read as 0"}, // no variable W
         // Forms of the dialect that are whole numbers.
         {"G56/ G85 X10 Y20 Z5 Q300 T0101-05", "G56/ G85 X10 Y20 Z5 Q300 T0101-05", ""},
         {"g81 x1.5 y-2 z+3 t1,2,3 f2e3", "g81 x1.5 y-2 z+3 t1,2,3 f2e3", ""},
-        {"G151 R50=1 Y400 X=A", "G151 \x01" "1 Y400 X 6", ""},
+        {"G151 R50=1 Y400 X=A",
+         "G151 \x01"
+         "1 Y400 X 6",
+         ""},
         {"' G81 Y5O", "' G81 Y5O", ""}, // never compiled
     };
     vars['A'] = 6;
@@ -241,8 +248,10 @@ TEST_F(ScannerFixture, WordsReadOnlyInPartAreCompiledWithAWarning) {
         EXPECT_EQ(Scan(s, c.line), c.stored);
         if (*c.warning) {
             EXPECT_NE(log.Text().find(std::string("   WARNING: line 1: ")), std::string::npos)
-                << c.line << "\n" << log.Text();
-            EXPECT_NE(log.Text().find(c.warning), std::string::npos) << c.line << "\n" << log.Text();
+                << c.line << "\n"
+                << log.Text();
+            EXPECT_NE(log.Text().find(c.warning), std::string::npos) << c.line << "\n"
+                                                                     << log.Text();
         } else {
             EXPECT_EQ(log.Text(), "") << c.line;
         }

@@ -21,10 +21,18 @@ TEST(ToolTable, KindsFromTheKindText) {
         double lenPlusX, lenPlusY;
         int kind;
     } cases[] = {
-        {"VERTICAL", 0, 0, 1},    {"v", 0, 0, 1},         {"Through", 0, 0, 2},
-        {"HOR DRILL", 10, 60, 3}, {"HOR DRILL", 60, 10, 4}, {"HOR DRILL", 10, 10, 3},
-        {"GROOVE", 0, 0, 5},      {"ROUTER", 0, 0, 6},    {"HOR ROUTER", 10, 60, 7},
-        {"HOR ROUTER", 60, 10, 8}, {"N", 0, 0, 0},        {"x", 0, 0, -1},
+        {"VERTICAL", 0, 0, 1},
+        {"v", 0, 0, 1},
+        {"Through", 0, 0, 2},
+        {"HOR DRILL", 10, 60, 3},
+        {"HOR DRILL", 60, 10, 4},
+        {"HOR DRILL", 10, 10, 3},
+        {"GROOVE", 0, 0, 5},
+        {"ROUTER", 0, 0, 6},
+        {"HOR ROUTER", 10, 60, 7},
+        {"HOR ROUTER", 60, 10, 8},
+        {"N", 0, 0, 0},
+        {"x", 0, 0, -1},
         {"", 0, 0, -1},
     };
     for (const auto& c : cases)
@@ -131,10 +139,8 @@ TEST(Limits, ReadRowByRowAndEmptyIsZero) {
 }
 
 class MachineDataFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetAppDir(scratch_.Dir());
-    }
+  protected:
+    void SetUp() override { SetAppDir(scratch_.Dir()); }
     test::ScratchDir scratch_{"kvn_machine"};
 };
 

@@ -31,16 +31,27 @@ TEST(DigIoNames, DefinitionFileRulesPlaceNamesAndSetTheColumnCount) {
     const Case cases[] = {
         {"input 17", h + "#define CLAMP M517\r\n", {{2, 1, "CLAMP"}}, 2},
         {"output 12", h + "#define VALVE M612\r\n", {{3, 12, "VALVE"}}, 3},
-        {"the last definition decides", h + "#define OUT64 M664\r\n#define IN1 M501\r\n",
-         {{1, 1, "IN1"}}, 1},
-        {"any case, tabs, a comment, no M", ";io defs\t501 , 601\n#DEFINE\tlow m502 ; c\n#define n 633\n",
-         {{1, 2, "low"}, {5, 1, "n"}}, 5},
+        {"the last definition decides",
+         h + "#define OUT64 M664\r\n#define IN1 M501\r\n",
+         {{1, 1, "IN1"}},
+         1},
+        {"any case, tabs, a comment, no M",
+         ";io defs\t501 , 601\n#DEFINE\tlow m502 ; c\n#define n 633\n",
+         {{1, 2, "low"}, {5, 1, "n"}},
+         5},
         {"lines before the header do not count", "#define EARLY M501\r\n" + h, {}, 6},
-        {"a header needs a character before IO DEFS", "IO DEFS 501,601\r\n#define X M501\r\n", {}, 6},
+        {"a header needs a character before IO DEFS",
+         "IO DEFS 501,601\r\n#define X M501\r\n",
+         {},
+         6},
         {"other hundreds, M0 and indices off the panel are skipped",
-         h + "#define A M701\r\n#define B M0\r\n#define C M500\r\n#define D M699\r\n#define E\r\n", {}, 6},
-        {"equal bases: outputs count from M0", ";IO DEFS 501,501\r\n#define Q M540\r\n#define R M5\r\n",
-         {{3, 8, "Q"}, {3, 6, "R"}}, 3},
+         h + "#define A M701\r\n#define B M0\r\n#define C M500\r\n#define D M699\r\n#define E\r\n",
+         {},
+         6},
+        {"equal bases: outputs count from M0",
+         ";IO DEFS 501,501\r\n#define Q M540\r\n#define R M5\r\n",
+         {{3, 8, "Q"}, {3, 6, "R"}},
+         3},
     };
     for (const Case& c : cases) {
         Grid g = MakeDigIoGrid();
@@ -55,7 +66,7 @@ TEST(DigIoNames, DefinitionFileRulesPlaceNamesAndSetTheColumnCount) {
         for (const auto& [col, row, name] : c.names)
             EXPECT_EQ(g.Text(row, col), name) << c.what;
         static const char* const headings[] = {"IN 1-16",   "IN 17-32",  "OUT 1-16",
-                                                "OUT 17-32", "OUT 33-48", "OUT 49-64"};
+                                               "OUT 17-32", "OUT 33-48", "OUT 49-64"};
         EXPECT_EQ(g.Text(0, g.Cols()), headings[g.Cols() - 1]) << c.what;
     }
 }
@@ -94,9 +105,15 @@ TEST(DigIoBits, RepliesLightTheirCells) {
         Cells lit;
     };
     const Case cases[] = {
-        {"two words: input 1, outputs 1 and 2", 4, "000000000001 000000000003", true,
+        {"two words: input 1, outputs 1 and 2",
+         4,
+         "000000000001 000000000003",
+         true,
          {{1, 1}, {3, 1}, {3, 2}}},
-        {"bit 31 of each word, three words", 6, "000080000000 000080000000 000080000000", true,
+        {"bit 31 of each word, three words",
+         6,
+         "000080000000 000080000000 000080000000",
+         true,
          {{2, 16}, {4, 16}, {6, 16}}},
         {"bit 17: input 18", 2, "000000020000 000000000000 000000000000", true, {{2, 2}}},
         {"only the last eight digits", 4, "FFFF00000000 000000000000", true, {}},
@@ -188,17 +205,57 @@ TEST_F(IoFixture, ActionsOnTheActiveCell) {
         bool pulseAfter;
     };
     const Case cases[] = {
-        {"toggle: Space held and released", OutputMode::Toggle, false, {SpaceDn, SpaceDn, SpaceDn, SpaceUp}, 1, false},
+        {"toggle: Space held and released",
+         OutputMode::Toggle,
+         false,
+         {SpaceDn, SpaceDn, SpaceDn, SpaceUp},
+         1,
+         false},
         {"toggle: Enter", OutputMode::Toggle, false, {EnterDn, EnterUp}, 1, false},
         {"toggle: double click stops pulsing", OutputMode::Toggle, true, {DblClick}, 1, false},
-        {"momentary: Space held and released", OutputMode::Momentary, false, {SpaceDn, SpaceDn, SpaceUp}, 2, false},
-        {"momentary: Enter is not undone", OutputMode::Momentary, false, {EnterDn, EnterUp}, 1, false},
-        {"momentary: double click stops pulsing", OutputMode::Momentary, true, {DblClick}, 2, false},
-        {"pulse: press inverts, release starts", OutputMode::Pulse, false, {SpaceDn, SpaceDn, SpaceUp}, 1, true},
-        {"pulse: next press inverts, release stops", OutputMode::Pulse, true, {SpaceDn, SpaceUp}, 1, false},
-        {"pulse: double click starts without inverting", OutputMode::Pulse, false, {DblClick}, 0, true},
+        {"momentary: Space held and released",
+         OutputMode::Momentary,
+         false,
+         {SpaceDn, SpaceDn, SpaceUp},
+         2,
+         false},
+        {"momentary: Enter is not undone",
+         OutputMode::Momentary,
+         false,
+         {EnterDn, EnterUp},
+         1,
+         false},
+        {"momentary: double click stops pulsing",
+         OutputMode::Momentary,
+         true,
+         {DblClick},
+         2,
+         false},
+        {"pulse: press inverts, release starts",
+         OutputMode::Pulse,
+         false,
+         {SpaceDn, SpaceDn, SpaceUp},
+         1,
+         true},
+        {"pulse: next press inverts, release stops",
+         OutputMode::Pulse,
+         true,
+         {SpaceDn, SpaceUp},
+         1,
+         false},
+        {"pulse: double click starts without inverting",
+         OutputMode::Pulse,
+         false,
+         {DblClick},
+         0,
+         true},
         {"pulse: double click stops", OutputMode::Pulse, true, {DblClick}, 0, false},
-        {"another key held: Space does not invert", OutputMode::Toggle, false, {OtherDn, SpaceDn}, 0, false},
+        {"another key held: Space does not invert",
+         OutputMode::Toggle,
+         false,
+         {OtherDn, SpaceDn},
+         0,
+         false},
         {"pulse tick", OutputMode::Toggle, true, {Tick, Tick}, 2, true},
     };
     io.DigIO().SetActive(5, 3);
@@ -212,13 +269,27 @@ TEST_F(IoFixture, ActionsOnTheActiveCell) {
         Toggles();
         for (Ev e : c.events) {
             switch (e) {
-            case EnterDn: io.KeyDown(Qt::Key_Return); break;
-            case EnterUp: io.KeyUp(Qt::Key_Return); break;
-            case SpaceDn: io.KeyDown(Qt::Key_Space); break;
-            case SpaceUp: io.KeyUp(Qt::Key_Space); break;
-            case OtherDn: io.KeyDown(Qt::Key_A); break;
-            case DblClick: io.DblClick(); break;
-            case Tick: io.PlseTmrTick(); break;
+            case EnterDn:
+                io.KeyDown(Qt::Key_Return);
+                break;
+            case EnterUp:
+                io.KeyUp(Qt::Key_Return);
+                break;
+            case SpaceDn:
+                io.KeyDown(Qt::Key_Space);
+                break;
+            case SpaceUp:
+                io.KeyUp(Qt::Key_Space);
+                break;
+            case OtherDn:
+                io.KeyDown(Qt::Key_A);
+                break;
+            case DblClick:
+                io.DblClick();
+                break;
+            case Tick:
+                io.PlseTmrTick();
+                break;
             }
         }
         int toggles = 0;
@@ -254,7 +325,8 @@ TEST_F(IoFixture, PressAndHoldSpaceInPulseMode) {
     EXPECT_EQ(Toggles(), std::vector<std::string>{"M601=M601^1"});
     io.DigIO().SetActive(2, 3);
     io.PlseTmrTick();
-    EXPECT_EQ(Toggles(), std::vector<std::string>{"M602=M602^1"}) << "the pulse follows the active cell";
+    EXPECT_EQ(Toggles(), std::vector<std::string>{"M602=M602^1"})
+        << "the pulse follows the active cell";
     io.KeyDown(Qt::Key_Space);
     io.KeyUp(Qt::Key_Space);
     EXPECT_FALSE(io.PlseTmrActive());
@@ -300,10 +372,9 @@ TEST_F(IoFixture, IONumNamesTheActiveCell) {
         std::string caption;
     };
     const Case cases[] = {
-        {1, 1, "  Input    1"},   {16, 2, "  Input    32"}, {1, 3, "  Output  1"},
-        {7, 1, "  Input    7"},   {12, 3, "  Output  12"}, {16, 6, "  Output  64"},
-        {17, 1, "  Output  64"},
-        {0, 3, "  Output  64"},  {4, 7, "  Output  64"},
+        {1, 1, "  Input    1"},  {16, 2, "  Input    32"}, {1, 3, "  Output  1"},
+        {7, 1, "  Input    7"},  {12, 3, "  Output  12"},  {16, 6, "  Output  64"},
+        {17, 1, "  Output  64"}, {0, 3, "  Output  64"},   {4, 7, "  Output  64"},
     };
     for (const Case& c : cases) {
         io.ActiveCellChanged(c.row, c.col);
@@ -338,7 +409,7 @@ TEST(CommandLineVisibility, ShiftClickOnTheLowerPartOfManSub) {
         bool visible;
     };
     const Step steps[] = {
-        {Qt::NoModifier, 5000, true},   {Qt::ShiftModifier, 4400, true},
+        {Qt::NoModifier, 5000, true},     {Qt::ShiftModifier, 4400, true},
         {Qt::ShiftModifier, 4401, false}, {Qt::ControlModifier, 6000, false},
         {Qt::ShiftModifier, 6000, true},
     };

@@ -41,57 +41,95 @@ const auto ctrl = Qt::ControlModifier;
 INSTANTIATE_TEST_SUITE_P(
     Manual, JogCommands,
     ::testing::Values(
-        CommandCase{"StepPlusX", false, true, [](ManualControl& m) { m.Jog().StepPlus(0); },
+        CommandCase{"StepPlusX",
+                    false,
+                    true,
+                    [](ManualControl& m) { m.Jog().StepPlus(0); },
                     {"^P", "I122" + v, "&1%100#1J^ 25"}},
-        CommandCase{"StepMinusX", false, true, [](ManualControl& m) { m.Jog().StepMinus(0); },
+        CommandCase{"StepMinusX",
+                    false,
+                    true,
+                    [](ManualControl& m) { m.Jog().StepMinus(0); },
                     {"^P", "I122" + v, "&1%100#1J^- 25"}},
-        CommandCase{"StepMinusYSendsOnlyTheStep", false, true,
-                    [](ManualControl& m) { m.Jog().StepMinus(1); }, {"^P", "&1%100#2J^- 25"}},
-        CommandCase{"StepPlusZ", false, true, [](ManualControl& m) { m.Jog().StepPlus(2); },
+        CommandCase{"StepMinusYSendsOnlyTheStep",
+                    false,
+                    true,
+                    [](ManualControl& m) { m.Jog().StepMinus(1); },
+                    {"^P", "&1%100#2J^- 25"}},
+        CommandCase{"StepPlusZ",
+                    false,
+                    true,
+                    [](ManualControl& m) { m.Jog().StepPlus(2); },
                     {"^P", "I322" + v, "&1%100#3J^ 25"}},
-        CommandCase{"MoveToY", false, true, [](ManualControl& m) { m.Jog().MoveTo(1); },
+        CommandCase{"MoveToY",
+                    false,
+                    true,
+                    [](ManualControl& m) { m.Jog().MoveTo(1); },
                     {"I222" + v, "&1%100#2J= 125"}},
-        CommandCase{"UpDownXLeftHalf", false, true,
+        CommandCase{"UpDownXLeftHalf",
+                    false,
+                    true,
                     [](ManualControl& m) {
                         m.Jog().UpDownPressed(0, true);
                         m.Jog().UpDownReleased(0);
                     },
                     {"&1%100I122" + v, "#1J-", "#1J/"}},
-        CommandCase{"UpDownYUpperHalf", false, true,
+        CommandCase{"UpDownYUpperHalf",
+                    false,
+                    true,
                     [](ManualControl& m) { m.Jog().UpDownPressed(1, true); },
                     {"&1%100I222" + v, "#2J-"}},
-        CommandCase{"UpDownYUpperHalfFrontRef", true, true,
+        CommandCase{"UpDownYUpperHalfFrontRef",
+                    true,
+                    true,
                     [](ManualControl& m) {
                         m.Jog().UpDownPressed(1, true);
                         m.Jog().UpDownReleased(1);
                     },
                     {"&1%100I222" + v, "#2J+", "#2J/"}},
-        CommandCase{"UpDownZLowerHalfFrontRef", true, true,
+        CommandCase{"UpDownZLowerHalfFrontRef",
+                    true,
+                    true,
                     [](ManualControl& m) { m.Jog().UpDownPressed(2, false); },
                     {"&1%100I322" + v, "#3J+"}},
-        CommandCase{"CtrlRight", false, true,
+        CommandCase{"CtrlRight",
+                    false,
+                    true,
                     [](ManualControl& m) { m.KeyboardJog(Qt::Key_Right, ctrl, 0); },
                     {"I122" + v, "&1%100#1J+"}},
-        CommandCase{"CtrlUpFrontRef", true, true,
+        CommandCase{"CtrlUpFrontRef",
+                    true,
+                    true,
                     [](ManualControl& m) { m.KeyboardJog(Qt::Key_Up, ctrl, 0); },
                     {"I222" + v, "&1%100#2J+"}},
-        CommandCase{"CtrlDownXY", false, true,
+        CommandCase{"CtrlDownXY",
+                    false,
+                    true,
                     [](ManualControl& m) { m.KeyboardJog(Qt::Key_Down, ctrl, 0); },
                     {"I222" + v, "&1%100#2J+"}},
-        CommandCase{"CtrlUpZ", false, true,
+        CommandCase{"CtrlUpZ",
+                    false,
+                    true,
                     [](ManualControl& m) { m.KeyboardJog(Qt::Key_Up, ctrl, 1); },
                     {"I322" + v, "&1%100#3J-"}},
-        CommandCase{"CtrlLeftOnZPageDoesNothing", false, true,
-                    [](ManualControl& m) { m.KeyboardJog(Qt::Key_Left, ctrl, 1); }, {}},
-        CommandCase{"CtrlRightWhileARunIsOn", false, false,
-                    [](ManualControl& m) { m.KeyboardJog(Qt::Key_Right, ctrl, 0); }, {}},
-        CommandCase{"CtrlShiftRight", false, true,
-                    [](ManualControl& m) {
-                        m.KeyboardJog(Qt::Key_Right, ctrl | Qt::ShiftModifier, 0);
-                    },
+        CommandCase{"CtrlLeftOnZPageDoesNothing",
+                    false,
+                    true,
+                    [](ManualControl& m) { m.KeyboardJog(Qt::Key_Left, ctrl, 1); },
                     {}},
-        CommandCase{"StopSendsTwice", false, true, [](ManualControl& m) { m.JogStop(); },
-                    {kStop, kStop}}),
+        CommandCase{"CtrlRightWhileARunIsOn",
+                    false,
+                    false,
+                    [](ManualControl& m) { m.KeyboardJog(Qt::Key_Right, ctrl, 0); },
+                    {}},
+        CommandCase{
+            "CtrlShiftRight",
+            false,
+            true,
+            [](ManualControl& m) { m.KeyboardJog(Qt::Key_Right, ctrl | Qt::ShiftModifier, 0); },
+            {}},
+        CommandCase{
+            "StopSendsTwice", false, true, [](ManualControl& m) { m.JogStop(); }, {kStop, kStop}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ManualFixture, VelocityBoxRules) {
@@ -141,7 +179,8 @@ TEST_F(ManualFixture, EnteringThePageOnAFreshHome) {
     EXPECT_EQ(mc->Jog().Box(0, AxisBox::Velocity), "");
     EXPECT_FALSE(mc->Jog().BoxHoldsNumber(0, AxisBox::Velocity));
     const Strings sent = Sent();
-    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](const std::string& c) { return c == kStop; }));
+    EXPECT_TRUE(
+        std::all_of(sent.begin(), sent.end(), [](const std::string& c) { return c == kStop; }));
     EXPECT_EQ(mc->Jog().Slider(0, true).value, 1);
     EXPECT_EQ(mc->Jog().Slider(1, true).value, -1);
     EXPECT_EQ(mc->Jog().Slider(1, true).min, -50);

@@ -50,7 +50,7 @@ class TestHost final : public ManualHost {
 
     ControllerLink link;
     std::vector<std::string> sent;
-    std::vector<std::string> messages; // what the operator was told
+    std::vector<std::string> messages;       // what the operator was told
     std::optional<std::string> controlReply; // a scripted report in place of the controller's
     LimitsRec limits;
     FieldOffsets offsets;
@@ -66,9 +66,7 @@ class RecordingPublisher final : public PositionPublisher {
         ++attempts;
         return available;
     }
-    void Publish(int item, const std::string& text) override {
-        published.emplace_back(item, text);
-    }
+    void Publish(int item, const std::string& text) override { published.emplace_back(item, text); }
     bool available = true;
     int attempts = 0;
     std::vector<std::pair<int, std::string>> published;

@@ -72,7 +72,8 @@ TEST_P(NotANumberMovesNothing, ForAnyTypingMistake) {
         Sent();
         c.act(*mc);
         const Strings sent = Sent();
-        EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), Moves)) << ::testing::PrintToString(sent);
+        EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), Moves))
+            << ::testing::PrintToString(sent);
         EXPECT_FALSE(mc->Jog().JogHeld());
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_NE(Told().find(BoxName(0, c.box) + ": "), std::string::npos) << Told();
@@ -140,8 +141,8 @@ TEST_F(Safety, TargetsOutsideTheTravelAreRefused) {
     for (const Case& c : {Case{"9000", false, "positive limit 5900 of X"},
                           Case{"1e9", false, "positive limit 5900 of X"},
                           Case{"5900.01", false, "positive limit 5900 of X"},
-                          Case{"-400.5", false, "negative limit -400 of X"},
-                          Case{"5900", true, ""}, Case{"-400", true, ""}, Case{"0", true, ""}}) {
+                          Case{"-400.5", false, "negative limit -400 of X"}, Case{"5900", true, ""},
+                          Case{"-400", true, ""}, Case{"0", true, ""}}) {
         SCOPED_TRACE(c.target);
         mc->Jog().SetBox(0, AxisBox::Move, c.target);
         Sent();
@@ -252,7 +253,7 @@ TEST_F(Safety, TheKeyboardsRepeatIsNoRelease) {
 TEST_F(Safety, ABoundedJogIsReissuedWhileHeldAndHaltsWhenTheStationFallsSilent) {
     mc->SetJogMode(JogMode::Bounded);
     ASSERT_TRUE(mc->KeyboardJog(Qt::Key_Right, ctrl, 0)); // 10 m/min: 1.67 counts/ms
-    const std::string piece = "&1%100#1J^ 500.00001";      // 300 ms of it
+    const std::string piece = "&1%100#1J^ 500.00001";     // 300 ms of it
     EXPECT_EQ(Sent(), (Strings{"I122= 1.6666667", piece}));
     EXPECT_TRUE(mc->ReissueActive());
     for (int i = 0; i < 30; ++i) { // three seconds held
@@ -261,7 +262,8 @@ TEST_F(Safety, ABoundedJogIsReissuedWhileHeldAndHaltsWhenTheStationFallsSilent) 
     }
     const Strings sent = Sent();
     EXPECT_EQ(sent.size(), 30u);
-    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [&](const std::string& c) { return c == piece; }));
+    EXPECT_TRUE(
+        std::all_of(sent.begin(), sent.end(), [&](const std::string& c) { return c == piece; }));
     const double held = Engine().Motor(1).pos;
     EXPECT_NEAR(held, 5000, 20) << "moving at its speed all along";
 

@@ -46,8 +46,8 @@ TEST_P(FreeValue, WritesTheOutputWhereTheMotorTakesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Manual, FreeValue,
     ::testing::Values(
-        ValueCase{"ActiveMotorWithGainZero", 2, true, "-55",
-                  {"I300", "I330", "I329=-18021.85"}, "-55"},
+        ValueCase{
+            "ActiveMotorWithGainZero", 2, true, "-55", {"I300", "I330", "I329=-18021.85"}, "-55"},
         ValueCase{"InactiveMotor", 3, true, "10", {"I400", "M402= 3276.7"}, "10"},
         ValueCase{"UnderPositionControl", 0, false, "40", {"I100", "I130"}, "40"},
         ValueCase{"AboveTheFullOutput", 0, true, "150", {"I100", "I130", "I129= 32767"}, " 100"}),

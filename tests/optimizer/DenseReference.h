@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "log/CompileStatusLog.h"
 #include "optimizer/ChooseCliques.h"
 #include "optimizer/Cliques.h"
 #include "optimizer/DrillData.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
-#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn::dense {

@@ -1,11 +1,11 @@
 // The optimizer end to end on small panels: messages, candidates, strokes and their texts.
 #include <gtest/gtest.h>
 
+#include "log/CompileStatusLog.h"
 #include "optimizer/Cliques.h"
 #include "optimizer/DrillHead.h"
 #include "optimizer/EventPump.h"
 #include "optimizer/OptimizeDrilling.h"
-#include "log/CompileStatusLog.h"
 #include "util/Strings.h"
 
 namespace kvn {

@@ -7,12 +7,12 @@
 #include <random>
 #include <tuple>
 
+#include "log/CompileStatusLog.h"
 #include "optimizer/DrillHead.h"
 #include "optimizer/DrillHits.h"
 #include "optimizer/EventPump.h"
 #include "optimizer/OptimizeDrilling.h"
 #include "optimizer/ShortestTour.h"
-#include "log/CompileStatusLog.h"
 #include "util/Numbers.h"
 
 namespace kvn {
@@ -175,11 +175,10 @@ TEST_P(ShortestSequencing, SameStrokesInAShorterOrderEveryTime) {
     EXPECT_EQ(shortest.result.exactTravel, exact.result.exactTravel);
     EXPECT_LT(shortest.result.shortestTravel, exact.result.exactTravel);
     // One extra line, after the sequencing line, and no warning in it.
-    const std::string line = "   Head Travel:  " +
-                             FormatNumber(exact.result.exactTravel / 1000, 1, 2, 2) +
-                             " m before,  " +
-                             FormatNumber(shortest.result.shortestTravel / 1000, 1, 2, 2) +
-                             " m after\n";
+    const std::string line =
+        "   Head Travel:  " + FormatNumber(exact.result.exactTravel / 1000, 1, 2, 2) +
+        " m before,  " + FormatNumber(shortest.result.shortestTravel / 1000, 1, 2, 2) +
+        " m after\n";
     EXPECT_EQ(shortest.log, exact.log + line);
     EXPECT_EQ(line.find("WAR"), std::string::npos);
 
@@ -206,8 +205,7 @@ TEST_P(ShortestSequencing, SameStrokesInAShorterOrderEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(GeneratedPanels, ShortestSequencing,
                          ::testing::Values(std::make_tuple(60, 1u), std::make_tuple(300, 2u),
-                                           std::make_tuple(900, 3u),
-                                           std::make_tuple(1500, 4u)));
+                                           std::make_tuple(900, 3u), std::make_tuple(1500, 4u)));
 
 TEST(ShortestSequencingTravel, IsMeasuredWhereTheHeadGoes) {
     // Top-face holes only, so that a stroke's head position follows from its text.

@@ -30,10 +30,12 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 TEST(AtomicFileLeftovers, OnlyOurOldTemporariesAreRemoved) {
     test::TempDir dir;
     const char* ours[] = {"P.NC.CP3.tmpAb12Cd", "KVN.INI.tmpXYZ789", "ToolOffsets.tmp000000"};
-    const char* others[] = {"notes.tmp", "a.tmpABCDE", "a.tmpABCDEFG", "a.tmp-abcde", "KVN.INI",
-                            "b.tmp12345_"};
-    for (const char* name : ours) MakeOld(dir.Write(name, "x"));
-    for (const char* name : others) MakeOld(dir.Write(name, "x"));
+    const char* others[] = {"notes.tmp",   "a.tmpABCDE", "a.tmpABCDEFG",
+                            "a.tmp-abcde", "KVN.INI",    "b.tmp12345_"};
+    for (const char* name : ours)
+        MakeOld(dir.Write(name, "x"));
+    for (const char* name : others)
+        MakeOld(dir.Write(name, "x"));
     // Written while this process runs: another writer's temporary, left alone.
     dir.Write("busy.CP1.tmpQQQQQQ", "x");
     std::filesystem::create_directory(dir.File("sub.tmpAAAAAA"));
@@ -65,7 +67,8 @@ TEST(AtomicFileLeftovers, EveryNameThatFitsCanBeWritten) {
         EXPECT_EQ(ReadWholeFile(dir.File(name)), "v2") << length;
     }
     EXPECT_EQ(dir.Entries().size(), 13u) << "no temporary left behind";
-    EXPECT_FALSE(WriteFileAtomic(dir.File(std::string(static_cast<size_t>(nameMax) + 1, 'n')), "x"));
+    EXPECT_FALSE(
+        WriteFileAtomic(dir.File(std::string(static_cast<size_t>(nameMax) + 1, 'n')), "x"));
 }
 
 } // namespace

@@ -131,7 +131,8 @@ TEST(RunListModel, AProgramNameIsANameNeverAPath) {
         EXPECT_FALSE(GetEntry(g, r).valid) << r;
     EXPECT_EQ(EntryProblem(g, 1),
               "the program name holds a backslash, which would be read as a directory");
-    EXPECT_EQ(EntryProblem(g, 2), "the program name holds a \"/\", which would be read as a directory");
+    EXPECT_EQ(EntryProblem(g, 2),
+              "the program name holds a \"/\", which would be read as a directory");
     const RunEntry quote = GetEntry(g, 4);
     EXPECT_TRUE(quote.valid) << "a quote is an ordinary character of a name";
     EXPECT_EQ(quote.source, dir.str() + "QU\"OTE");
@@ -139,7 +140,8 @@ TEST(RunListModel, AProgramNameIsANameNeverAPath) {
 
     const ListScan s = ScanRunList(g, true);
     EXPECT_TRUE(s.found);
-    EXPECT_NE(s.notice.find("Not a program name\n\n# 1   " + dir.str() + "BACK\\SL: the program name holds a backslash"),
+    EXPECT_NE(s.notice.find("Not a program name\n\n# 1   " + dir.str() +
+                            "BACK\\SL: the program name holds a backslash"),
               std::string::npos)
         << s.notice;
 }

@@ -23,12 +23,22 @@ struct StrictCase {
 };
 
 TEST(StrictNum, ReadsOnlyTextThatIsWhollyANumber) {
-    const StrictCase cases[] = {
-        {" 25", 25},    {"-2.5 ", -2.5}, {".5", 0.5},          {"5.", 5},
-        {"+1E3", 1000}, {"1d-2", 0.01},  {"&H1F", 31},         {"25O0", std::nullopt},
-        {"12 5", std::nullopt},          {"abc", std::nullopt}, {"", std::nullopt},
-        {"1E", std::nullopt},            {"--1", std::nullopt}, {".", std::nullopt},
-        {"&H", std::nullopt},            {"2,5", std::nullopt}};
+    const StrictCase cases[] = {{" 25", 25},
+                                {"-2.5 ", -2.5},
+                                {".5", 0.5},
+                                {"5.", 5},
+                                {"+1E3", 1000},
+                                {"1d-2", 0.01},
+                                {"&H1F", 31},
+                                {"25O0", std::nullopt},
+                                {"12 5", std::nullopt},
+                                {"abc", std::nullopt},
+                                {"", std::nullopt},
+                                {"1E", std::nullopt},
+                                {"--1", std::nullopt},
+                                {".", std::nullopt},
+                                {"&H", std::nullopt},
+                                {"2,5", std::nullopt}};
     for (const auto& c : cases) {
         const auto v = StrictNum(c.text);
         ASSERT_EQ(v.has_value(), c.value.has_value()) << '"' << c.text << '"';

@@ -4,8 +4,8 @@
 #include "compiler/CompilerSession.h"
 #include "config/Config.h"
 #include "setup/SetupPages.h"
-#include "station/StationSetupHost.h"
 #include "station/StationFixture.h"
+#include "station/StationSetupHost.h"
 
 namespace kvn {
 namespace {

@@ -20,8 +20,10 @@ TEST_F(PositionShareTest, PublishesTheThreeItemsRetainedOnceReady) {
     ASSERT_TRUE(WaitReady(share)) << share.Status();
     auto sub = Subscribe();
     // What the Axis page shows for 15000, -2500 and 0 counts at resolution 100.
-    const std::pair<int, const char*> items[] = {{401, "150.00"}, {402, "-025.00"}, {403, "000.00"}};
-    for (auto [item, text] : items) share.Publish(item, text);
+    const std::pair<int, const char*> items[] = {
+        {401, "150.00"}, {402, "-025.00"}, {403, "000.00"}};
+    for (auto [item, text] : items)
+        share.Publish(item, text);
     for (auto [item, text] : items)
         ASSERT_TRUE(sub->WaitFor(topic_ + "/pos/" + std::to_string(item), text)) << "item " << item;
 
@@ -150,7 +152,8 @@ TEST_F(PositionShareTest, StateReadsOfflineWhenTheStationDiesOrCloses) {
         ASSERT_TRUE(sub->WaitFor(topic_ + "/state", R"({"station":"online"})"));
         const size_t before = sub->Count();
         proxy.SetCut(true);
-        auto will = sub->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; }, 15s, before);
+        auto will = sub->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; },
+                                 15s, before);
         ASSERT_TRUE(will) << "no last will";
         EXPECT_EQ(will->payload, offline);
         share.Release();
@@ -162,11 +165,14 @@ TEST_F(PositionShareTest, StateReadsOfflineWhenTheStationDiesOrCloses) {
         ASSERT_TRUE(WaitReady(share));
         share.Client()->PublishLatest(topic_ + "/state", R"({"station":"online"})");
         ASSERT_TRUE(sub->WaitFor(
-            [&](const MqttMessage& m) { return m.topic == topic_ + "/state" && m.payload != offline; }, 10s,
-            sub->Count() - 1));
+            [&](const MqttMessage& m) {
+                return m.topic == topic_ + "/state" && m.payload != offline;
+            },
+            10s, sub->Count() - 1));
         const size_t before = sub->Count();
         share.Release();
-        auto bye = sub->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; }, 10s, before);
+        auto bye = sub->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; },
+                                10s, before);
         ASSERT_TRUE(bye);
         EXPECT_EQ(bye->payload, offline);
     }

@@ -34,10 +34,12 @@ class StatePublisherTest : public ShareFixture {
     }
     std::vector<QJsonObject> States() const {
         std::vector<QJsonObject> out;
-        for (auto& m : sub_->On(topic_ + "/state")) out.push_back(Json(m.payload));
+        for (auto& m : sub_->On(topic_ + "/state"))
+            out.push_back(Json(m.payload));
         return out;
     }
-    bool SeeState(const std::function<bool(const QJsonObject&)>& pred, std::chrono::milliseconds t = 10s) {
+    bool SeeState(const std::function<bool(const QJsonObject&)>& pred,
+                  std::chrono::milliseconds t = 10s) {
         return Spin(
             [&] {
                 for (auto& s : States())
@@ -79,7 +81,8 @@ TEST_F(StatePublisherTest, TheStateObjectTellsLinkRunEntryLineHomingAndLitMessag
     EXPECT_TRUE(o["time"].isString());
     // Retained: a subscriber that comes later reads it at once.
     auto later = Subscribe();
-    auto retained = later->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; });
+    auto retained =
+        later->WaitFor([&](const MqttMessage& m) { return m.topic == topic_ + "/state"; });
     ASSERT_TRUE(retained);
     EXPECT_TRUE(retained->retained);
     EXPECT_EQ(Json(retained->payload)["line"], 37);
@@ -114,12 +117,15 @@ TEST_F(StatePublisherTest, WithoutTheControllerItsFieldsAreUnknownAndNamesAreUtf
     // A name that is not UTF-8 (a label's single bytes) still reads as it was typed.
     JobRecord job;
     job.row = 1;
-    job.program = "ESPA\xd1" "A";
+    job.program = "ESPA\xd1"
+                  "A";
     job.startSec = 1'780'000'000;
     publisher_->JobStarted(job);
-    auto started = sub_->WaitFor([](const MqttMessage& m) { return m.payload.find("started") != std::string::npos; });
+    auto started = sub_->WaitFor(
+        [](const MqttMessage& m) { return m.payload.find("started") != std::string::npos; });
     ASSERT_TRUE(started);
-    EXPECT_EQ(Json(started->payload)["program"].toString(), QString::fromUtf8("ESPA\xc3\x91" "A"));
+    EXPECT_EQ(Json(started->payload)["program"].toString(), QString::fromUtf8("ESPA\xc3\x91"
+                                                                              "A"));
 }
 
 TEST_F(StatePublisherTest, ChangesGoOutAtMostOnceASecondAndTheLastOneIsNotLost) {
@@ -138,7 +144,8 @@ TEST_F(StatePublisherTest, ChangesGoOutAtMostOnceASecondAndTheLastOneIsNotLost) 
     EXPECT_GE(states[1].at - first, 800ms);
 
     // Nothing changed: nothing more goes out, however often it is asked.
-    for (int i = 0; i < 5; ++i) publisher_->Update();
+    for (int i = 0; i < 5; ++i)
+        publisher_->Update();
     Spin([] { return false; }, 1200ms);
     EXPECT_EQ(sub_->On(topic_ + "/state").size(), 2u);
 }
@@ -156,7 +163,8 @@ TEST_F(StatePublisherTest, JobEventsTellProgramFieldTimesAndHowTheEntryEnded) {
     job.detail = "Following error X";
     publisher_->JobEnded(job);
 
-    auto ended = sub_->WaitFor([](const MqttMessage& m) { return m.payload.find("\"ended\"") != std::string::npos; });
+    auto ended = sub_->WaitFor(
+        [](const MqttMessage& m) { return m.payload.find("\"ended\"") != std::string::npos; });
     ASSERT_TRUE(ended);
     auto events = sub_->On(topic_ + "/jobs");
     ASSERT_EQ(events.size(), 2u);

@@ -32,7 +32,8 @@ class StationStateTest : public StationFixture {
         sub_ = std::make_unique<MqttSubscriber>(broker_.Port(), "kvn/station/#");
         ASSERT_TRUE(sub_->WaitSubscribed());
         monitoring_ = std::make_unique<PlantMonitoring>(*station_);
-        for (int i = 0; i < 1000 && !monitoring_->Share().ObtainHandles(); ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 1000 && !monitoring_->Share().ObtainHandles(); ++i)
+            std::this_thread::sleep_for(10ms);
         ASSERT_TRUE(monitoring_->Share().ObtainHandles()) << monitoring_->Share().Status();
         publisher_ = &monitoring_->State();
         publisher_->SetMinIntervalMs(0); // every change, so that the test sees each step
@@ -44,7 +45,8 @@ class StationStateTest : public StationFixture {
     }
 
     // The latest state the subscriber holds once pred accepts one.
-    std::optional<QJsonObject> SeeState(const std::function<bool(const QJsonObject&)>& pred, size_t from = 0) {
+    std::optional<QJsonObject> SeeState(const std::function<bool(const QJsonObject&)>& pred,
+                                        size_t from = 0) {
         auto m = sub_->WaitFor(
             [&](const MqttMessage& m) {
                 return m.topic == "kvn/station/state" &&
@@ -76,7 +78,8 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     ASSERT_TRUE(station_->Run().StartEnabled());
     station_->Run().Start();
     Tick(2);
-    auto running = SeeState([](const QJsonObject& o) { return o["run"] == "running" && o["entry"].isObject(); });
+    auto running = SeeState(
+        [](const QJsonObject& o) { return o["run"] == "running" && o["entry"].isObject(); });
     ASSERT_TRUE(running);
     const QJsonObject entry = (*running)["entry"].toObject();
     EXPECT_EQ(entry["program"], "A.NC");
@@ -90,27 +93,32 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
         Tick(1);
         progress = sub_->WaitFor(
             [](const MqttMessage& m) {
-                const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
-                return m.topic == "kvn/station/state" && o["line"].toInt() > 0 && o["percent"].isDouble();
+                const QJsonObject o =
+                    QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
+                return m.topic == "kvn/station/state" && o["line"].toInt() > 0 &&
+                       o["percent"].isDouble();
             },
             300ms);
     }
     EXPECT_TRUE(progress) << "no state with the executing line and per cent";
     EXPECT_TRUE(sub_->WaitFor([](const MqttMessage& m) {
-        return m.topic == "kvn/station/jobs" && m.payload.find("\"started\"") != std::string::npos &&
+        return m.topic == "kvn/station/jobs" &&
+               m.payload.find("\"started\"") != std::string::npos &&
                m.payload.find("A.NC") != std::string::npos;
     }));
 
     // Hold: the poll lights "Feed Hold", the state says held; pressed again, running.
     size_t before = sub_->Count();
     station_->Run().Hold();
-    for (int i = 0; i < 3; ++i) Pump();
+    for (int i = 0; i < 3; ++i)
+        Pump();
     auto held = SeeState([](const QJsonObject& o) { return o["run"] == "held"; }, before);
     ASSERT_TRUE(held);
     EXPECT_TRUE((*held)["systemMessages"].toArray().contains("Feed Hold"));
     before = sub_->Count();
     station_->Run().Hold();
-    for (int i = 0; i < 3; ++i) Pump();
+    for (int i = 0; i < 3; ++i)
+        Pump();
     ASSERT_TRUE(SeeState([](const QJsonObject& o) { return o["run"] == "running"; }, before));
 
     before = sub_->Count();
@@ -118,7 +126,8 @@ TEST_F(StationStateTest, TheStateFollowsARunFromStartToStop) {
     auto stopped = SeeState([](const QJsonObject& o) { return o["run"] == "idle"; }, before);
     ASSERT_TRUE(stopped);
     EXPECT_TRUE((*stopped)["entry"].isNull());
-    for (int i = 0; i < 3; ++i) Pump();
+    for (int i = 0; i < 3; ++i)
+        Pump();
     EXPECT_TRUE(sub_->WaitFor([](const MqttMessage& m) {
         return m.topic == "kvn/station/jobs" && m.payload.find("\"stopped\"") != std::string::npos;
     }));
@@ -139,7 +148,8 @@ TEST_F(StationStateTest, WhileTheLinkIsLostWhatOnlyTheControllerKnowsIsUnknown) 
     link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
     Tick(1);
     link_->SetVirtualFaults(*sim::ParseFaultPlan("refuse"));
-    for (int i = 0; i < 3; ++i) Pump();
+    for (int i = 0; i < 3; ++i)
+        Pump();
     auto lost = SeeState([](const QJsonObject& o) { return o["link"] == "off line"; }, before);
     ASSERT_TRUE(lost) << "the lost link never showed";
     EXPECT_EQ((*lost)["homing"], "unknown");

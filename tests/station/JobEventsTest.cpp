@@ -41,12 +41,14 @@ class JobEvents : public StationFixture {
     void WriteLongProgram(const std::string& name, int holes) {
         std::string text = "G71 X600 Y400 Z18\n(LONG)\n";
         for (int i = 0; i < holes; ++i)
-            text += "G81 X" + std::to_string(20 + i * 4) + " Y" + std::to_string(50 + (i % 7) * 40) +
-                    " Z5 T1\n";
+            text += "G81 X" + std::to_string(20 + i * 4) + " Y" +
+                    std::to_string(50 + (i % 7) * 40) + " Z5 T1\n";
         WriteProgram(name, text);
     }
 
-    JobHistoryRead History() const { return JobHistory(home_.string() + "/" + kJobHistoryFile).Read(); }
+    JobHistoryRead History() const {
+        return JobHistory(home_.string() + "/" + kJobHistoryFile).Read();
+    }
 
     std::vector<JobRecord> started_, ended_;
 };
@@ -66,7 +68,8 @@ TEST_F(JobEvents, AnEntrysStartIsOnDiskBeforeItsFirstLineAndAStartLeftOpenEndsIn
     station_->List().Cells().SetActive(1, ColProgram);
     station_->List().CellLeft();
     station_->Run().Start();
-    for (int i = 0; i < 10 && started_.empty(); ++i) Tick();
+    for (int i = 0; i < 10 && started_.empty(); ++i)
+        Tick();
     ASSERT_EQ(started_.size(), 1u);
     ASSERT_TRUE(openAtFirstLine);
     EXPECT_NE(openAtFirstLine->find(",A.NC,S,"), std::string::npos) << *openAtFirstLine;
@@ -95,7 +98,8 @@ TEST_F(JobEvents, TwoEntriesRunOnceAppendTwoFinishedLines) {
     WriteProgram("B.NC", "G70 X24 Y16.5 Z0.75\n(PANEL B)\n");
     Entries({{"A.NC", "S"}, {"B.NC", "FA"}});
     station_->Run().SetRunOnce(true);
-    for (int i = 0; i < 60 && station_->Streaming().TimerActive(); ++i) Tick();
+    for (int i = 0; i < 60 && station_->Streaming().TimerActive(); ++i)
+        Tick();
     ASSERT_FALSE(station_->Streaming().TimerActive()) << "the run ends when nothing is left";
 
     ASSERT_EQ(started_.size(), 2u);
@@ -153,11 +157,13 @@ TEST_F(JobEvents, AResetControllerEndsTheEntryAsInterruptedWithTheAlarm) {
     Entries({{"LONG", "S"}});
     Tick(2);
     Engine().PowerOn();
-    for (int i = 0; i < 6; ++i) station_->Poll().MsgTick();
+    for (int i = 0; i < 6; ++i)
+        station_->Poll().MsgTick();
     ASSERT_FALSE(station_->Streaming().TimerActive());
     ASSERT_EQ(ended_.size(), 1u);
     EXPECT_EQ(ended_[0].end, JobEnd::Interrupted);
-    EXPECT_NE(ended_[0].detail.find("The controller was reset"), std::string::npos) << ended_[0].detail;
+    EXPECT_NE(ended_[0].detail.find("The controller was reset"), std::string::npos)
+        << ended_[0].detail;
     EXPECT_GT(ended_[0].line, 0);
     const JobHistoryRead history = History();
     ASSERT_EQ(history.jobs.size(), 1u);
@@ -184,7 +190,9 @@ TEST_F(JobEvents, ProgressFollowsTheLastLinesAfterTheTailWentOut) {
     WriteProgram("ROUTE", text + "G40\n");
     Entries({{"ROUTE", "S"}});
     Tick();
-    for (int i = 0; station_->Streaming().State().Streaming || station_->Streaming().State().LoadRequest; ++i) {
+    for (int i = 0;
+         station_->Streaming().State().Streaming || station_->Streaming().State().LoadRequest;
+         ++i) {
         ASSERT_LT(i, 100);
         Tick();
     }

@@ -33,7 +33,8 @@ class RunControl : public StationFixture {
     // elsewhere: see InsideACompilation), and ticks until it does.
     void WaitForStaleB() {
         const fs::path b = home_ / "programs/CMP/B.NC.CP10";
-        fs::last_write_time(b, fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
+        fs::last_write_time(b,
+                            fs::last_write_time(home_ / "programs/B.NC") - std::chrono::hours(1));
         for (int i = 0; i < 40 && !station_->Streaming().State().WaitingForCompiled; ++i)
             Tick();
         ASSERT_TRUE(station_->Streaming().State().WaitingForCompiled);
@@ -178,9 +179,11 @@ TEST_F(RunControl, StopIsEnabledFromTheHomingWaitOnAndF3ThereEndsStart) {
 
 TEST_F(RunControl, F9AndListLoadingDoNothingDuringARun) {
     ThreeEntries();
-    ASSERT_FALSE(SaveRunList(MakeRunListGrid(), (home_ / "runlists").string(), "empty").has_value());
+    ASSERT_FALSE(
+        SaveRunList(MakeRunListGrid(), (home_ / "runlists").string(), "empty").has_value());
     int dialogs = 0;
-    QObject::connect(&station_.get()->List(), &RunListControl::runListDialogRequested, [&](bool) { ++dialogs; });
+    QObject::connect(&station_.get()->List(), &RunListControl::runListDialogRequested,
+                     [&](bool) { ++dialogs; });
     station_->KeyDown(Qt::Key_F9, Qt::NoModifier, station_->BaseKeyContext());
     EXPECT_EQ(dialogs, 1) << "idle: F9 opens the dialog";
 
@@ -324,7 +327,8 @@ TEST_F(RunControl, ParkingBoxesAreStoredAndComeBackAtStartUp) {
         bool x, y;
         const char* p80;
     };
-    for (const Case& c : {Case{"ParkX", false, true, "P80= 2"}, Case{"ParkY", true, false, "P80= 1"}}) {
+    for (const Case& c :
+         {Case{"ParkX", false, true, "P80= 2"}, Case{"ParkY", true, false, "P80= 1"}}) {
         WriteIni("Preferences", "ParkX", "1");
         WriteIni("Preferences", "ParkY", "1");
         WriteIni("Preferences", c.key, "0");

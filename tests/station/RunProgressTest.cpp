@@ -9,7 +9,8 @@ namespace {
 // An entry of four compiled lines; line 3 holds two controller commands. The parameters go
 // ahead of line 1 (as line 0) and the three-command tail after line 4 (as line 5).
 void TakeWholeEntry(RunProgress& p) {
-    for (int line : {0, 1, 2, 3, 3, 4, 5, 5, 5}) p.Taken(line);
+    for (int line : {0, 1, 2, 3, 3, 4, 5, 5, 5})
+        p.Taken(line);
 }
 
 TEST(RunProgress, BufferCountGivesTheExecutingLineAndPercentByLines) {
@@ -21,12 +22,11 @@ TEST(RunProgress, BufferCountGivesTheExecutingLineAndPercentByLines) {
     };
     // Nine buffer lines taken; the count includes the one executing.
     const Case cases[] = {
-        {9, 0, 0, 0},    // the parameters run
-        {8, 1, 0, 0},    // line 1 runs, nothing done
-        {6, 3, 2, 50},   // first command of line 3
-        {5, 3, 2, 50},   // its second command: still line 3
-        {4, 4, 3, 75},
-        {3, 4, 4, 100},  // the tail runs: every program line is done
+        {9, 0, 0, 0},                   // the parameters run
+        {8, 1, 0, 0},                   // line 1 runs, nothing done
+        {6, 3, 2, 50},                  // first command of line 3
+        {5, 3, 2, 50},                  // its second command: still line 3
+        {4, 4, 3, 75},  {3, 4, 4, 100}, // the tail runs: every program line is done
         {0, 4, 4, 100},
     };
     for (const Case& c : cases) {
@@ -58,8 +58,8 @@ TEST(RunProgress, RemainingTimeFollowsTheEstimateAndTheClockWithinALine) {
     };
     const Case cases[] = {
         {1030, 20, 80},
-        {1050, 40, 60},  // 20 s into line 3
-        {1200, 60, 40},  // line 3 takes longer than estimated: time stands at its end
+        {1050, 40, 60}, // 20 s into line 3
+        {1200, 60, 40}, // line 3 takes longer than estimated: time stands at its end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now);
@@ -81,9 +81,11 @@ TEST(RunProgress, RemainingTimeFollowsTheEstimateAndTheClockWithinALine) {
 TEST(RunProgress, NeverMovesBackAndStopsTheClockWhenDone) {
     RunProgress p;
     p.BeginEntry(2, "P", 1, 4, {0, 10, 20, 60, 100}, 0.0);
-    for (int line : {0, 1, 2}) p.Taken(line);
+    for (int line : {0, 1, 2})
+        p.Taken(line);
     p.Pending(1, 5.0); // line 2
-    for (int line : {3, 3, 4}) p.Taken(line);
+    for (int line : {3, 3, 4})
+        p.Taken(line);
     p.Pending(6, 6.0); // a count read before the batch went out would point at line 0
     EXPECT_EQ(p.Figures(6.0).line, 2);
 

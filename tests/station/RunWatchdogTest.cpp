@@ -8,7 +8,8 @@
 namespace kvn::test {
 
 namespace {
-RunSnapshot At(RunWait wait, std::uint64_t moves, int row = 4, const std::string& program = "SHELF") {
+RunSnapshot At(RunWait wait, std::uint64_t moves, int row = 4,
+               const std::string& program = "SHELF") {
     RunSnapshot s;
     s.wait = wait;
     s.moves = moves;
@@ -27,7 +28,8 @@ TEST(RunWatchdog, AQuietRunIsNamedOnceWithItsEntryAndWait) {
     EXPECT_EQ(*report, "The run at entry 4 (SHELF): waiting for the controller's progress for 5 s");
     EXPECT_FALSE(dog.Dead());
     EXPECT_FALSE(dog.Check(At(RunWait::ControllerProgress, 7), 108)) << "reported once";
-    EXPECT_EQ(dog.Waiting(), "The run at entry 4 (SHELF): waiting for the controller's progress for 8 s");
+    EXPECT_EQ(dog.Waiting(),
+              "The run at entry 4 (SHELF): waiting for the controller's progress for 8 s");
 
     // It moves: the strip clears and the count starts again.
     EXPECT_FALSE(dog.Check(At(RunWait::ControllerProgress, 8), 109));

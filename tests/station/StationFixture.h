@@ -50,8 +50,8 @@ class StationFixture : public ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        scratch_ = std::make_unique<ScratchDir>(std::string("kvn_station_") + info->test_suite_name() + "_" +
-                                                info->name());
+        scratch_ = std::make_unique<ScratchDir>(std::string("kvn_station_") +
+                                                info->test_suite_name() + "_" + info->name());
         home_ = scratch_->Path();
         fs::create_directories(home_ / "programs");
         fs::create_directories(home_ / "runlists");
@@ -101,7 +101,8 @@ class StationFixture : public ::testing::Test {
     void Pump() {
         if (link_->VirtualEngine()) Engine().Advance(100);
         // As the event loop would: only the timers that run fire, each at its pace.
-        if (++pumps_ % 5 == 0 && station_->Poll().TimerClearStatusActive()) station_->Poll().ClearStatusTick();
+        if (++pumps_ % 5 == 0 && station_->Poll().TimerClearStatusActive())
+            station_->Poll().ClearStatusTick();
         if (station_->Poll().TimerMsgActive()) station_->Poll().MsgTick();
         if (onPump_) onPump_();
     }
@@ -127,8 +128,8 @@ class StationFixture : public ::testing::Test {
         for (int i = 0; i < maxTicks; ++i) {
             const int before = Count("close open rot");
             Tick();
-            if (station_->Streaming().State().LoadedRow == row && Count("close open rot") > before &&
-                station_->Streaming().State().LineIndex > 0)
+            if (station_->Streaming().State().LoadedRow == row &&
+                Count("close open rot") > before && station_->Streaming().State().LineIndex > 0)
                 return i + 1;
             if (!station_->Streaming().TimerActive()) return -1;
         }

@@ -232,9 +232,11 @@ TEST_F(StationOps, ControllerInitialisationAndTheFunctionEditor) {
               std::string::npos)
         << "No discards the edit";
 
-    station_->Setup().SetFunctionText(station_->Setup().FunctionText() + "#define EXTRA_MESSAGE M116\r\n");
+    station_->Setup().SetFunctionText(station_->Setup().FunctionText() +
+                                      "#define EXTRA_MESSAGE M116\r\n");
     EXPECT_TRUE(station_->Setup().FunctionSave());
-    EXPECT_EQ(station_->Poll().Msgs().Text(5, 3), "EXTRA MESSAGE") << "saving reloads the definitions";
+    EXPECT_EQ(station_->Poll().Msgs().Text(5, 3), "EXTRA MESSAGE")
+        << "saving reloads the definitions";
 }
 
 TEST_F(StationOps, StatusRepliesAreSharedWithinTheCacheWindow) {

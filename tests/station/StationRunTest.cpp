@@ -357,10 +357,8 @@ namespace kvn::test {
 TEST_F(StationRun, FieldPairsAndASingleFieldList) {
     LoadStation();
     const std::pair<std::vector<const char*>, const char*> cases[] = {
-        {{"S", "A", "T", "R"}, "P12= 3"},
-        {{"S", "A", "R"}, "P12= 1"},
-        {{"FS", "FA"}, "P12= 1"},
-        {{"S"}, "P12= 0"},
+        {{"S", "A", "T", "R"}, "P12= 3"}, {{"S", "A", "R"}, "P12= 1"},
+        {{"FS", "FA"}, "P12= 1"},         {{"S"}, "P12= 0"},
         {{"FN", "FN"}, "P12= 0"},
     };
     for (const auto& [fields, p12] : cases) {

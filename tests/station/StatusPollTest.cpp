@@ -44,7 +44,9 @@ class ScriptedPoll : public StationFixture {
         station_->Poll().MsgTick();
     }
     bool SysLit(int row) { return station_->Poll().MsgSys().ForeColour(row, 1) == lamps::On; }
-    bool MsgLit(int row, int col) { return station_->Poll().Msgs().ForeColour(row, col) == lamps::On; }
+    bool MsgLit(int row, int col) {
+        return station_->Poll().Msgs().ForeColour(row, col) == lamps::On;
+    }
 
     std::unique_ptr<FakeController> fake_;
     std::mutex mutex_;
@@ -211,7 +213,8 @@ TEST_F(StatusPoll, LampsShowUnknownWhileTheLinkIsLost) {
     station_->Poll().ClearStatusTick();
     station_->Poll().MsgTick();
     EXPECT_TRUE(station_->Poll().MsgsVisible());
-    EXPECT_EQ(station_->Poll().MsgSys().ForeColour(1, 1), lamps::On) << "a definition survives an outage";
+    EXPECT_EQ(station_->Poll().MsgSys().ForeColour(1, 1), lamps::On)
+        << "a definition survives an outage";
     EXPECT_EQ(station_->Poll().MsgSys().ForeColour(24, 1), lamps::Off);
     EXPECT_EQ(station_->Poll().Msgs().ForeColour(5, 1), lamps::On);
     EXPECT_EQ(station_->Poll().Msgs().ForeColour(1, 1), lamps::Off);

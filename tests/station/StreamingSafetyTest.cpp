@@ -56,8 +56,9 @@ class StreamingSafety : public StationFixture {
     }
 
     void TickUntilStreamed(int maxTicks = 20) {
-        for (int i = 0; i < maxTicks && station_->Streaming().TimerActive() &&
-                        (station_->Streaming().State().Streaming || station_->Streaming().State().LinkHeld);
+        for (int i = 0;
+             i < maxTicks && station_->Streaming().TimerActive() &&
+             (station_->Streaming().State().Streaming || station_->Streaming().State().LinkHeld);
              ++i)
             Tick();
     }
@@ -78,7 +79,8 @@ TEST_F(StreamingSafety, ALinkLostWithOnlyTheClosingCommandsLeftNamesTheProgramsE
         if (c == "P99=" + std::to_string(kLines - 1))
             link_->SetVirtualFaults(*sim::ParseFaultPlan("drop=1"));
     };
-    for (int i = 0; i < 6 && !station_->Streaming().State().LinkHeld; ++i) Tick();
+    for (int i = 0; i < 6 && !station_->Streaming().State().LinkHeld; ++i)
+        Tick();
     EXPECT_TRUE(station_->Streaming().State().LinkHeld);
     EXPECT_TRUE(LogHas("run-list entry 1 (A.NC), the end of its program not sent"))
         << station_->Log().Text();
@@ -106,7 +108,8 @@ TEST_F(StreamingSafety, ALineDroppedOnItsWayIsSentAgainWhenTheLinkIsBack) {
     TickUntilStreamed();
     EXPECT_FALSE(station_->Streaming().State().LinkHeld);
     EXPECT_EQ(ProgramLines(received_), Numbered(0, kLines)) << "each line once, in order";
-    const auto last = std::find(received_.begin(), received_.end(), "P99=" + std::to_string(kLines - 1));
+    const auto last =
+        std::find(received_.begin(), received_.end(), "P99=" + std::to_string(kLines - 1));
     ASSERT_LE(last + 4, received_.end());
     EXPECT_EQ(std::vector<std::string>(last + 1, last + 4),
               (std::vector<std::string>{"P80= 3", "M2", "Dwell 20"}));
@@ -297,7 +300,8 @@ TEST_F(StreamingThroughACut, ACutInTheMiddleOfABatchResumesOrStopsNamingTheLine)
     cutAt_ = "P99=70";
     TcpTick(2);
     proxy_->SetCut(false);
-    for (int i = 0; i < 200 && station_->Streaming().TimerActive() && station_->Streaming().State().Streaming;
+    for (int i = 0;
+         i < 200 && station_->Streaming().TimerActive() && station_->Streaming().State().Streaming;
          ++i)
         TcpTick();
     const std::vector<std::string> got = ServerProgramLines();

@@ -49,8 +49,7 @@ class DemoWindowTest : public ::testing::Test {
     }
 
     // A control of the window by its object name; a missing one fails the test.
-    template <class T>
-    T* Child(const char* name) {
+    template <class T> T* Child(const char* name) {
         T* w = window_->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;

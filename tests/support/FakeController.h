@@ -69,8 +69,8 @@ class FakeController {
             }
             in.append(buf, static_cast<size_t>(n));
             while (in.size() >= 8) {
-                const size_t len = (static_cast<unsigned char>(in[6]) << 8) |
-                                   static_cast<unsigned char>(in[7]);
+                const size_t len =
+                    (static_cast<unsigned char>(in[6]) << 8) | static_cast<unsigned char>(in[7]);
                 if (in.size() < 8 + len) break;
                 Packet p{static_cast<std::uint8_t>(in[0]), static_cast<std::uint8_t>(in[1]),
                          static_cast<std::uint8_t>(in[2]), static_cast<std::uint8_t>(in[3]),

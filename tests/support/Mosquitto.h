@@ -44,7 +44,8 @@ inline std::string MosquittoBinary() {
             b = e + 1;
         }
     }
-    for (const char* d : {"/usr/sbin", "/usr/local/sbin", "/sbin"}) dirs.emplace_back(d);
+    for (const char* d : {"/usr/sbin", "/usr/local/sbin", "/sbin"})
+        dirs.emplace_back(d);
     for (const auto& d : dirs) {
         const fs::path f = fs::path(d) / "mosquitto";
         if (::access(f.c_str(), X_OK) == 0) return f.string();
@@ -128,8 +129,8 @@ class MosquittoBroker {
             }
         }
         const std::string c = conf.string();
-        char* argv[] = {const_cast<char*>(binary_.c_str()), const_cast<char*>("-c"), const_cast<char*>(c.c_str()),
-                        nullptr};
+        char* argv[] = {const_cast<char*>(binary_.c_str()), const_cast<char*>("-c"),
+                        const_cast<char*>(c.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -163,9 +164,11 @@ class MosquittoBroker {
         const std::string d = "'" + dir_.Path().string() + "/";
         const std::string cmd =
             "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "ca.key' -out " + d +
-            "ca.crt' -days 2 -subj '/CN=kvn test CA' && openssl req -newkey rsa:2048 -nodes -keyout " + d +
-            "server.key' -out " + d + "server.csr' -subj '/CN=127.0.0.1' && printf 'subjectAltName=IP:127.0.0.1\\n' > " +
-            d + "ext' && openssl x509 -req -in " + d + "server.csr' -CA " + d + "ca.crt' -CAkey " + d +
+            "ca.crt' -days 2 -subj '/CN=kvn test CA' && openssl req -newkey rsa:2048 -nodes "
+            "-keyout " +
+            d + "server.key' -out " + d +
+            "server.csr' -subj '/CN=127.0.0.1' && printf 'subjectAltName=IP:127.0.0.1\\n' > " + d +
+            "ext' && openssl x509 -req -in " + d + "server.csr' -CA " + d + "ca.crt' -CAkey " + d +
             "ca.key' -CAcreateserial -out " + d + "server.crt' -days 2 -extfile " + d + "ext'";
         return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
     }
@@ -201,10 +204,12 @@ class MqttSubscriber {
             me->subscribed_ = true;
             me->cv_.notify_all();
         });
-        mosquitto_message_callback_set(mosq_, [](mosquitto*, void* self, const mosquitto_message* m) {
+        mosquitto_message_callback_set(mosq_, [](mosquitto*, void* self,
+                                                 const mosquitto_message* m) {
             auto* me = static_cast<MqttSubscriber*>(self);
-            MqttMessage msg{m->topic, std::string(static_cast<const char*>(m->payload), size_t(m->payloadlen)),
-                            m->retain, std::chrono::steady_clock::now()};
+            MqttMessage msg{
+                m->topic, std::string(static_cast<const char*>(m->payload), size_t(m->payloadlen)),
+                m->retain, std::chrono::steady_clock::now()};
             std::lock_guard<std::mutex> lock(me->mutex_);
             me->messages_.push_back(std::move(msg));
             me->cv_.notify_all();
@@ -239,9 +244,12 @@ class MqttSubscriber {
         });
         return found;
     }
-    std::optional<MqttMessage> WaitFor(const std::string& topic, const std::string& payload,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        return WaitFor([&](const MqttMessage& m) { return m.topic == topic && m.payload == payload; }, timeout);
+    std::optional<MqttMessage>
+    WaitFor(const std::string& topic, const std::string& payload,
+            std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        return WaitFor(
+            [&](const MqttMessage& m) { return m.topic == topic && m.payload == payload; },
+            timeout);
     }
     std::vector<MqttMessage> Messages() const {
         std::lock_guard<std::mutex> lock(mutex_);

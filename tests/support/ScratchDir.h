@@ -12,7 +12,8 @@ namespace kvn::test {
 class ScratchDir {
   public:
     explicit ScratchDir(const std::string& prefix = "kvn") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (Clean(prefix) + "_XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (Clean(prefix) + "_XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
         path_ = pattern;
     }

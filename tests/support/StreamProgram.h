@@ -8,8 +8,8 @@
 // four hours.
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,14 +28,16 @@ inline std::vector<std::string> InitialisationLines(const std::string& functions
         std::ifstream in(path);
         for (std::string l; std::getline(in, l);) {
             if (const auto semi = l.find(';'); semi != std::string::npos) l.erase(semi);
-            while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+            while (!l.empty() && (l.back() == '\r' || l.back() == ' '))
+                l.pop_back();
             if (!l.empty()) out.push_back(l);
         }
         return out;
     };
     std::vector<std::string> out;
     for (const std::string& name : lines(functionsDir + "LOADER"))
-        for (std::string& l : lines(functionsDir + name)) out.push_back(std::move(l));
+        for (std::string& l : lines(functionsDir + name))
+            out.push_back(std::move(l));
     return out;
 }
 
@@ -47,8 +49,10 @@ inline double StreamProgram(const std::vector<std::string>& compiled, const Mach
                             const std::vector<std::string>& extraInit = {},
                             const std::function<void(double, int)>& onTick = {}) {
     sim::VirtualController vc;
-    for (const std::string& l : InitialisationLines(functionsDir)) vc.Command(l);
-    for (const std::string& l : extraInit) vc.Command(l);
+    for (const std::string& l : InitialisationLines(functionsDir))
+        vc.Command(l);
+    for (const std::string& l : extraInit)
+        vc.Command(l);
     const double r[3] = {EncoderResolution('X'), EncoderResolution('Y'), EncoderResolution('Z')};
     for (int a = 0; a < 3; ++a) {
         vc.SetCountsPerMm(a + 1, r[a]);

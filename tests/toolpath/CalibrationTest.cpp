@@ -98,11 +98,13 @@ TEST_F(CycleTimeCalibration, ALongRoutingProgramHoldsWhetherTheMotionOrTheStream
 
     // A machine set to accelerate gently: the motion bounds the run.
     MotionSettings gentle = settings_;
-    for (double& a : gentle.acceleration) a = 2000;
+    for (double& a : gentle.acceleration)
+        a = 2000;
     const double slowEstimate = Estimate(compiled, 1, gentle);
     const double slowActual = test::StreamProgram(compiled, session_.Machine(), kFunctions,
                                                   {"I119=.02 I219=.02 I319=.02"});
-    EXPECT_NEAR(slowEstimate / slowActual, 1, 0.05) << slowEstimate << " s vs " << slowActual << " s";
+    EXPECT_NEAR(slowEstimate / slowActual, 1, 0.05)
+        << slowEstimate << " s vs " << slowActual << " s";
     EXPECT_GT(slowActual, actual * 1.5) << "the motion, not the streaming, bounds it";
 }
 

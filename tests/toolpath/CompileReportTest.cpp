@@ -48,8 +48,7 @@ TEST_F(CompileReport, EstimateIsAPlainLineAndTravelFindingsAreWarnings) {
     EXPECT_FALSE(ReviewCompiled(inside, 2, session_.Machine())) << "not compiled";
 
     // The groove ends at X 6310 on field 1, beyond the demo's X travel of 5900.
-    const std::string rail =
-        Program("RAIL", "G71 X6000 Y300 Z18\r\nG85 X0 Y150 Z4 Q6000 T27\r\n");
+    const std::string rail = Program("RAIL", "G71 X6000 Y300 Z18\r\nG85 X0 Y150 Z4 Q6000 T27\r\n");
     ASSERT_TRUE(session_.CompileProgram(rail, 1));
     // Named by the program's line; the compiled line goes with the compiled text.
     EXPECT_NE(log_.Text().find("   WARNING: RAIL line 2 leaves the travel of X: 6310.0 beyond "
@@ -73,8 +72,10 @@ TEST_F(CompileReport, AnIncrementalPointOffThePanelIsFoundOnEveryFieldKind) {
         ASSERT_TRUE(session_.CompileProgram(row, field)) << field;
         EXPECT_NE(log_.Text().find("   WARNING: ROW line 5 lies off the panel in "),
                   std::string::npos)
-            << field << "\n" << log_.Text();
-        EXPECT_EQ(log_.Text().find("ROW line 3 "), std::string::npos) << field << "\n" << log_.Text();
+            << field << "\n"
+            << log_.Text();
+        EXPECT_EQ(log_.Text().find("ROW line 3 "), std::string::npos) << field << "\n"
+                                                                      << log_.Text();
         const auto review = ReviewCompiled(row, field, session_.Machine());
         ASSERT_TRUE(review) << field;
         ASSERT_FALSE(review->findings.empty()) << field;
@@ -84,8 +85,7 @@ TEST_F(CompileReport, AnIncrementalPointOffThePanelIsFoundOnEveryFieldKind) {
 
 TEST_F(CompileReport, DemoProgramsStayOnTheirPanels) {
     for (const auto& entry : std::filesystem::directory_iterator(KVN_DEMO_HOME "/programs")) {
-        if (!entry.is_regular_file())
-            continue;
+        if (!entry.is_regular_file()) continue;
         const std::string copy = Program(entry.path().filename().string(), [&] {
             std::ifstream in(entry.path(), std::ios::binary);
             return std::string(std::istreambuf_iterator<char>(in), {});
@@ -100,7 +100,8 @@ TEST_F(CompileReport, DemoProgramsStayOnTheirPanels) {
                 // spindles drill beyond the panel's edge there. A true finding, kept in view.
                 const bool knownRow = entry.path().filename() == "LINEBORE" && field % 2 == 0;
                 for (const auto& f : CheckCompiledTravel(copy, field, session_.Machine()))
-                    if (f.kind == FindingKind::Panel && !(knownRow && f.text.find("A31") != std::string::npos))
+                    if (f.kind == FindingKind::Panel &&
+                        !(knownRow && f.text.find("A31") != std::string::npos))
                         ADD_FAILURE() << TravelFindingText(entry.path().filename().string(), f)
                                       << " on field " << field;
             }

@@ -83,8 +83,8 @@ TEST(CycleTime, MovesRunTrapezoidalProfiles) {
         {"feed move on no axis's velocity beyond its own",
          Move(MoveKind::Feed, {0, 0, 0}, {0, 3000, 0}, 120000), 3 + 0.5},
         // Y needs 1 s at 1000 mm/s plus 0.5 s of ramps; X is done before.
-        {"positioning ends with the slowest axis",
-         Move(MoveKind::Rapid, {0, 0, 0}, {100, 1000, 0}), 1.5},
+        {"positioning ends with the slowest axis", Move(MoveKind::Rapid, {0, 0, 0}, {100, 1000, 0}),
+         1.5},
         {"a saw cut is a feed move", Move(MoveKind::SawCut, {0, 0, 0}, {1000, 0, 0}, 6000), 10.05},
         // Radius 2 at 2000 mm/s² allows sqrt(4000) mm/s on the half circle of 2 pi mm.
         {"small arc slowed by its radius", arc,
@@ -103,9 +103,13 @@ TEST(CycleTime, CumulativeSecondsPerCompiledLine) {
     MachineSetup m;
     m.tools = ToolTable(2, ToolRec{});
     m.tools[1].ToolKind = kBlindDrill;
-    const std::vector<std::string> lines = {
-        "", "", "P1= 1 M1", "P31=40", "G81U-100.0X100.0Y0.0Z-50.0F3000A1",
-        "G81U-100.0X100.0Y0.0Z-50.0A1", "-END-"};
+    const std::vector<std::string> lines = {"",
+                                            "",
+                                            "P1= 1 M1",
+                                            "P31=40",
+                                            "G81U-100.0X100.0Y0.0Z-50.0F3000A1",
+                                            "G81U-100.0X100.0Y0.0Z-50.0A1",
+                                            "-END-"};
     const Toolpath path = ReadToolpath(lines, m, 1);
     const CycleEstimate e = EstimateCycleTime(path, Settings());
     ASSERT_EQ(e.lineSeconds.size(), lines.size());

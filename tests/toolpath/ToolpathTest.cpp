@@ -22,12 +22,12 @@ ToolRec Tool(int kind, double x, double y, double z, double diameter) {
 MachineSetup SmallMachine() {
     MachineSetup m;
     m.tools = ToolTable(1);
-    m.tools.push_back(Tool(kBlindDrill, 0, 0, 70, 5));   // 1
-    m.tools.push_back(Tool(kBlindDrill, 32, 0, 70, 5));  // 2
+    m.tools.push_back(Tool(kBlindDrill, 0, 0, 70, 5));    // 1
+    m.tools.push_back(Tool(kBlindDrill, 32, 0, 70, 5));   // 2
     m.tools.push_back(Tool(kThroughDrill, 64, 0, 70, 8)); // 3
     ToolRec hor = Tool(kHorizontalDrillY, 200, -150, 60, 8);
-    hor.C9 = 60; // Len +Y
-    m.tools.push_back(hor);                              // 4
+    hor.C9 = 60;            // Len +Y
+    m.tools.push_back(hor); // 4
     m.tools.push_back(ToolRec{});
     m.horizontal.headSize = "100";
     m.horizontal.headClearance = "10";
@@ -77,8 +77,8 @@ TEST(Toolpath, DrillStrokeHasOneHolePerSpindleAtItsOffset) {
     EXPECT_DOUBLE_EQ(s.holes[1].z, 30);
     EXPECT_DOUBLE_EQ(s.holes[1].diameter, 8);
     // Same spindles again: no second tool change; the head comes up to the clearance plane.
-    const Toolpath q = Read({"G81U-120.0X100.0Y50.0Z-40.0F3000A5",
-                             "G81U-120.0X200.0Y50.0Z-40.0A5", "G81U-120.0X200.0Y90.0Z-40.0A1"});
+    const Toolpath q = Read({"G81U-120.0X100.0Y50.0Z-40.0F3000A5", "G81U-120.0X200.0Y50.0Z-40.0A5",
+                             "G81U-120.0X200.0Y90.0Z-40.0A1"});
     EXPECT_EQ(OfKind(q, MoveKind::ToolChange).size(), 2u);
     const auto rapids = OfKind(q, MoveKind::Rapid);
     ASSERT_FALSE(rapids.empty());
@@ -97,18 +97,26 @@ TEST(Toolpath, ArcsLieOnTheirCircleInTheirDirection) {
         {"G02 centre form turns to increasing angles",
          {"G88U-133.0X610.0Y420.0Z-102.0R6F5000B8", "G01X710.0Y420.0Z-102.0F5000",
           "G02I0J50K0X760.0Y470.0Z-102.0F 5000"},
-         710, 470, q},
+         710,
+         470,
+         q},
         {"G03 radius form takes the shorter arc turning to decreasing angles",
          {"G88U-133.0X1060.0Y420.0Z-102.0R6F5000B8", "G01X1110.0Y420.0Z-102.0F5000",
           "G03R 50X1160.0Y470.0Z-102.0F 5000"},
-         1160, 420, -q},
+         1160,
+         420,
+         -q},
         {"negative radius takes the longer arc",
          {"G88U-133.0X1060.0Y420.0Z-102.0R6F5000B8", "G01X1110.0Y420.0Z-102.0F5000",
           "G03R-50X1160.0Y470.0Z-102.0F 5000"},
-         1110, 470, -3 * q},
+         1110,
+         470,
+         -3 * q},
         {"compensated form with I and J from the start",
          {"G88U-133.0X0Y0Z-102.0R6F5000B8", "G1 X10 Y0Z-102.0F5000", "G3 X20 Y0 I5 J0Z-102.0"},
-         15, 0, -2 * q},
+         15,
+         0,
+         -2 * q},
     };
     for (const auto& c : cases) {
         const auto arcs = OfKind(Read(c.body), MoveKind::Arc);
@@ -116,16 +124,15 @@ TEST(Toolpath, ArcsLieOnTheirCircleInTheirDirection) {
         EXPECT_NEAR(arcs[0].cx, c.cx, 1e-9) << c.name;
         EXPECT_NEAR(arcs[0].cy, c.cy, 1e-9) << c.name;
         EXPECT_NEAR(arcs[0].sweep, c.sweep, 1e-9) << c.name;
-        EXPECT_NEAR(arcs[0].radius, std::hypot(arcs[0].from.x - c.cx, arcs[0].from.y - c.cy),
-                    1e-9);
+        EXPECT_NEAR(arcs[0].radius, std::hypot(arcs[0].from.x - c.cx, arcs[0].from.y - c.cy), 1e-9);
         EXPECT_DOUBLE_EQ(arcs[0].feed, 5000) << c.name;
         EXPECT_EQ(arcs[0].tool, 28) << c.name;
     }
 }
 
 TEST(Toolpath, EdgeStrokesAndSawCutsRunAlongTheirAxis) {
-    const Toolpath p = Read({"G08U-113.0X300.0Y80.0Z-60.0H30.0A8",
-                             "G85U-100.0X100.0Y200.0Z-10.0Q500.0F8000A4"});
+    const Toolpath p =
+        Read({"G08U-113.0X300.0Y80.0Z-60.0H30.0A8", "G85U-100.0X100.0Y200.0Z-10.0Q500.0F8000A4"});
     const auto strokes = OfKind(p, MoveKind::HorizontalStroke);
     ASSERT_EQ(strokes.size(), 1u);
     const ToolpathMove& h = strokes[0];

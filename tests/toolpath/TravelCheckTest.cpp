@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "toolpath/TravelCheck.h"
 #include "toolpath/Toolpath.h"
+#include "toolpath/TravelCheck.h"
 
 namespace kvn {
 namespace {
@@ -42,8 +42,10 @@ TEST(TravelCheck, FindsEachPositionBeyondTheLimits) {
         {"stroke bottom beyond Z", {"G81U-100.0X100.0Y100.0Z160.0F3000A1"}, 3, 'Z', 160},
         // Both ends inside; the arc bulges past Y 3200 on its way.
         {"arc bulging beyond Y",
-         {"G88U-133.0X1000.0Y3150.0Z-102.0R6F5000B8", "G03I100J0K0X1200.0Y3150.0Z-102.0"}, 4,
-         'Y', 3250},
+         {"G88U-133.0X1000.0Y3150.0Z-102.0R6F5000B8", "G03I100J0K0X1200.0Y3150.0Z-102.0"},
+         4,
+         'Y',
+         3250},
     };
     for (const auto& c : cases) {
         const auto f = Check(c.body);
@@ -54,14 +56,14 @@ TEST(TravelCheck, FindsEachPositionBeyondTheLimits) {
         EXPECT_EQ(f[0].text, c.body.back()) << c.name;
     }
     // The next line starts where the cut ended: reported once, on the line that went there.
-    EXPECT_EQ(Check({"G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4",
-                     "G81U-100.0X100.0Y100.0Z-50.0F3000A1"})
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        Check({"G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4", "G81U-100.0X100.0Y100.0Z-50.0F3000A1"})
+            .size(),
+        1u);
     // The same arc the other way round stays below the limit.
-    EXPECT_TRUE(Check({"G88U-133.0X1000.0Y3150.0Z-102.0R6F5000B8",
-                       "G02I100J0K0X1200.0Y3150.0Z-102.0"})
-                    .empty());
+    EXPECT_TRUE(
+        Check({"G88U-133.0X1000.0Y3150.0Z-102.0R6F5000B8", "G02I100J0K0X1200.0Y3150.0Z-102.0"})
+            .empty());
 }
 
 TEST(TravelCheck, AxesWithoutLimitsAreNotChecked) {
@@ -76,8 +78,8 @@ TEST(TravelCheck, FindingNamesProgramLineAndAxisAsAWarning) {
     EXPECT_EQ(TravelFindingText("RAIL", f[0]),
               "   WARNING: RAIL line 3 leaves the travel of X: 6310.0 beyond 5900.0 "
               "(G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4)");
-    const auto two = Check({"G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4",
-                            "G81U-100.0X100.0Y100.0Z160.0F3000A1"});
+    const auto two =
+        Check({"G85U-73.0X310.0Y560.0Z-44.0Q6310.0F8000B4", "G81U-100.0X100.0Y100.0Z160.0F3000A1"});
     EXPECT_EQ(TravelQuestion("RAIL.NC", two),
               "RAIL.NC, line 3 (X 6310.0 beyond 5900.0) and 1 more, leaves the machine's "
               "travel. Run anyway?");
@@ -120,24 +122,44 @@ TEST(PanelCheck, FindsWhatMissesThePanelBeyondItsTolerance) {
     const std::vector<PanelCase> cases = {
         {"hole on the panel", {"G81U-100.0X95.0Y100.0Z-50.0F3000A1"}, 0, 'X', 0, 0},
         // The spindle, not the head's reference point, is what must meet the panel.
-        {"hole at the edge within the tolerance", {"G81U-100.0X595.4Y100.0Z-50.0F3000A1"}, 0, 'X', 0, 0},
+        {"hole at the edge within the tolerance",
+         {"G81U-100.0X595.4Y100.0Z-50.0F3000A1"},
+         0,
+         'X',
+         0,
+         0},
         {"hole beyond X", {"G81U-100.0X596.0Y100.0Z-50.0F3000A1"}, 1, 'X', 601, 600},
         {"hole beyond -Y", {"G81U-100.0X95.0Y-3.0Z-50.0F3000A1"}, 1, 'Y', -3, 0},
         {"router centre within its radius",
-         {"G88U-133.0X100.0Y100.0Z-10.0F5000B8", "G1 X605 Y100Z-10.0F5000"}, 0, 'X', 0, 0},
+         {"G88U-133.0X100.0Y100.0Z-10.0F5000B8", "G1 X605 Y100Z-10.0F5000"},
+         0,
+         'X',
+         0,
+         0},
         {"router centre beyond its radius",
-         {"G88U-133.0X100.0Y100.0Z-10.0F5000B8", "G1 X606 Y100Z-10.0F5000"}, 1, 'X', 606, 600},
+         {"G88U-133.0X100.0Y100.0Z-10.0F5000B8", "G1 X606 Y100Z-10.0F5000"},
+         1,
+         'X',
+         606,
+         600},
         // Both ends inside, the arc bulges 10 beyond Y 400.
         {"arc bulging off the panel",
-         {"G88U-133.0X100.0Y400.0Z-10.0F5000B8", "G03I100J0K0X300.0Y400.0Z-10.0"}, 1, 'Y', 500, 400},
+         {"G88U-133.0X100.0Y400.0Z-10.0F5000B8", "G03I100J0K0X300.0Y400.0Z-10.0"},
+         1,
+         'Y',
+         500,
+         400},
         {"saw cut starting before the panel",
-         {"G85U-73.0X-2.0Y100.0Z-4.0Q600.0F8000B4"}, 1, 'X', -2, 0},
+         {"G85U-73.0X-2.0Y100.0Z-4.0Q600.0F8000B4"},
+         1,
+         'X',
+         -2,
+         0},
     };
     for (const auto& c : cases) {
         const auto f = CheckOnPanel(c.body);
         ASSERT_EQ(f.size(), static_cast<size_t>(c.findings)) << c.name;
-        if (c.findings == 0)
-            continue;
+        if (c.findings == 0) continue;
         EXPECT_EQ(f[0].kind, FindingKind::Panel) << c.name;
         EXPECT_EQ(f[0].axis, c.axis) << c.name;
         EXPECT_NEAR(f[0].value, c.value, 1e-9) << c.name;

@@ -24,12 +24,12 @@
 #include "platform/AtomicFile.h"
 #include "setup/ui/ParametersPage.h"
 #include "setup/ui/SystemPage.h"
-#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "sim/VirtualController.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
 #include "util/Numbers.h"
+#include "widgets/GridView.h"
 
 using namespace kvn;
 

@@ -24,9 +24,9 @@
 #include "controller/ui/CommSetupDialog.h"
 #include "controller/ui/MessagePanels.h"
 #include "setup/ui/SystemPage.h"
-#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
+#include "widgets/GridView.h"
 
 using namespace kvn;
 

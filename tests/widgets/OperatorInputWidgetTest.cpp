@@ -23,10 +23,10 @@
 #include "platform/AtomicFile.h"
 #include "setup/SetupPages.h"
 #include "setup/ui/ParametersPage.h"
-#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
+#include "widgets/GridView.h"
 
 using namespace kvn;
 
@@ -34,7 +34,6 @@ namespace {
 
 class OperatorInputWidgetTest : public test::DemoWindowTest {
   protected:
-
     // Keys go to the widget that has the focus, as the operator's keys do.
     void Type(const char* text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         for (const char* c = text; *c; ++c) {
@@ -114,7 +113,7 @@ TEST_F(OperatorInputWidgetTest, ClosingTheWindowSavesWhatWasTypedButNotLeft) {
     Type("9.5");
     Enter(); // confirmed, the focus stays in the grid
     tools->setActiveCell(1, 4);
-    Type("3.25"); // the cell editor still open
+    Type("3.25");                                             // the cell editor still open
     QTest::keyClicks(Child<QLineEdit>("ToolClearance"), "7"); // typed, never left
     QApplication::processEvents();
     ASSERT_TRUE(tools->isAncestorOf(QApplication::focusWidget()));

@@ -22,9 +22,9 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "runlist/RunList.h"
-#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
+#include "widgets/GridView.h"
 
 using namespace kvn;
 
@@ -36,7 +36,8 @@ class ProgramSelectionWindowTest : public ::testing::Test {
         test::App();
         ASSERT_TRUE(tmp_.isValid());
         // The per-user store of this test alone.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp_.path() + "/settings");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           tmp_.path() + "/settings");
         home_ = tmp_.path().toStdString() + "/";
         std::filesystem::copy(KVN_DEMO_HOME, home_, std::filesystem::copy_options::recursive);
         SetAppDir(home_);
@@ -85,7 +86,8 @@ class ProgramSelectionWindowTest : public ::testing::Test {
         QListWidget* list = Find<QListWidget>("Progs");
         const auto items = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items[0]).center());
         QApplication::processEvents();
     }
     static QColor Ground(QListWidget* list) {
@@ -110,16 +112,21 @@ TEST_F(ProgramSelectionWindowTest, CaptionsColoursAndAModelessTopmostWindow) {
     EXPECT_EQ(station_->List().Cells().ActiveRow(), 2);
 
     QString captions;
-    for (int n = 0; n < 6; ++n) captions += Find<QPushButton>(qPrintable(QString("BtnApply%1").arg(n)))->text();
+    for (int n = 0; n < 6; ++n)
+        captions += Find<QPushButton>(qPrintable(QString("BtnApply%1").arg(n)))->text();
     EXPECT_EQ(captions, "SATRNM");
     EXPECT_EQ(Find<QGroupBox>("FrameApply")->title(), "Apply With Fields");
     EXPECT_EQ(Find<QGroupBox>("FrameClip")->title(), "Clipboard");
     EXPECT_EQ(Find<QPushButton>("BtnDone")->text(), "Done");
     EXPECT_EQ(Find<QMenu>("Mnu")->title(), "Edit");
     QStringList items;
-    for (QAction* a : Find<QMenu>("Mnu")->actions()) items << a->text();
+    for (QAction* a : Find<QMenu>("Mnu")->actions())
+        items << a->text();
     EXPECT_EQ(items, (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete"}));
-    EXPECT_EQ(Find<GridView>("PrgPaths")->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+    EXPECT_EQ(Find<GridView>("PrgPaths")
+                  ->model()
+                  ->headerData(0, Qt::Horizontal, Qt::DisplayRole)
+                  .toString(),
               "Program Paths");
     EXPECT_EQ(Ground(Find<QListWidget>("Progs")), QColor(0, 255, 255));
     EXPECT_EQ(Ground(Find<QListWidget>("FileBox")), QColor(0, 0, 0));
@@ -137,7 +144,8 @@ TEST_F(ProgramSelectionWindowTest, FirstOpeningOnTheDemoHomeSitsOverTheWindowAnd
     EXPECT_EQ(w->browser().PrgPaths().Text(1, 1), home_ + "programs/");
     QStringList names;
     QListWidget* list = Find<QListWidget>("Progs");
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
     EXPECT_TRUE(names.contains("SHELF")) << names.join(',').toStdString();
     EXPECT_TRUE(prompts_.Asked().empty());
 }

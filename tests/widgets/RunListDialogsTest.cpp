@@ -73,7 +73,8 @@ class RunListDialogTest : public ::testing::Test {
     }
     QStringList Items() const {
         QStringList items;
-        for (int i = 0; i < list_->count(); ++i) items << list_->item(i)->text();
+        for (int i = 0; i < list_->count(); ++i)
+            items << list_->item(i)->text();
         return items;
     }
     void Click(int row) {
@@ -196,7 +197,8 @@ class PathBrowseTest : public ::testing::Test {
         SetAppDir(tmp_.path().toStdString() + "/");
         QDir(tmp_.path()).mkpath(QStringLiteral("one/deeper"));
         QDir(tmp_.path()).mkpath(QStringLiteral("two"));
-        dialog_ = std::make_unique<PathBrowseDialog>([this](bool open) { opened_.push_back(open); });
+        dialog_ =
+            std::make_unique<PathBrowseDialog>([this](bool open) { opened_.push_back(open); });
         dirs_ = Find<QListWidget>(dialog_.get(), "DirList");
         drives_ = Find<QComboBox>(dialog_.get(), "DriveList");
     }

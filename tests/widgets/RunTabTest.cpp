@@ -19,10 +19,10 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "runlist/ui/RunListFileDialog.h"
-#include "widgets/GridView.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
+#include "widgets/GridView.h"
 
 using namespace kvn;
 

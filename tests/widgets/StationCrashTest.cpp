@@ -89,7 +89,8 @@ TEST(StationCrash, AnEntryKilledMidRunIsRecordedOnceAsInterruptedAfterTheRestart
             60s))
             << "no entry started: " << station.Output();
         ASSERT_TRUE(sub.WaitFor([](const MqttMessage& m) {
-            return m.topic == "kvn/crash/jobs" && m.payload.find("\"started\"") != std::string::npos;
+            return m.topic == "kvn/crash/jobs" &&
+                   m.payload.find("\"started\"") != std::string::npos;
         }));
         std::this_thread::sleep_for(1s); // in the middle of the entry
         station.Kill9();
@@ -107,11 +108,14 @@ TEST(StationCrash, AnEntryKilledMidRunIsRecordedOnceAsInterruptedAfterTheRestart
     EXPECT_EQ(last.detail, "The station ended");
     EXPECT_EQ(read.skipped, 0);
     EXPECT_FALSE(FileExists(history.OpenPath()));
-    auto ended = sub.WaitFor([&](const MqttMessage& m) {
-        return m.topic == "kvn/crash/jobs" && m.payload.find("\"ended\"") != std::string::npos &&
-               m.payload.find("\"interrupted\"") != std::string::npos &&
-               m.payload.find(last.program) != std::string::npos;
-    }, 20s);
+    auto ended = sub.WaitFor(
+        [&](const MqttMessage& m) {
+            return m.topic == "kvn/crash/jobs" &&
+                   m.payload.find("\"ended\"") != std::string::npos &&
+                   m.payload.find("\"interrupted\"") != std::string::npos &&
+                   m.payload.find(last.program) != std::string::npos;
+        },
+        20s);
     EXPECT_TRUE(ended) << "the broker never heard the entry end";
 }
 

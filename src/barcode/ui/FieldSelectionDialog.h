@@ -40,8 +40,8 @@ class FieldSelectionDialog : public QDialog {
     QLineEdit* mSpec;
     QLabel* posDispLeft;
     QLabel* posDispRight;
-    std::array<QLineEdit*, 6> codes{};   // SFN, SFM, SFS, SFA, SFT, SFR
-    std::array<QCheckBox*, 6> checks{};  // SFScb ... SFRcb at 2..5
+    std::array<QLineEdit*, 6> codes{};  // SFN, SFM, SFS, SFA, SFT, SFR
+    std::array<QCheckBox*, 6> checks{}; // SFScb ... SFRcb at 2..5
     QPushButton* btnSA;
     QPushButton* btnCA;
     QPushButton* btnOK;

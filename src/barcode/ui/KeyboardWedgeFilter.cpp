@@ -24,7 +24,8 @@ bool ModifierOnly(int key) {
 
 // The one Latin-1 byte the key types; empty for a key that types nothing a label holds.
 std::string TypedByte(const QKeyEvent& k) {
-    if (k.isAutoRepeat() || (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (k.isAutoRepeat() ||
+        (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return {};
     const QString text = k.text();
     if (text.size() != 1 || text[0].unicode() > 0xFF) return {};
@@ -80,7 +81,8 @@ bool KeyboardWedgeFilter::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     if (!step.hold) return false;
-    held_.push_back({QPointer<QObject>(o), std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(k->clone()))});
+    held_.push_back(
+        {QPointer<QObject>(o), std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(k->clone()))});
     expire_.start(reader_.Wedge().Settings().gapMs + kExpireSlackMs);
     return true;
 }

@@ -22,7 +22,7 @@ void TablePicture::paintEvent(QPaintEvent*) {
         p.drawRect(f);
         p.setBrush(Qt::red);
         const double r = 4;
-        p.drawEllipse(QPointF(f.left() + 2, f.center().y()), r, r);  // stop pins
+        p.drawEllipse(QPointF(f.left() + 2, f.center().y()), r, r); // stop pins
         p.drawEllipse(QPointF(f.right() - 2, f.center().y()), r, r);
         p.setBrush(Qt::NoBrush);
     }

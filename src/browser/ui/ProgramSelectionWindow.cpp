@@ -12,15 +12,15 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "browser/ProgramBrowser.h"
 #include "browser/ui/StationBrowserHost.h"
 #include "setup/ui/PathBrowseDialog.h"
+#include "station/Station.h"
 #include "widgets/GridView.h"
 #include "widgets/Latin1.h"
-#include "station/Station.h"
 
 namespace kvn {
 
@@ -43,7 +43,8 @@ std::string NameOfItem(const QListWidgetItem* item) {
 
 void Fill(QListWidget* list, const std::vector<std::string>& names) {
     bool same = list->count() == static_cast<int>(names.size());
-    for (int i = 0; same && i < list->count(); ++i) same = NameOfItem(list->item(i)) == names[i];
+    for (int i = 0; same && i < list->count(); ++i)
+        same = NameOfItem(list->item(i)) == names[i];
     if (same) return;
     list->clear();
     for (const std::string& n : names) {
@@ -96,14 +97,16 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     progs = new QListWidget(this);
     progs->setObjectName(QStringLiteral("Progs"));
     progs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    progs->setStyleSheet(QStringLiteral("QListWidget { background-color: rgb(0,255,255); color: black; }"));
+    progs->setStyleSheet(
+        QStringLiteral("QListWidget { background-color: rgb(0,255,255); color: black; }"));
 
     auto* clipFrame = new QGroupBox(QStringLiteral("Clipboard"), this);
     clipFrame->setObjectName(QStringLiteral("FrameClip"));
     fileBox = new QListWidget(clipFrame);
     fileBox->setObjectName(QStringLiteral("FileBox"));
     fileBox->setSelectionMode(QAbstractItemView::NoSelection);
-    fileBox->setStyleSheet(QStringLiteral("QListWidget { background-color: black; color: rgb(255,255,0); }"));
+    fileBox->setStyleSheet(
+        QStringLiteral("QListWidget { background-color: black; color: rgb(255,255,0); }"));
     (new QVBoxLayout(clipFrame))->addWidget(fileBox);
 
     auto* applyFrame = new QGroupBox(QStringLiteral("Apply With Fields"), this);
@@ -150,16 +153,17 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     connect(prgPaths, &GridView::dblClick, this, [this](int row, int) {
         if (row >= 1) browseForPath();
     });
-    connect(prgPaths, &GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool* consumed) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            browser_->EnterPath();
-            *consumed = true;
-            sync();
-        } else if (key == Qt::Key_Escape) {
-            *consumed = true;
-            hide(); // keeps its state for the next opening
-        }
-    });
+    connect(prgPaths, &GridView::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers, bool* consumed) {
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    browser_->EnterPath();
+                    *consumed = true;
+                    sync();
+                } else if (key == Qt::Key_Escape) {
+                    *consumed = true;
+                    hide(); // keeps its state for the next opening
+                }
+            });
     connect(prgPaths, &GridView::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, int row, int col) {
                 if (b != Qt::RightButton || row < 1 || col < 1) return;
@@ -176,7 +180,8 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
         browser_->SelectProgram(NameOfItem(item));
         sync();
     });
-    connect(progs, &QListWidget::itemSelectionChanged, this, &ProgramSelectionWindow::progsSelectionChanged);
+    connect(progs, &QListWidget::itemSelectionChanged, this,
+            &ProgramSelectionWindow::progsSelectionChanged);
     connect(progs, &QListWidget::itemDoubleClicked, this, [this] {
         browser_->Apply(13);
         sync();
@@ -247,7 +252,9 @@ void ProgramSelectionWindow::closeEvent(QCloseEvent* e) {
 bool ProgramSelectionWindow::eventFilter(QObject* o, QEvent* e) {
     if (o == progs && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        const int code = key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key == Qt::Key_Escape ? 27 : 0;
+        const int code = key == Qt::Key_Return || key == Qt::Key_Enter ? 13
+                         : key == Qt::Key_Escape                       ? 27
+                                                                       : 0;
         if (code != 0) {
             if (browser_->Apply(code) == ProgramBrowser::ApplyResult::Close)
                 close();
@@ -268,7 +275,8 @@ void ProgramSelectionWindow::storePosition() {
 void ProgramSelectionWindow::browseForPath() {
     storePosition();
     if (!pathDialog_)
-        pathDialog_ = new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
+        pathDialog_ =
+            new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
     const Grid& g = browser_->PrgPaths();
     if (auto dir = pathDialog_->browse(FileNameToQ(g.Text(g.ActiveRow(), 1))))
         browser_->SetPathCell(FileNameFromQ(*dir));
@@ -278,7 +286,8 @@ void ProgramSelectionWindow::browseForPath() {
 void ProgramSelectionWindow::progsSelectionChanged() {
     if (syncing_) return;
     std::set<std::string> names;
-    for (QListWidgetItem* item : progs->selectedItems()) names.insert(NameOfItem(item));
+    for (QListWidgetItem* item : progs->selectedItems())
+        names.insert(NameOfItem(item));
     browser_->SetSelection(std::move(names));
 }
 

@@ -31,13 +31,14 @@ CommSetupDialog::CommSetupDialog(ControllerLink& link, QWidget* parent)
     comm_ = new QSpinBox(this);
     comm_->setRange(1, 64);
     baud_ = new QComboBox(this);
-    for (int b : {9600, 19200, 38400, 57600, 115200}) baud_->addItem(QString::number(b));
+    for (int b : {9600, 19200, 38400, 57600, 115200})
+        baud_->addItem(QString::number(b));
     timeout_ = new QSpinBox(this);
     timeout_->setRange(100, 600000);
     timeout_->setSuffix(QStringLiteral(" ms"));
     timeout_->setSingleStep(500);
     const std::pair<QWidget*, const char*> named[] = {
-        {linkKind_, "LinkKind"}, {host_, "Host"},   {port_, "Port"},      {device_, "Device"},
+        {linkKind_, "LinkKind"}, {host_, "Host"},     {port_, "Port"},      {device_, "Device"},
         {comm_, "CommPort"},     {baud_, "BaudRate"}, {timeout_, "Timeout"}};
     for (const auto& [w, name] : named)
         w->setObjectName(QString::fromLatin1(name));

@@ -13,13 +13,13 @@ class ControllerLink;
 
 class CommSetupDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     CommSetupDialog(ControllerLink& link, QWidget* parent = nullptr);
 
     void load();  // from the link's settings
     void store(); // to the configuration file and the link
 
-private:
+  private:
     void linkChanged();
     ControllerLink& link_;
     QComboBox* linkKind_;

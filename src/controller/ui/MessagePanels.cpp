@@ -88,6 +88,8 @@ void MachineMessagesPanel::setOffline(bool offline) {
     stack_->setCurrentWidget(offline ? static_cast<QWidget*>(msgLabel_) : msgs_);
 }
 
-bool MachineMessagesPanel::offline() const { return stack_->currentWidget() == msgLabel_; }
+bool MachineMessagesPanel::offline() const {
+    return stack_->currentWidget() == msgLabel_;
+}
 
 } // namespace kvn

@@ -16,18 +16,18 @@ void MakeLampView(GridView* view);
 
 class SystemMessagesPanel : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     // The poll outlives the panel; the panel follows its changes.
     SystemMessagesPanel(StatusPoll& poll, QWidget* parent = nullptr);
     void sync();
 
-private:
+  private:
     GridView* msgSys_;
 };
 
 class MachineMessagesPanel : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     MachineMessagesPanel(StatusPoll& poll, QWidget* parent = nullptr);
     // The lamps, and the notice whenever the poll hides them.
     void sync();
@@ -35,7 +35,7 @@ public:
     void setOffline(bool offline);
     bool offline() const;
 
-private:
+  private:
     StatusPoll& poll_;
     GridView* msgs_;
     QLabel* msgLabel_;

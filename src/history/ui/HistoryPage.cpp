@@ -23,7 +23,9 @@ namespace kvn {
 
 namespace {
 
-std::string DayText(const QDate& d) { return FromQ(d.toString(QStringLiteral("yyyy-MM-dd"))); }
+std::string DayText(const QDate& d) {
+    return FromQ(d.toString(QStringLiteral("yyyy-MM-dd")));
+}
 
 QTableWidget* Table(const char* name, const QStringList& headings, QWidget* parent) {
     auto* t = new QTableWidget(0, int(headings.size()), parent);
@@ -46,7 +48,8 @@ void SetRow(QTableWidget* t, int row, const std::vector<std::string>& cells, siz
 
 std::string Size(double v) {
     QString s = QString::number(v, 'f', 2);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     return FromQ(s);
 }
@@ -76,12 +79,13 @@ HistoryPage::HistoryPage(JobHistory history, QWidget* parent)
     pl->addWidget(export_);
     pl->addWidget(status_, 1);
 
-    list_ = Table("HistoryList",
-                  {QStringLiteral("Date"), QStringLiteral("Start"), QStringLiteral("End"),
-                   QStringLiteral("Program"), QStringLiteral("Field"), QStringLiteral("Result"),
-                   QStringLiteral("Line"), QStringLiteral("Length (X)"), QStringLiteral("Width (Y)"),
-                   QStringLiteral("Thick (Z)"), QStringLiteral("Detail")},
-                  this);
+    list_ =
+        Table("HistoryList",
+              {QStringLiteral("Date"), QStringLiteral("Start"), QStringLiteral("End"),
+               QStringLiteral("Program"), QStringLiteral("Field"), QStringLiteral("Result"),
+               QStringLiteral("Line"), QStringLiteral("Length (X)"), QStringLiteral("Width (Y)"),
+               QStringLiteral("Thick (Z)"), QStringLiteral("Detail")},
+              this);
     counts_ = Table("HistoryCounts",
                     {QStringLiteral("Date"), QStringLiteral("Program"), QStringLiteral("Finished")},
                     this);
@@ -137,7 +141,8 @@ void HistoryPage::ShowPeriod() {
     const std::vector<FinishedCount> counts = CountFinished(jobs);
     counts_->setRowCount(int(counts.size()));
     for (size_t i = 0; i < counts.size(); ++i)
-        SetRow(counts_, int(i), {counts[i].day, counts[i].program, std::to_string(counts[i].count)}, 1);
+        SetRow(counts_, int(i), {counts[i].day, counts[i].program, std::to_string(counts[i].count)},
+               1);
     list_->resizeColumnsToContents();
     counts_->resizeColumnsToContents();
 }
@@ -146,10 +151,10 @@ void HistoryPage::Export() {
     const QString suggested = QStringLiteral("JobHistory_%1_%2.csv")
                                   .arg(from_->date().toString(QStringLiteral("yyyyMMdd")),
                                        to_->date().toString(QStringLiteral("yyyyMMdd")));
-    const QString file = chooser_ ? chooser_(suggested)
-                                  : QFileDialog::getSaveFileName(this, QStringLiteral("Export history"),
-                                                                 suggested,
-                                                                 QStringLiteral("CSV files (*.csv)"));
+    const QString file =
+        chooser_ ? chooser_(suggested)
+                 : QFileDialog::getSaveFileName(this, QStringLiteral("Export history"), suggested,
+                                                QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;
     const std::vector<JobRecord> jobs = PeriodJobs();
     if (WriteFileAtomic(file.toLocal8Bit().toStdString(), ExportJobHistory(jobs)))

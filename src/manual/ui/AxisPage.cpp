@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSizePolicy>
 #include <QSignalBlocker>
+#include <QSizePolicy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -40,7 +40,8 @@ void Mark(QLineEdit* e, bool holdsNumber) {
                               : ToQ(NotANumber(FromQ(e->text())).value_or(std::string())));
     if (e->property("refused").toBool() != holdsNumber) return;
     e->setProperty("refused", !holdsNumber);
-    e->setStyleSheet(holdsNumber ? QString() : QStringLiteral("QLineEdit { background: #ffb0b0; }"));
+    e->setStyleSheet(holdsNumber ? QString()
+                                 : QStringLiteral("QLineEdit { background: #ffb0b0; }"));
 }
 
 } // namespace
@@ -160,13 +161,15 @@ QWidget* AxisPage::buildAxisControls(int first) {
 }
 
 QWidget* AxisPage::buildVelocityFrame(int axis) {
-    auto* frame = new QGroupBox(QString(QChar(QLatin1Char(LetterOf(axis)))) + QStringLiteral(" Velocity"));
+    auto* frame =
+        new QGroupBox(QString(QChar(QLatin1Char(LetterOf(axis)))) + QStringLiteral(" Velocity"));
     auto* box = new QLineEdit(QStringLiteral("0.00"));
     box->setObjectName(Name("MovVel", axis));
     box->setFixedWidth(56);
     const bool vertical = axis == 1;
     auto* slider = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal);
-    slider->setObjectName(QStringLiteral("Slider") + QChar(QLatin1Char(LetterOf(axis))) + QStringLiteral("Vel"));
+    slider->setObjectName(QStringLiteral("Slider") + QChar(QLatin1Char(LetterOf(axis))) +
+                          QStringLiteral("Vel"));
     slider->setFocusPolicy(Qt::NoFocus);
     if (vertical) {
         // Its values run from minus the maximum (top) to -1 (bottom): up is faster.
@@ -181,8 +184,9 @@ QWidget* AxisPage::buildVelocityFrame(int axis) {
     boxes_[static_cast<size_t>(axis)][0] = box;
     velSliders_[static_cast<size_t>(axis)] = slider;
 
-    connect(box, &QLineEdit::textEdited, this,
-            [this, axis](const QString& t) { control_.Jog().SetBox(axis, AxisBox::Velocity, FromQ(t)); });
+    connect(box, &QLineEdit::textEdited, this, [this, axis](const QString& t) {
+        control_.Jog().SetBox(axis, AxisBox::Velocity, FromQ(t));
+    });
     box->installEventFilter(this);
     connect(slider, &QSlider::valueChanged, this, [this, axis](int v) {
         if (!syncing_) control_.Jog().SliderDragged(axis, true, v);
@@ -206,7 +210,8 @@ QWidget* AxisPage::buildPositionFrame(int axis) {
     auto* moveTo = new QPushButton(QStringLiteral("Move To..."));
     moveTo->setObjectName(Name("MovTo", axis));
     auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(QStringLiteral("Slider") + QChar(QLatin1Char(LetterOf(axis))) + QStringLiteral("Pos"));
+    slider->setObjectName(QStringLiteral("Slider") + QChar(QLatin1Char(LetterOf(axis))) +
+                          QStringLiteral("Pos"));
     slider->setMinimumWidth(60);
     slider->setFocusPolicy(Qt::NoFocus);
     step->setFixedWidth(56);
@@ -231,10 +236,12 @@ QWidget* AxisPage::buildPositionFrame(int axis) {
     boxes_[static_cast<size_t>(axis)][2] = move;
     posSliders_[static_cast<size_t>(axis)] = slider;
 
-    connect(step, &QLineEdit::textEdited, this,
-            [this, axis](const QString& t) { control_.Jog().SetBox(axis, AxisBox::Step, FromQ(t)); });
-    connect(move, &QLineEdit::textEdited, this,
-            [this, axis](const QString& t) { control_.Jog().SetBox(axis, AxisBox::Move, FromQ(t)); });
+    connect(step, &QLineEdit::textEdited, this, [this, axis](const QString& t) {
+        control_.Jog().SetBox(axis, AxisBox::Step, FromQ(t));
+    });
+    connect(move, &QLineEdit::textEdited, this, [this, axis](const QString& t) {
+        control_.Jog().SetBox(axis, AxisBox::Move, FromQ(t));
+    });
     connect(plus, &QPushButton::clicked, this, [this, axis] { control_.Jog().StepPlus(axis); });
     connect(minus, &QPushButton::clicked, this, [this, axis] { control_.Jog().StepMinus(axis); });
     connect(moveTo, &QPushButton::clicked, this, [this, axis] { control_.Jog().MoveTo(axis); });
@@ -329,7 +336,8 @@ QWidget* AxisPage::buildOpenLoopPage() {
         freeVal_[static_cast<size_t>(i)] = val;
         freeMove_[static_cast<size_t>(i)] = {up, down};
 
-        connect(free, &QPushButton::clicked, this, [this, i](bool on) { control_.Free().SetFree(i, on); });
+        connect(free, &QPushButton::clicked, this,
+                [this, i](bool on) { control_.Free().SetFree(i, on); });
         connect(val, &QLineEdit::textEdited, this,
                 [this, i](const QString& t) { control_.Free().SetValue(i, FromQ(t)); });
         connect(up, &QPushButton::clicked, this, [this, i] { control_.Free().Step(i, +1); });

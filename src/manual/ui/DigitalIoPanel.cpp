@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,7 +30,8 @@ namespace {
 class LampDelegate : public QStyledItemDelegate {
   public:
     LampDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(p, option, index);
         if (index != view_->currentIndex()) return;
         p->save();
@@ -115,8 +116,9 @@ DigitalIoPanel::DigitalIoPanel(DigIo& io, CommandLine& cmd, QTabWidget* manSub, 
     connect(grid_, &GridView::leaveCell, this,
             [this](int, int, int row, int col) { io_.ActiveCellChanged(row, col); });
     connect(grid_, &GridView::dblClick, this, [this](int, int) { io_.DblClick(); });
-    const std::pair<QRadioButton*, OutputMode> modeOf[] = {
-        {toggle_, OutputMode::Toggle}, {momentary_, OutputMode::Momentary}, {pulse_, OutputMode::Pulse}};
+    const std::pair<QRadioButton*, OutputMode> modeOf[] = {{toggle_, OutputMode::Toggle},
+                                                           {momentary_, OutputMode::Momentary},
+                                                           {pulse_, OutputMode::Pulse}};
     for (auto [button, mode] : modeOf)
         connect(button, &QRadioButton::clicked, this, [this, mode = mode] {
             io_.SetMode(mode);
@@ -210,7 +212,8 @@ bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == sCmd_) {
         if (event->type() == QEvent::FocusIn) cmd_.SCmdFocus = true;
         if (event->type() == QEvent::FocusOut) cmd_.SCmdFocus = false;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             grid_->setFocus();
             return true;
         }

@@ -20,8 +20,7 @@ constexpr double kMinRadiusPx = 2.5;
 
 } // namespace
 
-DynXYView::DynXYView(ManualControl& control, QWidget* parent)
-    : QWidget(parent), control_(control) {
+DynXYView::DynXYView(ManualControl& control, QWidget* parent) : QWidget(parent), control_(control) {
     setObjectName(QStringLiteral("PicDynXY"));
     setMinimumSize(200, 150);
     setCursor(Qt::CrossCursor);
@@ -63,8 +62,9 @@ void DynXYView::Circle(double x, double y, double radius, Rgb colour) {
     if (pixmap_.isNull()) return;
     QPainter p(&pixmap_);
     p.setPen(ToColor(colour));
-    const double px = std::max(kMinRadiusPx * radius / 10,
-                               radius / std::max(1.0, scale_.right - scale_.left) * pixmap_.width());
+    const double px =
+        std::max(kMinRadiusPx * radius / 10,
+                 radius / std::max(1.0, scale_.right - scale_.left) * pixmap_.width());
     const QPointF c = toPixel(x, y);
     p.drawEllipse(c, px, px);
     // The display plots every 50 ms: repaint only where the circle went.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "browser/ui/ProgramSelectionWindow.h"
+#include "runlist/RunList.h"
 #include "runlist/ui/ProgressStrip.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "shell/ui/CompileStatusFrame.h"
@@ -20,7 +21,6 @@
 #include "toolpath/ui/PreviewOpener.h"
 #include "widgets/Controls.h"
 #include "widgets/GridView.h"
-#include "runlist/RunList.h"
 #include "widgets/Latin1.h"
 
 namespace kvn {
@@ -31,7 +31,8 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     runList_->setObjectName(QStringLiteral("RunList"));
     runList_->gridModel().setFileNameColumns({ColPath, ColProgram});
     const int widths[] = {90, 86, 38, 120, 70, 66, 62};
-    for (int c = 0; c < 7; ++c) runList_->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 7; ++c)
+        runList_->setColumnWidth(c, widths[c]);
     runList_->verticalHeader()->setFixedWidth(26);
 
     // Run-list files: Load, Save, Clear and the name of the last list.
@@ -59,7 +60,8 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     btnCompile_ = Button("Compile", "BtnCompile", controls);
     btnStart_->setEnabled(false);
     btnStop_->setEnabled(false);
-    for (auto* b : {btnStart_, btnStop_, btnHold_, btnCompile_}) b->setMinimumHeight(34);
+    for (auto* b : {btnStart_, btnStop_, btnHold_, btnCompile_})
+        b->setMinimumHeight(34);
     auto* cl = new QGridLayout(controls);
     cl->setContentsMargins(0, 6, 0, 0);
     cl->addWidget(btnStart_, 0, 0);
@@ -121,13 +123,15 @@ void AutomaticPage::bind() {
     connect(btnSave_, &QPushButton::clicked, this, [this] { openRunListDialog(true); });
     connect(parkX_, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetParkX(on); });
     connect(parkY_, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetParkY(on); });
-    connect(runOnce_, &QCheckBox::clicked, this, [this](bool on) { station_.Run().SetRunOnce(on); });
+    connect(runOnce_, &QCheckBox::clicked, this,
+            [this](bool on) { station_.Run().SetRunOnce(on); });
     connect(compileFrame_, &CompileStatusFrame::hidden, this, [this] { station_.PumpEvents(); });
 
     connect(&station_, &Station::changed, this, &AutomaticPage::sync);
     connect(&station_.List(), &RunListControl::programDialogRequested, programWindow_,
             &ProgramSelectionWindow::open);
-    connect(&station_.List(), &RunListControl::runListDialogRequested, this, &AutomaticPage::openRunListDialog);
+    connect(&station_.List(), &RunListControl::runListDialogRequested, this,
+            &AutomaticPage::openRunListDialog);
 }
 
 void AutomaticPage::bindRunList() {
@@ -156,7 +160,8 @@ void AutomaticPage::bindRunList() {
     });
 
     connect(&station_.List(), &RunListControl::runListChanged, rl, &GridView::sync);
-    connect(&station_.List(), &RunListControl::focusRunListRequested, this, &AutomaticPage::focusRunList);
+    connect(&station_.List(), &RunListControl::focusRunListRequested, this,
+            &AutomaticPage::focusRunList);
     connect(&station_.List(), &RunListControl::scrollRunListRequested, this, [this](int row) {
         runList_->scrollTo(runList_->model()->index(row - 1, 0), QAbstractItemView::PositionAtTop);
     });

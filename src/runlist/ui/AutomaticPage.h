@@ -24,7 +24,7 @@ struct KeyResult;
 
 class AutomaticPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The station outlives the page.
     AutomaticPage(Station& station, QWidget* parent = nullptr);
 
@@ -44,16 +44,16 @@ public:
     // The window closes: the run-list dialog, which stays on top, goes with it.
     void windowClosing();
 
-private:
+  private:
     void bind();
     void bindRunList();
     void openRunListDialog(bool save);
 
     Station& station_;
     GridView* runList_;
-    QPushButton* btnStart_;   // BTNStart
-    QPushButton* btnStop_;    // BTNStop
-    QPushButton* btnHold_;    // BtnHold
+    QPushButton* btnStart_; // BTNStart
+    QPushButton* btnStop_;  // BTNStop
+    QPushButton* btnHold_;  // BtnHold
     QPushButton* btnCompile_;
     QPushButton* btnPreview_; // the toolpath of the active entry
     QPushButton* btnLoad_;    // LoadLst

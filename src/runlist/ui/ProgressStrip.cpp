@@ -60,17 +60,17 @@ void ProgressStrip::Show(const ProgressFigures& f, const std::string& waiting) {
         remaining_->clear();
         return;
     }
-    const QString field =
-        ValidField(f.field) ? QStringLiteral(" field ") + QString::fromLatin1(FieldInfoOf(f.field).code)
-                            : QString();
+    const QString field = ValidField(f.field) ? QStringLiteral(" field ") +
+                                                    QString::fromLatin1(FieldInfoOf(f.field).code)
+                                              : QString();
     program_->setText(FileNameToQ(f.program) + field);
     line_->setText(QStringLiteral("Line %1 of %2").arg(f.line).arg(f.lines));
     bar_->setValue(static_cast<int>(f.percent * 10 + 0.5));
     bar_->setFormat(QStringLiteral("%1 %").arg(static_cast<int>(f.percent)));
     elapsed_->setText(QStringLiteral("Elapsed ") + ToQ(DurationText(f.elapsedSec)));
-    remaining_->setText(f.remainingSec ? QStringLiteral("Remaining ") +
-                                             ToQ(DurationText(*f.remainingSec))
-                                       : QStringLiteral("Remaining -"));
+    remaining_->setText(f.remainingSec
+                            ? QStringLiteral("Remaining ") + ToQ(DurationText(*f.remainingSec))
+                            : QStringLiteral("Remaining -"));
 }
 
 } // namespace kvn

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "widgets/Latin1.h"
 #include "station/Station.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 
@@ -44,7 +44,8 @@ RunListFileDialog::RunListFileDialog(Station& station, QWidget* parent)
     btnDelete->setObjectName(QStringLiteral("BtnDelete"));
     btnCancel->setObjectName(QStringLiteral("BtnCancel"));
     saveFrame->setObjectName(QStringLiteral("SaveFrame"));
-    for (auto* b : {btnLoad, btnSave, btnDelete, btnCancel}) b->setAutoDefault(false);
+    for (auto* b : {btnLoad, btnSave, btnDelete, btnCancel})
+        b->setAutoDefault(false);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnLoad);
     buttons->addWidget(btnSave); // same place: only one of the two shows
@@ -93,7 +94,8 @@ void RunListFileDialog::open(bool saveMode) {
 
 void RunListFileDialog::refresh() {
     rLst->clear();
-    for (const auto& name : station_.List().Names()) rLst->addItem(ToQ(name));
+    for (const auto& name : station_.List().Names())
+        rLst->addItem(ToQ(name));
 }
 
 void RunListFileDialog::listClicked() {
@@ -115,7 +117,8 @@ void RunListFileDialog::doSave() {
 
 void RunListFileDialog::doDelete() {
     std::vector<std::string> names;
-    for (auto* item : rLst->selectedItems()) names.push_back(FromQ(item->text()));
+    for (auto* item : rLst->selectedItems())
+        names.push_back(FromQ(item->text()));
     if (names.empty()) return; // Escape with nothing selected presses Delete too
     station_.List().DeleteNamed(names);
     btnLoad->setEnabled(false);

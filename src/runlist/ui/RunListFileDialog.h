@@ -14,7 +14,7 @@ class Station;
 
 class RunListFileDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     RunListFileDialog(Station& station, QWidget* parent = nullptr);
 
     // ListMode, set by the button (or key) that opens the dialog.
@@ -29,11 +29,11 @@ public:
     QPushButton* btnDelete;
     QPushButton* btnCancel;
 
-protected:
+  protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void refresh();
     void listClicked();
     void doLoad();

@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QAction>
@@ -55,9 +55,8 @@ QToolButton* Arrow(Qt::ArrowType type, const QString& name, QWidget* parent) {
 
 // A text box with an up-down beside it: the interval may be any number (12.5), the arrows
 // step it by one.
-QGroupBox* IntervalFrame(const char* caption, const char* name, QLineEdit*& text,
-                         QToolButton*& up, QToolButton*& down, QPushButton*& apply,
-                         QWidget* parent) {
+QGroupBox* IntervalFrame(const char* caption, const char* name, QLineEdit*& text, QToolButton*& up,
+                         QToolButton*& down, QPushButton*& apply, QWidget* parent) {
     auto* f = new QGroupBox(QString::fromLatin1(caption), parent);
     const QString base = QString::fromLatin1(name);
     f->setObjectName(base + QStringLiteral("Frame"));
@@ -288,10 +287,11 @@ ParametersPage::~ParametersPage() {
 // Each grid, box and button event goes to the set-up pages; the widgets show what they hold.
 void ParametersPage::bind() {
     // Cells that hold numbers take only numbers.
-    const std::pair<GridView*, SetupGrid> numberGrids[] = {
-        {toolPars_, SetupGrid::Tools},     {macOfs_, SetupGrid::Offsets},
-        {xyCorr_, SetupGrid::Correctors}, {macLims_, SetupGrid::Limits},
-        {servoPars_, SetupGrid::Servos}};
+    const std::pair<GridView*, SetupGrid> numberGrids[] = {{toolPars_, SetupGrid::Tools},
+                                                           {macOfs_, SetupGrid::Offsets},
+                                                           {xyCorr_, SetupGrid::Correctors},
+                                                           {macLims_, SetupGrid::Limits},
+                                                           {servoPars_, SetupGrid::Servos}};
     for (const auto& [view, grid] : numberGrids) {
         view->gridModel().setCellCheck(
             [this, grid = grid](int, int col, const std::string& text, const std::string& old) {

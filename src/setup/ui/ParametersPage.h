@@ -24,7 +24,7 @@ class Station;
 
 class ParametersPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum Page { ToolOffsets = 0, MachineOffsets = 1, MachineLimits = 2, MachineServos = 3 };
     enum MofsPage { FieldOffsets = 0, AxisCorrectors = 1 };
 
@@ -39,13 +39,13 @@ public:
     // As if the operator had left every box typed in (closing the window).
     void leaveBoxes();
 
-protected:
+  protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
-signals:
+  signals:
     void mofsShiftPressed(); // mouse press on the MOfs page control with Shift held
 
-private:
+  private:
     // Every machine-data box, with its configuration key.
     struct DataBox {
         QLineEdit* box;
@@ -66,16 +66,16 @@ private:
     QMenu* toolMenu_; // the six copy commands, in their order
     QGroupBox* drillPanel_;
     QGroupBox* routePanel_;
-    QLineEdit* hHeadSize_;       // HorizontalHeadSize
-    QLineEdit* hHeadClearance_;  // HorizontalHeadClearance
-    QLineEdit* hDrillVelocity_;  // HorizontalDrillVelocity
-    QLineEdit* hDrillVelSize_;   // HorizontalDrillVelocitySize
-    QLineEdit* hDrillVelSmall_;  // HorizontalDrillVelocitySmall
-    QLineEdit* hRouterSize_;     // HorizontalRouterSize
+    QLineEdit* hHeadSize_;      // HorizontalHeadSize
+    QLineEdit* hHeadClearance_; // HorizontalHeadClearance
+    QLineEdit* hDrillVelocity_; // HorizontalDrillVelocity
+    QLineEdit* hDrillVelSize_;  // HorizontalDrillVelocitySize
+    QLineEdit* hDrillVelSmall_; // HorizontalDrillVelocitySmall
+    QLineEdit* hRouterSize_;    // HorizontalRouterSize
     QLineEdit* hRouterClearance_;
     QLineEdit* hRouterVelocity_;
-    QLineEdit* toolClearance_;   // ToolClearance
-    QCheckBox* shortestTravel_;  // "Optimizer"/"Sequencing" Shortest
+    QLineEdit* toolClearance_;  // ToolClearance
+    QCheckBox* shortestTravel_; // "Optimizer"/"Sequencing" Shortest
 
     // Machine Offsets
     QTabWidget* mofs_;

@@ -99,7 +99,9 @@ void PathBrowseDialog::fillDrives() {
     if (driveList->findText(QStringLiteral("/")) < 0) driveList->insertItem(0, QStringLiteral("/"));
 }
 
-QString PathBrowseDialog::path() const { return pathLabel->text(); }
+QString PathBrowseDialog::path() const {
+    return pathLabel->text();
+}
 
 void PathBrowseDialog::setDirectory(const QString& dir) {
     QDir d(dir.isEmpty() ? QDir::currentPath() : dir);

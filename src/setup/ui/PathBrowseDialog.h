@@ -13,7 +13,7 @@ namespace kvn {
 
 class PathBrowseDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // dialogOpen is told when the dialog opens and closes (the poll reads it).
     PathBrowseDialog(std::function<void(bool)> dialogOpen, QWidget* parent = nullptr);
     ~PathBrowseDialog() override;
@@ -31,10 +31,10 @@ public:
 
     void reject() override;
 
-protected:
+  protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+  private:
     void ok();
     void storePosition();
     void fillDrives();

@@ -157,7 +157,8 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     cv->addWidget(barcoding, 1);
     system_->addTab(computer, QStringLiteral("Computer"));
 
-    pathDialog_ = new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
+    pathDialog_ =
+        new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
     commDialog_ = new CommSetupDialog(station_.Link(), this);
     bind();
 }
@@ -276,7 +277,8 @@ void SystemPage::refreshFunctionList() {
     QStringList names;
     for (const auto& n : setup_.Functions())
         names << ToQ(n);
-    const QString current = functions_->currentItem() ? functions_->currentItem()->text() : QString();
+    const QString current =
+        functions_->currentItem() ? functions_->currentItem()->text() : QString();
     functions_->clear();
     functions_->addItems(names);
     const auto found = functions_->findItems(current, Qt::MatchExactly);

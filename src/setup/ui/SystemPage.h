@@ -27,7 +27,7 @@ class Station;
 
 class SystemPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum Page { Terminal = 0, FunctionEditor = 1, Computer = 2 };
 
     // The set-up pages and the station outlive the page.
@@ -44,11 +44,11 @@ public:
     QCheckBox* bcAutoStart; // "Auto Start"
     QPushButton* btnBCSet;  // "Settings"
 
-signals:
-    void linkSettingsClosed(); // the communications dialog closed (the link may be another)
+  signals:
+    void linkSettingsClosed();       // the communications dialog closed (the link may be another)
     void plantMonitoringRequested(); // "Plant Monitoring": the broker of position sharing
 
-private:
+  private:
     static std::optional<SetupPages::SystemSubPage> setupPage(int index);
     void bind();
     void pageSelected(int index);

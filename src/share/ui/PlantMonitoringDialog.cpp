@@ -54,8 +54,10 @@ PlantMonitoringDialog::PlantMonitoringDialog(PositionShare& share, QWidget* pare
     form->addRow(QStringLiteral("Broker"), broker);
     form->addRow(QStringLiteral("Topic"), topic);
     form->addRow(QStringLiteral("Username"), username);
-    form->addRow(QStringLiteral("Password file"), FileRow(passwordFile, QStringLiteral("Password file"), this));
-    form->addRow(QStringLiteral("CA file"), FileRow(caFile, QStringLiteral("CA certificate"), this));
+    form->addRow(QStringLiteral("Password file"),
+                 FileRow(passwordFile, QStringLiteral("Password file"), this));
+    form->addRow(QStringLiteral("CA file"),
+                 FileRow(caFile, QStringLiteral("CA certificate"), this));
     form->addRow(QStringLiteral("State"), status);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {

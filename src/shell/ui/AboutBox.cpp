@@ -64,7 +64,8 @@ QString AboutBox::SystemInfoTool() {
 QString AboutBox::SystemDetails() {
     QString mem;
     QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (meminfo.open(QIODevice::ReadOnly)) mem = QString::fromLatin1(meminfo.readLine()).simplified();
+    if (meminfo.open(QIODevice::ReadOnly))
+        mem = QString::fromLatin1(meminfo.readLine()).simplified();
     QString screen;
     if (auto* s = QGuiApplication::primaryScreen())
         screen = QStringLiteral("%1 x %2 at %3 dpi")

@@ -9,14 +9,14 @@ namespace kvn {
 
 class AboutBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit AboutBox(QWidget* parent = nullptr);
 
     // The first system-information tool found on this host, empty when none.
     static QString SystemInfoTool();
     static QString SystemDetails();
 
-private:
+  private:
     void showSystemInfo();
     QPushButton* btnSysInfo_;
     QPushButton* btnOK_;

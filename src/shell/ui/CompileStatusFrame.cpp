@@ -47,7 +47,8 @@ void CompileStatusFrame::sync() {
     const std::string& text = log_.Text();
     if (text != shownText_) {
         // Messages only ever append; keep the view at the newest line.
-        if (text.size() > shownText_.size() && text.compare(0, shownText_.size(), shownText_) == 0) {
+        if (text.size() > shownText_.size() &&
+            text.compare(0, shownText_.size(), shownText_) == 0) {
             msgCmp_->moveCursor(QTextCursor::End);
             msgCmp_->insertPlainText(ToQ(text.substr(shownText_.size())));
         } else {

@@ -14,7 +14,7 @@ class CompileStatusLog;
 
 class CompileStatusFrame : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     // anchor: the frame whose place the log takes when it shows.
     // The log outlives the frame.
     CompileStatusFrame(CompileStatusLog& log, QWidget* anchor, QWidget* parent);
@@ -23,13 +23,13 @@ public:
     // Repaints from the log.
     void sync();
 
-signals:
+  signals:
     void hidden(); // the double click on the log hid it
 
-protected:
+  protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+  private:
     CompileStatusLog& log_;
     QWidget* anchor_;
     QPlainTextEdit* msgCmp_;

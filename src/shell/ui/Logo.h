@@ -10,12 +10,12 @@ QPixmap LogoPixmap(QSize size);
 // The logo picture of the main window; a double click shows the about box.
 class LogoLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     using QLabel::QLabel;
-signals:
+  signals:
     void doubleClicked();
 
-protected:
+  protected:
     void mouseDoubleClickEvent(QMouseEvent*) override { emit doubleClicked(); }
 };
 

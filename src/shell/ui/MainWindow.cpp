@@ -13,21 +13,21 @@
 #include "controller/ControllerLink.h"
 #include "controller/ui/MessagePanels.h"
 #include "history/ui/HistoryPage.h"
-#include "runlist/ui/AutomaticPage.h"
-#include "setup/SetupPages.h"
-#include "station/StationSetupHost.h"
-#include "setup/ui/ParametersPage.h"
-#include "setup/ui/SystemPage.h"
-#include "shell/ui/AboutBox.h"
-#include "widgets/GridView.h"
-#include "widgets/Latin1.h"
-#include "shell/ui/Logo.h"
 #include "manual/CommandLine.h"
 #include "manual/DigIo.h"
 #include "manual/ManualControl.h"
 #include "manual/ui/ManualPage.h"
+#include "runlist/ui/AutomaticPage.h"
+#include "setup/SetupPages.h"
+#include "setup/ui/ParametersPage.h"
+#include "setup/ui/SystemPage.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/Logo.h"
 #include "station/PollPause.h"
 #include "station/Station.h"
+#include "station/StationSetupHost.h"
+#include "widgets/GridView.h"
+#include "widgets/Latin1.h"
 
 namespace kvn {
 
@@ -106,7 +106,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
             [this] { setVirtualController(station_.Link().IsVirtual()); });
     connect(mainTab_, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(logo_, &LogoLabel::doubleClicked, this, &MainWindow::showAboutBox);
-    connect(&station_.Run(), &RunControl::jogStopRequested, &station_.Manual(), &ManualControl::JogStop);
+    connect(&station_.Run(), &RunControl::jogStopRequested, &station_.Manual(),
+            &ManualControl::JogStop);
     connect(&station_.Run(), &RunControl::releaseFreeAxesRequested, &station_.Manual(),
             &ManualControl::ClearFree);
     connect(&station_, &Station::titleChanged, this,

@@ -72,7 +72,7 @@ class MainWindow : public QWidget {
     MachineMessagesPanel* machPanel_;
     LogoLabel* logo_;
     QLabel* virtualLabel_;
-    QTimer viewSync_;                    // catches grid changes the station did not announce
+    QTimer viewSync_; // catches grid changes the station did not announce
     bool closing_ = false;
 };
 

@@ -8,13 +8,13 @@
 namespace kvn {
 
 class MessageBoxPrompts : public OperatorPrompts {
-public:
+  public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     void Message(const std::string& text, const std::string& title = {}) override;
     PromptAnswer YesNo(const std::string& text, const std::string& title = {}) override;
     PromptAnswer YesNoCancel(const std::string& text, const std::string& title = {}) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
 };
 

@@ -13,9 +13,9 @@ namespace kvn {
 namespace {
 
 const QColor kPalette[] = {
-    QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44),  QColor(148, 103, 189),
-    QColor(255, 127, 14), QColor(23, 190, 207), QColor(140, 86, 75),  QColor(227, 119, 194),
-    QColor(188, 189, 34), QColor(0, 0, 140),    QColor(0, 110, 90),   QColor(160, 0, 90),
+    QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44), QColor(148, 103, 189),
+    QColor(255, 127, 14), QColor(23, 190, 207), QColor(140, 86, 75), QColor(227, 119, 194),
+    QColor(188, 189, 34), QColor(0, 0, 140),    QColor(0, 110, 90),  QColor(160, 0, 90),
 };
 constexpr int kPaletteSize = static_cast<int>(sizeof kPalette / sizeof kPalette[0]);
 
@@ -25,7 +25,9 @@ const QColor kPanelFill(244, 230, 196);
 const QColor kPanelEdge(120, 90, 40);
 const QColor kRapid(150, 150, 150, 150);
 
-QColor OffPanelColour() { return QColor(220, 0, 0); }
+QColor OffPanelColour() {
+    return QColor(220, 0, 0);
+}
 
 QColor WithAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
@@ -39,11 +41,12 @@ class Painter {
     QPointF D(ScenePoint w) const { return v_.ToDevice(QPointF(w.x, w.y)); }
     double Px(double mm) const { return mm * v_.Scale(); }
     bool Done(int line) const { return s_.doneLine > 0 && line > 0 && line <= s_.doneLine; }
-    QColor Colour(int tool, int line) const { return Done(line) ? DoneColour() : ToolColour(s_, tool); }
+    QColor Colour(int tool, int line) const {
+        return Done(line) ? DoneColour() : ToolColour(s_, tool);
+    }
 
     void Rect(const SceneRect& r, const QColor& fill, const QColor& edge) {
-        if (r.Empty())
-            return;
+        if (r.Empty()) return;
         p_.setPen(QPen(edge, 1));
         p_.setBrush(fill);
         p_.drawRect(QRectF(D({r.left, r.top}), D({r.right, r.bottom})));
@@ -52,8 +55,7 @@ class Painter {
     void Arrow(QPointF a, QPointF b, const QColor& c) {
         const QPointF d = b - a;
         const double len = std::hypot(d.x(), d.y());
-        if (len < 28)
-            return; // no room: the arrow would hide the piece
+        if (len < 28) return; // no room: the arrow would hide the piece
         const QPointF u = d / len, n(-u.y(), u.x());
         const QPointF m = (a + b) / 2;
         const double s = 4.5;
@@ -63,8 +65,7 @@ class Painter {
     }
 
     void Path(const ScenePath& path) {
-        if (path.points.size() < 2)
-            return;
+        if (path.points.size() < 2) return;
         auto lineOf = [&](size_t i) { return i < path.lines.size() ? path.lines[i] : 0; };
         // Runs of pieces alike (done or not) are drawn as one polyline each, so that the
         // see-through band of the cut does not darken where pieces meet.
@@ -178,21 +179,18 @@ void Legend(QPainter& p, const PreviewScene& s, const QRectF& device) {
     std::vector<Row> rows;
     QString title = QString::fromLatin1(s.program.c_str());
     if (s.field > 0)
-        title += QString(" on field %1 (%2)").arg(QString::fromLatin1(s.fieldCode.c_str())).arg(s.field);
+        title +=
+            QString(" on field %1 (%2)").arg(QString::fromLatin1(s.fieldCode.c_str())).arg(s.field);
     rows.push_back({title, {}, 0});
     for (const auto& [number, tool] : s.tools) {
         QString t = QString("T%1").arg(number);
-        if (!tool.kind.empty())
-            t += " " + QString::fromLatin1(tool.kind.c_str());
-        if (tool.diameter > 0)
-            t += QString(" %1 mm").arg(tool.diameter);
+        if (!tool.kind.empty()) t += " " + QString::fromLatin1(tool.kind.c_str());
+        if (tool.diameter > 0) t += QString(" %1 mm").arg(tool.diameter);
         rows.push_back({t, ToolColour(s, number), 1});
     }
     rows.push_back({"rapid move", kRapid, 2});
-    if (s.doneLine > 0)
-        rows.push_back({"done", DoneColour(), 3});
-    if (s.head)
-        rows.push_back({"head", HeadColour(), 4});
+    if (s.doneLine > 0) rows.push_back({"done", DoneColour(), 3});
+    if (s.head) rows.push_back({"head", HeadColour(), 4});
     for (const auto& note : s.notes)
         rows.push_back({QString::fromLatin1(note.c_str()), {}, 0});
 
@@ -227,8 +225,7 @@ void Legend(QPainter& p, const PreviewScene& s, const QRectF& device) {
         default:
             break;
         }
-        if (r.style)
-            x += swatch + pad;
+        if (r.style) x += swatch + pad;
         p.setPen(Qt::black);
         p.drawText(QRectF(x, y, textW + pad, lineH), Qt::AlignVCenter | Qt::AlignLeft, r.text);
         y += lineH;
@@ -239,13 +236,14 @@ void Legend(QPainter& p, const PreviewScene& s, const QRectF& device) {
 // it the view shows.
 void Overview(QPainter& p, const PreviewScene& s, const ViewTransform& view, const QRectF& device) {
     const SceneRect& t = s.table;
-    if (t.Empty())
-        return;
+    if (t.Empty()) return;
     const double w = std::min(220.0, device.width() / 4);
     const double scale = w / t.Width();
     const double h = t.Height() * scale;
     const QRectF box(device.left() + 8, device.bottom() - h - 8, w, h);
-    auto at = [&](double x, double y) { return QPointF(box.left() + (x - t.left) * scale, box.top() + (y - t.top) * scale); };
+    auto at = [&](double x, double y) {
+        return QPointF(box.left() + (x - t.left) * scale, box.top() + (y - t.top) * scale);
+    };
     p.setPen(QPen(kTableEdge, 1));
     p.setBrush(QColor(kTableFill.red(), kTableFill.green(), kTableFill.blue(), 235));
     p.drawRect(box);
@@ -274,8 +272,7 @@ void Overview(QPainter& p, const PreviewScene& s, const ViewTransform& view, con
 QColor ToolColour(const PreviewScene& scene, int tool) {
     int index = 0;
     for (const auto& entry : scene.tools) {
-        if (entry.first == tool)
-            return kPalette[index % kPaletteSize];
+        if (entry.first == tool) return kPalette[index % kPaletteSize];
         ++index;
     }
     return kPalette[(tool < 0 ? -tool : tool) % kPaletteSize];
@@ -292,22 +289,18 @@ void RenderScene(QPainter& painter, const PreviewScene& scene, const ViewTransfo
     p.Rect(scene.panel, kPanelFill, kPanelEdge);
     // Rapid moves under the cuts, programmed contours under their tool paths, holes on top.
     for (const auto& path : scene.paths)
-        if (path.kind == PathKind::Rapid)
-            p.Path(path);
+        if (path.kind == PathKind::Rapid) p.Path(path);
     for (const auto& path : scene.paths)
-        if (path.kind != PathKind::Rapid && path.programmed)
-            p.Path(path);
+        if (path.kind != PathKind::Rapid && path.programmed) p.Path(path);
     for (const auto& path : scene.paths)
-        if (path.kind != PathKind::Rapid && !path.programmed)
-            p.Path(path);
+        if (path.kind != PathKind::Rapid && !path.programmed) p.Path(path);
     for (const auto& e : scene.edges)
         p.Edge(e);
     for (const auto& h : scene.holes)
         p.Hole(h);
     for (const auto& w : scene.offPanel)
         p.OffPanel(w);
-    if (scene.head)
-        p.Head(*scene.head);
+    if (scene.head) p.Head(*scene.head);
     if (legend) {
         Legend(painter, scene, device);
         Overview(painter, scene, view, device);

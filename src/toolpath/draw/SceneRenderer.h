@@ -15,8 +15,12 @@ namespace kvn {
 // their numbers, so that neighbouring tools of one program differ.
 QColor ToolColour(const PreviewScene& scene, int tool);
 // What the done part of a running entry is drawn in.
-inline QColor DoneColour() { return QColor(110, 110, 110); }
-inline QColor HeadColour() { return QColor(220, 0, 0); }
+inline QColor DoneColour() {
+    return QColor(110, 110, 110);
+}
+inline QColor HeadColour() {
+    return QColor(220, 0, 0);
+}
 
 // Draws the scene into the device rectangle through the view; the legend sits in its top
 // right corner.

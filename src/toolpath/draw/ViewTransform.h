@@ -22,7 +22,9 @@ class ViewTransform {
     QPointF ToDevice(const QPointF& world) const { return world * scale_ + offset_; }
     QPointF ToWorld(const QPointF& device) const { return (device - offset_) / scale_; }
     double Scale() const { return scale_; } // pixels per millimetre
-    QTransform Transform() const { return QTransform(scale_, 0, 0, scale_, offset_.x(), offset_.y()); }
+    QTransform Transform() const {
+        return QTransform(scale_, 0, 0, scale_, offset_.x(), offset_.y());
+    }
 
   private:
     double scale_ = 1;

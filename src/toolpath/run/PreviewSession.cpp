@@ -16,12 +16,10 @@ constexpr int kFollowMs = 250;
 
 std::optional<ScenePoint> HeadFromReport(const std::string& reply, double resolutionX,
                                          double resolutionY) {
-    if (resolutionX == 0 || resolutionY == 0)
-        return std::nullopt;
+    if (resolutionX == 0 || resolutionY == 0) return std::nullopt;
     std::istringstream in(reply);
     double x = 0, y = 0;
-    if (!(in >> x >> y))
-        return std::nullopt;
+    if (!(in >> x >> y)) return std::nullopt;
     return ScenePoint{x / resolutionX, y / resolutionY};
 }
 
@@ -58,8 +56,7 @@ bool PreviewSession::OpenActiveEntry(std::string& message) {
         if (mv.line > 0 && static_cast<size_t>(mv.line) < toolAtLine_.size())
             toolAtLine_[static_cast<size_t>(mv.line)] = mv.tool;
     for (size_t i = 1; i < toolAtLine_.size(); ++i)
-        if (toolAtLine_[i] == 0)
-            toolAtLine_[i] = toolAtLine_[i - 1];
+        if (toolAtLine_[i] == 0) toolAtLine_[i] = toolAtLine_[i - 1];
     scene_ = BuildProgramScene(host_.Machine(), entry.source, std::move(path));
     doneLine_ = 0;
     head_.reset();
@@ -69,8 +66,7 @@ bool PreviewSession::OpenActiveEntry(std::string& message) {
 
 bool PreviewSession::OpenActiveEntry() {
     std::string message;
-    if (OpenActiveEntry(message))
-        return true;
+    if (OpenActiveEntry(message)) return true;
     host_.Message(message, "Preview");
     return false;
 }
@@ -103,8 +99,7 @@ void PreviewSession::RunTick() {
                          (head && (head->x != head_->x || head->y != head_->y));
     doneLine_ = done;
     head_ = head;
-    if (changed)
-        emit runStateChanged();
+    if (changed) emit runStateChanged();
 }
 
 } // namespace kvn

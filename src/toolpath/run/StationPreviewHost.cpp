@@ -33,14 +33,12 @@ const MachineSetup& StationPreviewHost::Machine() const {
 
 std::optional<PreviewRun> StationPreviewHost::Running() const {
     const ProgressFigures f = station_.Streaming().Progress();
-    if (!f.active)
-        return std::nullopt;
+    if (!f.active) return std::nullopt;
     return PreviewRun{f.row, f.line, f.done};
 }
 
 std::string StationPreviewHost::PositionReport() {
-    if (!station_.Link().IsConnected())
-        return {};
+    if (!station_.Link().IsConnected()) return {};
     return station_.Link().SendControlChar(control::ReportPositions, CallWait::Short);
 }
 

@@ -45,8 +45,7 @@ void PreviewCanvas::Fit() {
 QString PreviewCanvas::TextAt(const QPointF& device) const {
     const QPointF w = view_.ToWorld(device);
     const auto hit = HitTest(scene_, {w.x(), w.y()}, kPickPixels / view_.Scale());
-    if (!hit)
-        return {};
+    if (!hit) return {};
     return QString::fromLatin1(DescribeHit(scene_, *hit).c_str());
 }
 
@@ -56,14 +55,12 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 }
 
 void PreviewCanvas::resizeEvent(QResizeEvent*) {
-    if (fitted_)
-        Fit();
+    if (fitted_) Fit();
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent* e) {
     const double steps = e->angleDelta().y() / 120.0;
-    if (steps == 0)
-        return;
+    if (steps == 0) return;
     view_.ZoomAbout(e->position(), std::pow(1.25, steps));
     fitted_ = false;
     update();
@@ -95,6 +92,8 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
-void PreviewCanvas::mouseDoubleClickEvent(QMouseEvent*) { Fit(); }
+void PreviewCanvas::mouseDoubleClickEvent(QMouseEvent*) {
+    Fit();
+}
 
 } // namespace kvn

@@ -45,8 +45,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void PreviewWindow::SetScene(PreviewScene scene) {
     QString title = "Preview: " + QString::fromLatin1(scene.program.c_str());
-    if (!scene.fieldCode.empty())
-        title += " on " + QString::fromLatin1(scene.fieldCode.c_str());
+    if (!scene.fieldCode.empty()) title += " on " + QString::fromLatin1(scene.fieldCode.c_str());
     setWindowTitle(title);
     QStringList notes;
     for (const auto& n : scene.notes)
@@ -79,7 +78,11 @@ void PreviewWindow::keyPressEvent(QKeyEvent* e) {
 
 namespace kvn {
 
-void PreviewWindow::showEvent(QShowEvent*) { emit visibilityChanged(true); }
-void PreviewWindow::hideEvent(QHideEvent*) { emit visibilityChanged(false); }
+void PreviewWindow::showEvent(QShowEvent*) {
+    emit visibilityChanged(true);
+}
+void PreviewWindow::hideEvent(QHideEvent*) {
+    emit visibilityChanged(false);
+}
 
 } // namespace kvn

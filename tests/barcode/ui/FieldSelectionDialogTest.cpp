@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "UiApp.h"
 #include "barcode/AutoSelSetup.h"
 #include "barcode/BarcodeStation.h"
 #include "barcode/ui/FieldSelectionDialog.h"
@@ -25,7 +26,6 @@
 #include "setup/ui/SystemPage.h"
 #include "station/Station.h"
 #include "station/StationSetupHost.h"
-#include "UiApp.h"
 #include "support/ScratchDir.h"
 
 namespace kvn::test {
@@ -96,7 +96,8 @@ TEST_F(FieldSelectionDialogTest, TheTriggerControlsDriveTheSettingsAndOkStoresTh
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(ReadIni("Barcode", "FieldCode_SFM"), "M");
     EXPECT_EQ(ReadIni("Barcode", "PNameMirrorText"), "MIR");
-    EXPECT_EQ(ReadIni("Barcode", "AutoSelSetting").find('1'), ReadIni("Barcode", "AutoSelSetting").size() - 1);
+    EXPECT_EQ(ReadIni("Barcode", "AutoSelSetting").find('1'),
+              ReadIni("Barcode", "AutoSelSetting").size() - 1);
 }
 
 TEST_F(FieldSelectionDialogTest, TheBarcodingFrameHasItsControls) {

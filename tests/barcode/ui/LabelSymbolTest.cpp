@@ -95,7 +95,8 @@ TEST_F(LabelSymbolTest, SvgSymbolsDecodeOnceRasterised) {
 
 TEST_F(LabelSymbolTest, ALabelTooLongForOneSymbolIsRefused) {
     std::string program = ReadWholeFile(kPrograms + "GABLE").value_or("");
-    while (program.size() < 4000) program += "G81 X" + std::to_string(program.size()) + " Y17\r\n";
+    while (program.size() < 4000)
+        program += "G81 X" + std::to_string(program.size()) + " Y17\r\n";
     {
         std::FILE* f = std::fopen(File("BIG").c_str(), "wb");
         std::fwrite(program.data(), 1, program.size(), f);

@@ -12,7 +12,8 @@ inline void UiApp() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) new QApplication(argc, argv); // never torn down among statics
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv); // never torn down among statics
 }
 
 // With KVN_SCREENSHOTS set to a directory, the widget is written there as a picture.

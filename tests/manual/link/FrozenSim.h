@@ -18,9 +18,8 @@ class FrozenSim {
   public:
     // Starts kvn-sim on a free loopback port; Port() is 0 when that failed.
     FrozenSim(const std::string& exe, const std::string& logPath) : log_(logPath) {
-        sim_.start(QString::fromStdString(exe),
-                   {"--listen", "127.0.0.1:0", "--home-delay", "0.2", "--log",
-                    QString::fromStdString(logPath)});
+        sim_.start(QString::fromStdString(exe), {"--listen", "127.0.0.1:0", "--home-delay", "0.2",
+                                                 "--log", QString::fromStdString(logPath)});
         if (!sim_.waitForStarted(5000) || !sim_.waitForReadyRead(5000)) return;
         const std::string ready = sim_.readLine().toStdString();
         const auto colon = ready.rfind(':');

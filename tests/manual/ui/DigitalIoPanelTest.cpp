@@ -28,8 +28,9 @@ class PanelTest : public IoFixture {
 
     void SetUp() override {
         IoFixture::SetUp();
-        WriteDefinitions(";IO DEFS 501,601\r\n#define CLAMP_1_CLOSED M501\r\n#define CLAMP_1 M601\r\n"
-                         "#define VACUUM_BACK M605\r\n");
+        WriteDefinitions(
+            ";IO DEFS 501,601\r\n#define CLAMP_1_CLOSED M501\r\n#define CLAMP_1 M601\r\n"
+            "#define VACUUM_BACK M605\r\n");
         manSub = new QTabWidget(&window);
         manSub->setObjectName(QStringLiteral("ManSub"));
         manSub->addTab(new QWidget, QStringLiteral("Axis (f9)"));

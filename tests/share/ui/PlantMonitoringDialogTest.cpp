@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QLineEdit>
 
 #include <fstream>
 #include <iterator>
@@ -25,7 +25,8 @@ TEST(PlantMonitoringDialog, ShowsTheSettingsAndStoresTheEditedOnes) {
     App();
     const ScratchDir home("kvn_share_dialog");
     SetAppDir(home.Dir());
-    std::ofstream(home.Path() / "KVN.INI") << "[PositionShare]\nBroker=\nTopic=plant/line1\nUsername=op\n";
+    std::ofstream(home.Path() / "KVN.INI")
+        << "[PositionShare]\nBroker=\nTopic=plant/line1\nUsername=op\n";
     std::ofstream(home.Path() / "pw") << "hidden-word\n";
 
     PositionShare share(ReadShareSettings());
@@ -54,7 +55,8 @@ TEST(PlantMonitoringDialog, ATopicWithAWildcardIsRefusedWithAMessageAndNotStored
     App();
     const ScratchDir home("kvn_share_dialog");
     SetAppDir(home.Dir());
-    std::ofstream(home.Path() / "KVN.INI") << "[PositionShare]\nBroker=127.0.0.1:1\nTopic=plant/line1\n";
+    std::ofstream(home.Path() / "KVN.INI")
+        << "[PositionShare]\nBroker=127.0.0.1:1\nTopic=plant/line1\n";
     PositionShare share(ReadShareSettings());
     share.Register("Pos Server");
     PlantMonitoringDialog dialog(share);

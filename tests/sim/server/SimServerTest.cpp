@@ -1,7 +1,7 @@
 // kvn-sim's server against clients that misbehave: a plain socket on the test's side, so that
 // any bytes at all can be sent, and the server on a thread of its own on a free port.
-#include "controller/EthernetPacket.h"
 #include "controller/SimServer.h"
+#include "controller/EthernetPacket.h"
 
 #include <QCoreApplication>
 
@@ -105,14 +105,14 @@ class Client {
             std::string c = Read(1, limit);
             if (c.empty()) return got;
             got += c;
-            if (c[0] == '\x06' || (c[0] == '\r' && got.find('\a') != std::string::npos))
-                return got;
+            if (c[0] == '\x06' || (c[0] == '\r' && got.find('\a') != std::string::npos)) return got;
         }
     }
     // True when the server closed the connection within the time given.
     bool ClosedByServer(std::chrono::milliseconds limit = 5s) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (!closedByPeer_ && std::chrono::steady_clock::now() < end) Read(1 << 20, 100ms);
+        while (!closedByPeer_ && std::chrono::steady_clock::now() < end)
+            Read(1 << 20, 100ms);
         return closedByPeer_;
     }
 
@@ -156,7 +156,8 @@ TEST_F(SimServerTest, ReadReadyIsAHeaderAloneAndKeepsTheStreamInStep) {
 
     // A reply longer than one packet: read ready reports the rest until get buffer took it.
     std::string line;
-    while (line.size() + 3 <= ethernet::kMaxData) line += "P5 ";
+    while (line.size() + 3 <= ethernet::kMaxData)
+        line += "P5 ";
     line.pop_back();
     ASSERT_TRUE(c.Send(Command(line)));
     EXPECT_EQ(c.Read(ethernet::kMaxReplyChunk).size(), ethernet::kMaxReplyChunk);
@@ -204,7 +205,8 @@ TEST_F(SimServerTest, AFloodingClientIsDroppedAndTheNextIsServed) {
     Client flood(server->Port());
     ASSERT_TRUE(flood.Connected());
     std::string burst;
-    while (burst.size() < 4 * SimServer::kMaxBacklog) burst += Command("P1=P1+1");
+    while (burst.size() < 4 * SimServer::kMaxBacklog)
+        burst += Command("P1=P1+1");
     flood.Send(burst); // never reads an answer
     EXPECT_TRUE(flood.ClosedByServer());
     ExpectServed();
@@ -218,7 +220,8 @@ TEST_F(SimServerTest, ANewClientIsServedAtOnceAndTheOldBacklogIsDropped) {
     Client old(server->Port());
     ASSERT_TRUE(old.Connected());
     std::string backlog;
-    for (int i = 0; i < kSent; ++i) backlog += Command("P2=P2+1");
+    for (int i = 0; i < kSent; ++i)
+        backlog += Command("P2=P2+1");
     ASSERT_LT(backlog.size(), SimServer::kMaxBacklog);
     ASSERT_TRUE(old.Send(backlog));
     old.Read(1); // the server is at work on it

@@ -30,8 +30,8 @@ PreviewScene SmallScene() {
     s.panel = {200, 100, 800, 500};
     s.tools[1] = {"Drill", 10};
     s.tools[28] = {"Router", 12};
-    s.compiledLines = {"", "P1= 1 M1", "P31=40", "G81X100.0Y50.0", "G88X300Y300", "G01X500Y300",
-                       "G01X500Y450"};
+    s.compiledLines = {
+        "", "P1= 1 M1", "P31=40", "G81X100.0Y50.0", "G88X300Y300", "G01X500Y300", "G01X500Y450"};
     s.holes.push_back({{100, 50}, 10, 1, 3, 7});
     ScenePath route;
     route.kind = PathKind::Route;
@@ -80,11 +80,11 @@ TEST(PreviewView, ThePointerNamesTheNearestItemAndItsLine) {
         ScenePoint at;
         int line; // 0: nothing
     } cases[] = {
-        {{100, 50}, 3},  // the hole's middle
+        {{100, 50}, 3},   // the hole's middle
         {{104.5, 50}, 3}, // inside its rim
-        {{400, 301}, 5}, // on the first routed piece
-        {{501, 400}, 6}, // on the second
-        {{300, 200}, 0}, // empty panel
+        {{400, 301}, 5},  // on the first routed piece
+        {{501, 400}, 6},  // on the second
+        {{300, 200}, 0},  // empty panel
     };
     for (const auto& c : cases) {
         const auto hit = HitTest(s, c.at, 2.0);
@@ -139,7 +139,8 @@ TEST_F(PreviewPicture, TheSvgHoldsTheHoleAsACircleOfItsDiameterWhereThePngShowsI
             found = true;
         }
     }
-    EXPECT_TRUE(found) << "no circle at " << centre.x() << "," << centre.y() << " in\n" << text.substr(0, 2000);
+    EXPECT_TRUE(found) << "no circle at " << centre.x() << "," << centre.y() << " in\n"
+                       << text.substr(0, 2000);
 
     const std::string pngPath = (dir_.Path() / "fixture.png").string();
     ASSERT_TRUE(WritePicture(s, pngPath, message, size)) << message;
@@ -172,7 +173,8 @@ TEST_F(PreviewPicture, TheDonePartAndTheHeadAreDrawnDifferently) {
 
 TEST_F(PreviewPicture, AFileThatCannotBeWrittenIsReported) {
     std::string message;
-    EXPECT_FALSE(WritePicture(SmallScene(), (dir_.Path() / "no" / "such" / "x.png").string(), message));
+    EXPECT_FALSE(
+        WritePicture(SmallScene(), (dir_.Path() / "no" / "such" / "x.png").string(), message));
     EXPECT_NE(message.find("cannot write"), std::string::npos);
 }
 

@@ -57,7 +57,7 @@ class FakeHost : public PreviewHost {
     std::optional<std::vector<std::string>> compiled = std::vector<std::string>{
         "",
         "P1= 1 M1",
-        "G81U-113.0X100.0Y200.0Z-75.0A1",       // 2: drill, tool 1
+        "G81U-113.0X100.0Y200.0Z-75.0A1",        // 2: drill, tool 1
         "G88U-133.0X0.0Y0.0Z-102.0R6F6000S18A2", // 3: router, tool 2
         "G01X100.0Y0.0Z-102.0",                  // 4
         "-END-",
@@ -89,7 +89,8 @@ TEST_F(PreviewSessionFake, RowsThatCannotBeShownAreRefusedWithTheReason) {
         {"no entry", [](FakeHost& h) { h.entry.valid = false; }, "No program and field"},
         {"program gone", [](FakeHost& h) { h.entry.source += "X"; }, "Program not found: "},
         {"compiling", [](FakeHost& h) { h.compiling = true; }, "A compilation is running"},
-        {"no compiled file", [](FakeHost& h) { h.compiled.reset(); }, "No compiled file for PANEL."},
+        {"no compiled file", [](FakeHost& h) { h.compiled.reset(); },
+         "No compiled file for PANEL."},
     };
     for (const auto& c : cases) {
         FakeHost host = host_;
@@ -218,7 +219,8 @@ TEST_F(PreviewSessionTest, TheRunningEntryShowsTheStationsLineAndTheHead) {
     EXPECT_EQ(Engine().CommandsHandled(), handled + 1);
 
     // Once the controller has run the whole entry, its last line is done too.
-    for (int i = 0; i < 100 && station_->Streaming().Progress().percent < 100; ++i) Tick();
+    for (int i = 0; i < 100 && station_->Streaming().Progress().percent < 100; ++i)
+        Tick();
     ASSERT_EQ(station_->Streaming().Progress().percent, 100);
     session.RunTick();
     EXPECT_EQ(session.DoneLine(), station_->Streaming().Progress().lines);

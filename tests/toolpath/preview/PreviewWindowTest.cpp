@@ -52,7 +52,8 @@ TEST(PreviewWindow, ZoomPanFitAndThePointerLine) {
     EXPECT_NEAR(canvas->View().ToDevice(QPointF(300, 200)).x(), hole.x(), 1e-6);
 
     QTest::mouseMove(canvas, hole.toPoint());
-    EXPECT_TRUE(status->text().startsWith("Line 2: G81X300.0Y200.0")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith("Line 2: G81X300.0Y200.0"))
+        << status->text().toStdString();
 
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, hole.toPoint());
     QTest::mouseMove(canvas, hole.toPoint() + QPoint(40, 25));

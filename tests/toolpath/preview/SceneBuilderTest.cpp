@@ -26,7 +26,7 @@ const std::vector<std::string> kLines = {
     "",
     "P1= 1 M1",
     "P31=40",
-    "G81U-113.0X100.0Y200.0Z-75.0A1",       // 3: tool 1
+    "G81U-113.0X100.0Y200.0Z-75.0A1",        // 3: tool 1
     "G88U-133.0X0.0Y0.0Z-102.0R6F6000S18A2", // 4: router start
     "G01X100.0Y0.0Z-102.0",                  // 5
     "G02R 50X150.0Y50.0Z-102.0",             // 6
@@ -58,8 +58,7 @@ TEST(PreviewSceneBuilder, HolesRoutesAndEdgeStrokesLieWhereTheToolsCut) {
 
     const ScenePath* route = nullptr;
     for (const auto& p : s.paths)
-        if (p.kind == PathKind::Route)
-            route = &p;
+        if (p.kind == PathKind::Route) route = &p;
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->tool, 2);
     EXPECT_DOUBLE_EQ(route->width, 12);
@@ -74,12 +73,12 @@ TEST(PreviewSceneBuilder, HolesRoutesAndEdgeStrokesLieWhereTheToolsCut) {
     ASSERT_GT(route->points.size(), 6u) << "the arc is divided";
     const ToolpathMove* arc = nullptr;
     for (const auto& mv : path.moves)
-        if (mv.kind == MoveKind::Arc)
-            arc = &mv;
+        if (mv.kind == MoveKind::Arc) arc = &mv;
     ASSERT_NE(arc, nullptr);
     for (size_t i = 2; i < route->points.size(); ++i)
-        EXPECT_NEAR(std::hypot(route->points[i].x - (arc->cx + 10), route->points[i].y - (arc->cy + 20)),
-                    50, 1e-6);
+        EXPECT_NEAR(
+            std::hypot(route->points[i].x - (arc->cx + 10), route->points[i].y - (arc->cy + 20)),
+            50, 1e-6);
 
     ASSERT_EQ(s.edges.size(), 1u);
     EXPECT_DOUBLE_EQ(s.edges[0].at.x, 0); // on the panel's X = 0 edge
