@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build in build/package (no tests, no benchmarks;
-# Debian's hardening flags; man pages from each program's --help) and checks it with lintian.
+# Builds the Debian package in build/package (no tests, no benchmarks; Debian's hardening flags;
+# man pages from each program's --help) and checks it with lintian.
 #   tools/package.sh          writes build/package/deb/korvane_VERSION_ARCH.deb
 # Install it with: apt-get install ./build/package/deb/korvane_*.deb
 set -euo pipefail
@@ -9,20 +9,16 @@ cd "$root"
 build=build/package
 bash tools/setup.sh
 
-# Debian's build flags (-O2, hardening), without debug information (the package is stripped
-# anyway) and in place of CMake's -O3; the build path is mapped away so that it does not end up
-# in the binaries.
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-CXXFLAGS="$(sed -E 's/(^| )-g( |$)/ /' <<<"$CXXFLAGS") -ffile-prefix-map=$root=."
-# Objects come from the cache when another checkout built them with the same flags.
+# The same configuration and flags as the default preset (Debian's hardening comes from the
+# project's KVN_HARDEN option), so that after the tested build every object comes from the cache;
+# the debug information is stripped when the package is made.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DKVN_BUILD_TESTS=OFF -DKVN_BUILD_BENCH=OFF -DKVN_BUILD_MAN=ON \
-  -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" \
-  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
+  -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= >/dev/null
 nice cmake --build "$build"
 rm -rf "$build/deb"
 (cd "$build" && cpack -G DEB >/dev/null)
