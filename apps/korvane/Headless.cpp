@@ -177,6 +177,11 @@ int RunHeadless(int argc, char** argv, const std::string& homeIn, const Headless
 
     station.Load();
     logState();
+    // Without Run Each Once the list repeats until someone stops it, as at the machine: a
+    // plant's order for one panel would be worked again and again with nobody watching.
+    if (jobs.Settings().enabled && !station.Run().RunOnce())
+        Line("warning", "plant jobs are enabled but [Preferences] RunEachOnce=0: the run list "
+                        "repeats until stopped, and so does every job in it");
     // The Axis page's display tick, which publishes the positions, runs all the time here:
     // there is no page to show.
     const std::string positions = Upper(Trim(ReadIni("Headless", "Positions")));

@@ -143,6 +143,7 @@ class HeadlessJobsTest : public ::testing::Test {
             WriteIni("PlantJobs", "Enabled", "1");
             WriteIni("PlantJobs", "User", "plant");
             WriteIni("Headless", "Positions", "0");
+            WriteIni("Preferences", "RunEachOnce", "1"); // a plant's job runs once
             stations_.push_back(std::make_unique<Process>(
                 std::vector<std::string>{KORVANE_EXE, "--headless", "--home", dir.string()},
                 scratch_.Path() / ("station" + std::to_string(i) + ".log")));
@@ -189,7 +190,7 @@ class HeadlessJobsTest : public ::testing::Test {
 
 TEST_F(HeadlessJobsTest, ARequestToOneStationIsAcceptedRunAndReportedOnce) {
     ASSERT_TRUE(PublishAs(broker_.Port(), Topic(2) + "/jobs/request",
-                          R"({"id":"r1","program":"OVERHANG","field":"S"})", "plant"));
+                          R"({"id":"r1","program":"SHELF","field":"S"})", "plant"));
     const auto reply = Reply(2, "r1");
     ASSERT_TRUE(reply) << stations_[1]->Output();
     EXPECT_EQ((*reply)["result"], "accepted") << (*reply)["reason"].toString().toStdString();
@@ -203,7 +204,7 @@ TEST_F(HeadlessJobsTest, ARequestToOneStationIsAcceptedRunAndReportedOnce) {
         90s);
     ASSERT_TRUE(ended) << stations_[1]->Output();
     const QJsonObject end = JsonOf(ended->payload);
-    EXPECT_EQ(end["program"], "OVERHANG");
+    EXPECT_EQ(end["program"], "SHELF");
     EXPECT_EQ(end["field"], "S");
     EXPECT_EQ(end["result"], "finished") << stations_[1]->Output();
     const QString id = end["id"].toString();
@@ -211,7 +212,7 @@ TEST_F(HeadlessJobsTest, ARequestToOneStationIsAcceptedRunAndReportedOnce) {
 
     // The same order again (a QoS-1 repeat): answered as before, nothing runs again.
     ASSERT_TRUE(PublishAs(broker_.Port(), Topic(2) + "/jobs/request",
-                          R"({"id":"r1","program":"OVERHANG","field":"S"})", "plant"));
+                          R"({"id":"r1","program":"SHELF","field":"S"})", "plant"));
     auto again = sub_->WaitFor(
         [&](const MqttMessage& m) {
             return m.topic == Topic(2) + "/jobs/reply" && JsonOf(m.payload)["duplicate"] == true;
@@ -222,7 +223,7 @@ TEST_F(HeadlessJobsTest, ARequestToOneStationIsAcceptedRunAndReportedOnce) {
     std::this_thread::sleep_for(1500ms); // a wrongly started second run would show by now
 
     auto started = [&](const QJsonObject& o) { return o["event"] == "started"; };
-    EXPECT_EQ(Count(jobs, started), 1);
+    EXPECT_EQ(Count(jobs, started), 1) << stations_[1]->Output();
     EXPECT_EQ(Count(jobs, [](const QJsonObject& o) { return o["event"] == "ended"; }), 1);
     EXPECT_EQ(Count(jobs, [&](const QJsonObject& o) { return o["id"] == id; }), 2)
         << "the start and the end share the job's id";
@@ -239,8 +240,8 @@ TEST_F(HeadlessJobsTest, UnknownSendersAndUnsafeProgramsAreRefusedWithTheReason)
         const char* reason;
     };
     const Case cases[] = {
-        {"u1", "OVERHANG", "intruder", "is not the plant user"},
-        {"u2", "OVERHANG", "", "names no sender"},
+        {"u1", "SHELF", "intruder", "is not the plant user"},
+        {"u2", "SHELF", "", "names no sender"},
         {"p1", "../KVN.INI", "plant", "is not a program name"},
         {"p2", "/etc/passwd", "plant", "is not a program name"},
         {"p3", "NOSUCHPROGRAM", "plant", "does not exist"},
