@@ -162,7 +162,9 @@ def run_layout(args, layout):
                 ("Communications", "Port", sim_port),
                 ("PositionShare", "Broker", f"127.0.0.1:{ports[(i - 1) % len(ports)]}"),
                 ("PositionShare", "Topic", f"{PREFIX}/m{i}"),
-                ("Headless", "Positions", "1")]:
+                ("Headless", "Positions", "1"),
+                # Each entry once: the list does not repeat, so each job is one start and one end.
+                ("Preferences", "RunEachOnce", "1")]:
                 set_ini(ini, section, key, value)
         began = time.time()
         for i in range(1, args.n + 1):
