@@ -17,6 +17,12 @@ PREFIX = "fleet"
 CLK = os.sysconf("SC_CLK_TCK")
 
 
+def lower():
+    """Stations and simulators yield to the broker and the subscriber: in a plant these run
+    on machines of their own, so their share of this machine's cores is not the plant's."""
+    os.nice(5)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -95,7 +101,7 @@ def start_sim(build, work, i, speed):
     log = open(os.path.join(work, f"sim{i}.out"), "w+")
     proc = subprocess.Popen([os.path.join(build, "apps/kvn-sim/kvn-sim"), "--listen",
                              "127.0.0.1:0", "--speed", str(speed), "--home-delay", "0.5"],
-                            stdout=log, stderr=subprocess.STDOUT)
+                            stdout=log, stderr=subprocess.STDOUT, preexec_fn=lower)
     end = time.time() + 20
     while time.time() < end:
         log.seek(0)
@@ -173,7 +179,8 @@ def run_layout(args, layout):
             logs.append(log)
             st = subprocess.Popen([os.path.join(build, "apps/korvane/korvane"), "--headless",
                                    "--run", "--home", home],
-                                  stdout=open(log, "w"), stderr=subprocess.STDOUT)
+                                  stdout=open(log, "w"), stderr=subprocess.STDOUT,
+                                  preexec_fn=lower)
             procs.append(st)
             stations.append(st)
         entries = 3  # the demo home's run list
@@ -197,7 +204,14 @@ def run_layout(args, layout):
                 p.wait(20)
             except subprocess.TimeoutExpired:
                 p.kill()
-        time.sleep(1)
+        # What the broker still holds for the subscriber arrives before the count: an event
+        # late is not an event lost. Drained when nothing came for 5 s (at most 2 minutes).
+        size, quiet, drain_end = -1, time.time(), time.time() + 120
+        while time.time() < drain_end and time.time() - quiet < 5:
+            now = os.path.getsize(out_path)
+            if now != size:
+                size, quiet = now, time.time()
+            time.sleep(0.5)
         sub.terminate()
         sub.wait()
         return analyse(args, layout, work, out_path, logs, t0, t1, cpu, rss, began)
