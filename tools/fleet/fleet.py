@@ -237,7 +237,7 @@ def analyse(args, layout, work, out_path, logs, t0, t1, cpu, rss, began):
         for m in re.finditer(r"^job: (started|ended) id=(\S+)", open(log, errors="replace").read(),
                              re.M):
             expected[(f"{PREFIX}/m{i}/jobs", m.group(2), m.group(1))] = 1
-    seen, latency, count, in_window = {}, [], 0, 0
+    seen, latency, count, in_window, stamped = {}, [], 0, 0, set()
     for line in open(out_path, errors="replace"):
         parts = line.rstrip("\n").split(" ", 2)
         if len(parts) < 3:
@@ -251,7 +251,10 @@ def analyse(args, layout, work, out_path, logs, t0, t1, cpu, rss, began):
                 o = json.loads(payload)
             except ValueError:
                 continue
-            if "ms" in o:
+            # A state published again after a reconnection keeps its time: the change it
+            # tells of was measured when it first arrived.
+            if "ms" in o and (topic, o["ms"], o.get("event")) not in stamped:
+                stamped.add((topic, o["ms"], o.get("event")))
                 latency.append(at * 1000 - o["ms"])
             if topic.endswith("/jobs") and "id" in o:
                 k = (topic, o["id"], o["event"])
