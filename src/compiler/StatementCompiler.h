@@ -37,6 +37,28 @@ class StatementCompiler {
     void CompileStatement(const std::string& statement);
     const std::vector<std::string>& Output() const { return output_; }
 
+    // The streaming form of Compile: statements one at a time with their program lines, the
+    // lines written so far taken out after each (the first take also has the opening lines),
+    // and "-END-" after the last statement.
+    void CompileStatement(const std::string& statement, int sourceLine) {
+        sources_.resize(output_.size(), 0);
+        CompileStatement(statement);
+        sources_.resize(output_.size(), sourceLine);
+    }
+    void EndOutput() {
+        sources_.resize(output_.size(), 0);
+        output_.push_back("-END-");
+        sources_.push_back(0);
+    }
+    // Hands each line written since the last take to sink(std::string&& line, int sourceLine).
+    template <class Sink> void TakeOutput(Sink&& sink) {
+        sources_.resize(output_.size(), 0);
+        for (size_t i = 0; i < output_.size(); ++i)
+            sink(std::move(output_[i]), sources_[i]);
+        output_.clear();
+        sources_.clear();
+    }
+
   private:
     // Modal words and G-word dispatch.
     void ReadModalWords();

@@ -365,8 +365,12 @@ void StatementScanner::ScanLine(std::string& line) {
 
     // 8: store.
     if (store && scanState_ && !line.empty()) {
-        (holesSeen_ ? tail_ : statements_).push_back(line);
-        (holesSeen_ ? tailLines_ : statementLines_).push_back(lineNo_);
+        if (sink_ && !holesSeen_) {
+            sink_(line, lineNo_);
+        } else {
+            (holesSeen_ ? tail_ : statements_).push_back(line);
+            (holesSeen_ ? tailLines_ : statementLines_).push_back(lineNo_);
+        }
     }
 
     // 9: G152 ends a skipped block.
