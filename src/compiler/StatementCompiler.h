@@ -4,6 +4,7 @@
 // to the output list. One object per compilation; the router face lives in the session
 // because it carries over from one compilation to the next.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,6 +70,7 @@ class StatementCompiler {
 
     // Coordinate writers.
     std::string PlacePoint(double x, double y, double z, int tool);
+    void AppendPoint(std::string& out, double x, double y, double z, int tool);
     std::string SawEndX(double q, int tool);
     std::string SawEndY(double q, int tool);
     std::string ClearanceWord(int tool);
@@ -124,7 +126,10 @@ class StatementCompiler {
     struct WordMemo {
         bool indexed = false;
         std::array<bool, 256> present{};
-        std::array<std::optional<double>, 256> value{};
+        // A value holds for the statement whose number stands beside it.
+        std::array<double, 256> value{};
+        std::array<std::uint32_t, 256> valueOf{};
+        std::uint32_t statement = 1;
         std::optional<std::string> spindleList;
         std::optional<std::pair<ToolWord, std::string>> toolWord;        // with its warning
         std::map<size_t, std::pair<ToolWord, std::string>> rowToolWords; // by list length
@@ -132,6 +137,13 @@ class StatementCompiler {
     };
     mutable WordMemo memo_;
     std::string out_; // its output text
+    // The statement as it was before any handler ran, and where its G words stand.
+    std::string pieceText_;
+    std::vector<size_t> gAt_;
+    // The last feed word made, for the feed it was made from.
+    double feedTextOf_ = 0;
+    bool feedTextArc_ = false;
+    std::string lastFeedText_;
     std::vector<std::string> output_;
     std::vector<int> sources_;
 
