@@ -71,14 +71,15 @@ write_programs() { # N
 
 # Runs a command under GNU time; prints "wall cpu rssMB".
 measure() {
-  local out
-  out=$( { /usr/bin/time -f '@@ %e %U %S %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | grep '^@@' || true)
-  [[ -n $out ]] || { echo "peer-bench: failed: $*" >&2; exit 1; }
-  awk '{ printf "%.3f %.3f %.1f\n", $2, $3 + $4, $5 / 1024 }' <<<"$out"
+  if ! /usr/bin/time -o "$scratch/time.out" -f '%e %U %S %M' "$@" >/dev/null 2>&1; then
+    echo "peer-bench: failed: $*" >&2
+    exit 1
+  fi
+  awk '{ printf "%.3f %.3f %.1f\n", $1, $2 + $3, $4 / 1024 }' "$scratch/time.out"
 }
 
 # Mean of each column over the runs given on standard input.
-mean() { awk '{ w += $1; c += $2; if ($3 > m) m = $3; ++k } END { printf "%.3f %.3f %.1f", w / k, c / k, m }'; }
+mean() { awk '{ w += $1; c += $2; if ($3 > m) m = $3; ++k } END { printf "%.3f %.3f %.1f\n", w / k, c / k, m }'; }
 
 row() { # label ours-command -- peer-command
   local label=$1; shift
