@@ -48,12 +48,16 @@ bool WriteCompiledFile(const std::string& program, int field,
     return WriteCompiledText(program, field, CompiledText(lines));
 }
 
-bool WriteCompiledText(const std::string& program, int field, std::string_view text) {
+std::string MakeCompiledFolder(const std::string& program, int field) {
     const std::string path = CompiledFileName(program, field);
     const std::string dir = PathOf(path);
     std::error_code ec;
     if (!dir.empty() && !DirectoryExists(dir)) std::filesystem::create_directories(dir, ec);
-    return WriteFileAtomic(path, text);
+    return path;
+}
+
+bool WriteCompiledText(const std::string& program, int field, std::string_view text) {
+    return WriteFileAtomic(MakeCompiledFolder(program, field), text);
 }
 
 std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& compiledPath) {

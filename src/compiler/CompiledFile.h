@@ -22,6 +22,8 @@ std::string CompiledText(const std::vector<std::string>& lines);
 // new file is complete the old one stays whole. Returns false when it could not be written.
 bool WriteCompiledFile(const std::string& program, int field,
                        const std::vector<std::string>& lines);
+// Creates the "CMP" folder when missing; returns the compiled file's name.
+std::string MakeCompiledFolder(const std::string& program, int field);
 // The same with the text already made (CompiledText's form).
 bool WriteCompiledText(const std::string& program, int field, std::string_view text);
 

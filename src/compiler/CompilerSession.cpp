@@ -9,6 +9,7 @@
 #include "language/StatementScanner.h"
 #include "log/CompileStatusLog.h"
 #include "machine/Fields.h"
+#include "platform/AtomicFile.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
 
@@ -34,6 +35,9 @@ std::vector<std::string> LinesOf(std::string_view text) {
     return lines;
 }
 
+// The text is handed on in pieces of about this size.
+constexpr size_t kPourSize = 1 << 20;
+
 bool SameValue(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -48,6 +52,11 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
 }
 
 bool CompilerSession::CompileText(const std::string& program, int field, std::string& text) {
+    return Compile(program, field, text, nullptr);
+}
+
+bool CompilerSession::Compile(const std::string& program, int field, std::string& text,
+                              TextOutlet* outlet) {
     text.clear();
     if (compiling_ || !ValidField(field)) return false;
     compiling_ = true;
@@ -71,15 +80,16 @@ bool CompilerSession::CompileText(const std::string& program, int field, std::st
         compensator_.Restore();
         text.clear();
         lastSourceLines_.clear();
+        if (outlet) outlet->restart();
     };
     std::optional<float> thickness;
-    Road road = CompileRoad(path, field, text, thickness, log_);
+    Road road = CompileRoad(path, field, text, thickness, log_, outlet);
     if (road == Road::Again) {
         // The statements compiled on the way used a thickness that a later header replaced:
         // once more with the final one, the scan's messages already given.
         restore();
         CompileStatusLog quiet; // not the session's log: no second check either
-        road = CompileRoad(path, field, text, thickness, quiet);
+        road = CompileRoad(path, field, text, thickness, quiet, outlet);
     }
     if (road != Road::Done) {
         restore();
@@ -87,13 +97,17 @@ bool CompilerSession::CompileText(const std::string& program, int field, std::st
         return false;
     }
     if (compiledHook_) compiledHook_(path, field, LinesOf(text));
+    if (outlet) {
+        outlet->pour(text);
+        text.clear();
+    }
     return true;
 }
 
 CompilerSession::Road CompilerSession::CompileRoad(const std::string& path, int field,
                                                    std::string& text,
                                                    std::optional<float>& thickness,
-                                                   CompileStatusLog& scanLog) {
+                                                   CompileStatusLog& scanLog, TextOutlet* outlet) {
     const bool firstPass = &scanLog == &log_;
     // What the compiler and the compensation say is held back until the scan and the
     // optimizer have spoken, so that the log reads in the order of the passes.
@@ -107,11 +121,17 @@ CompilerSession::Road CompilerSession::CompileRoad(const std::string& path, int 
     if (radiusMessage_)
         radius = [&](const std::string& m) { compensationSaid.emplace_back(true, m); };
 
+    // The program lines are wanted by the compiled hook only.
     std::vector<int> sources;
+    const bool keepSources = static_cast<bool>(compiledHook_);
     auto emit = [&](std::string&& line, int source) {
         text += line;
         text += "\r\n";
-        sources.push_back(source);
+        if (keepSources) sources.push_back(source);
+        if (outlet && text.size() >= kPourSize) {
+            outlet->pour(text);
+            text.clear();
+        }
     };
     std::optional<CutterCompensator::Stream> compensation;
     if (machine_.compensation) compensation.emplace(compensator_, compensationLog, radius, emit);
@@ -207,8 +227,27 @@ CompilerSession::Road CompilerSession::CompileRoad(const std::string& path, int 
 
 bool CompilerSession::CompileProgram(const std::string& program, int field) {
     std::string text;
-    if (!CompileText(program, field, text)) return false;
-    if (!WriteCompiledText(program, field, text)) {
+    bool written = true;
+    if (compiledHook_) {
+        // The hook sees the whole text anyway.
+        if (!CompileText(program, field, text)) return false;
+        written = WriteCompiledText(program, field, text);
+    } else {
+        // The text goes to the file piece by piece as it is made; the file replaces the old
+        // one only when the compilation is complete.
+        std::optional<AtomicFileWriter> writer;
+        TextOutlet outlet;
+        outlet.pour = [&](std::string_view piece) {
+            if (!writer) writer.emplace(MakeCompiledFolder(program, field));
+            if (!writer->Write(piece)) written = false;
+        };
+        outlet.restart = [&] {
+            if (writer && !writer->Restart()) written = false;
+        };
+        if (!Compile(program, field, text, &outlet)) return false;
+        written = written && writer && writer->Commit();
+    }
+    if (!written) {
         log_.CmpMsg("   WARNING: Cannot write " + CompiledFileName(program, field));
         return false;
     }

@@ -87,9 +87,9 @@ double CNumber(const std::string& line, size_t j) {
         while (k < line.size() && line[k] >= '0' && line[k] <= '9')
             ++k, ++digits;
     }
-    const bool plain = digits > 0 && digits < 300 &&
-                       (k >= line.size() || std::strchr("eExXpPiInN", line[k]) == nullptr ||
-                        line[k] == '\0');
+    const bool plain =
+        digits > 0 && digits < 300 &&
+        (k >= line.size() || std::strchr("eExXpPiInN", line[k]) == nullptr || line[k] == '\0');
     if (plain) {
         double v = 0;
         const auto res = std::from_chars(line.data() + first, line.data() + k, v);

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -97,6 +98,7 @@ std::optional<double> LeadNumShort(std::string_view text) {
         if (!digits(i, mantissaDigits)) return std::nullopt;
     }
     if (mantissaDigits == 0) return 0.0;
+    bool exponentRead = false;
     if (i < size && (Up(text[i]) == 'E' || Up(text[i]) == 'D')) {
         size_t j = i + 1;
         skip(j);
@@ -106,11 +108,30 @@ std::optional<double> LeadNumShort(std::string_view text) {
             skip(j);
         }
         if (j < size && IsDigit(text[j])) {
+            exponentRead = true;
             num[n++] = 'e';
             if (sign) num[n++] = sign;
             size_t expDigits = 0;
             if (!digits(j, expDigits)) return std::nullopt;
         }
+    }
+    if (!exponentRead && mantissaDigits <= 15) {
+        // Fewer than 2^53 as a whole number, over a power of ten that is exact: the division
+        // rounds once, to the same double the full reading gives.
+        static constexpr double kTens[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t m = 0;
+        int decimals = -1;
+        for (size_t k = 0; k < n; ++k) {
+            if (num[k] == '.') {
+                decimals = 0;
+            } else if (num[k] != '-') {
+                m = m * 10 + static_cast<std::uint64_t>(num[k] - '0');
+                if (decimals >= 0) ++decimals;
+            }
+        }
+        const double v = static_cast<double>(m) / kTens[decimals < 0 ? 0 : decimals];
+        return num[0] == '-' ? -v : v;
     }
     double v = 0;
     const auto [ptr, ec] = std::from_chars(num, num + n, v);

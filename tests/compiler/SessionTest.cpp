@@ -192,6 +192,24 @@ TEST_F(Session, StatementsCompiledOnTheWaySeeTheWholeScan) {
     EXPECT_LT(warning, text.find("Substituting Router Tool")) << text;
 }
 
+// A compiled file written piece by piece while it is made holds the whole compilation's
+// text, also when a later header makes the program compile once more.
+TEST_F(Session, CompiledFileWrittenInPiecesHoldsTheWholeText) {
+    std::string program = "G71 X600 Y400 Z18\nG88 X10 Y10 Z6 T3\n";
+    for (int i = 0; i < 100000; ++i)
+        program +=
+            "G1 X" + std::to_string(10 + i % 500) + " Y" + std::to_string(10 + i % 300) + "\n";
+    const std::string once = Program("ONCE.NC", program);
+    const std::string twice = Program("TWICE.NC", program + "G71 X600 Y400 Z25\n");
+    for (const std::string& p : {once, twice}) {
+        std::string whole;
+        ASSERT_TRUE(session.CompileText(p, 1, whole));
+        ASSERT_GT(whole.size(), 2u << 20); // more than one piece
+        ASSERT_TRUE(session.CompileProgram(p, 1));
+        EXPECT_TRUE(ReadWholeFile(CompiledFileName(p, 1)) == whole) << p;
+    }
+}
+
 // An inch panel's thickness is converted for the compiler and for the next program, not for
 // the values of its own program.
 TEST_F(Session, InchThicknessReachesTheNextProgramOnly) {
