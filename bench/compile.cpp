@@ -1,6 +1,7 @@
 // Compiles generated hole-free programs (routing, sawing, line boring, expressions) of
-// 1,000, 10,000 and 100,000 statements; reports statements per second and the peak resident
-// memory of the process.
+// 1,000, 10,000 and 100,000 statements, and programs of straight routing moves only (the
+// paired peer benchmark's work) of 100,000 and 1,000,000 moves with the compensation on;
+// reports statements per second and the peak resident memory of the process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -48,21 +49,32 @@ std::string MakeProgram(int statements) {
     return text;
 }
 
-void BM_Compile(benchmark::State& state) {
+// One contour of straight moves, as the peer benchmark writes it.
+std::string MakeRoutingProgram(int moves) {
+    std::string text = "G71 X2000 Y800 Z18\r\n(PEER BENCHMARK)\r\nG88 X10 Y10 Z6 P5 T28 F6000\r\n";
+    text.reserve(static_cast<size_t>(moves) * 20 + 100);
+    for (int i = 0; i < moves; ++i)
+        text += "G1 X" + std::to_string(10 + (i * 7) % 1900) + " Y" +
+                std::to_string(10 + (i * 13) % 700) + "\r\n";
+    return text;
+}
+
+void CompileLoop(benchmark::State& state, const std::string& program, bool compensation) {
     const int statements = static_cast<int>(state.range(0));
     kvn::SetAppDir(std::string(KVN_DEMO_HOME) + "/");
     const auto path = std::filesystem::temp_directory_path() /
                       ("kvn_bench_" + std::to_string(statements) + ".NC");
-    std::ofstream(path, std::ios::binary) << MakeProgram(statements);
+    std::ofstream(path, std::ios::binary) << program;
 
     kvn::CompileStatusLog log;
     kvn::CompilerSession session(log);
     session.LoadMachine();
-    session.Machine().compensation = false; // the compiler alone
+    session.Machine().compensation = compensation;
+    std::string text;
     for (auto _ : state) {
         log.CmpMsg("");
-        auto lines = session.CompileLines(path.string(), 3);
-        benchmark::DoNotOptimize(lines);
+        session.CompileText(path.string(), 3, text);
+        benchmark::DoNotOptimize(text);
     }
     state.SetItemsProcessed(state.iterations() * statements);
     rusage usage{};
@@ -71,7 +83,17 @@ void BM_Compile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+void BM_Compile(benchmark::State& state) {
+    // The compiler alone.
+    CompileLoop(state, MakeProgram(static_cast<int>(state.range(0))), false);
+}
+
+void BM_CompileRouting(benchmark::State& state) {
+    CompileLoop(state, MakeRoutingProgram(static_cast<int>(state.range(0))), true);
+}
+
 } // namespace
 
 BENCHMARK(BM_Compile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileRouting)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -90,9 +90,16 @@ int Usage(const std::string& message) {
     return 2;
 }
 
-} // namespace
+struct Options {
+    std::optional<int> field;
+    bool ifNeeded = false, toStdout = false, stats = false, check = false;
+    std::optional<kvn::Sequencing> sequencing;
+    std::vector<std::string> programs;
+    std::string preview;
+};
 
-int main(int argc, char** argv) {
+// --help and --version, answered before anything else is looked at.
+std::optional<int> AnswerInfoOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::cout << kUsage;
@@ -103,58 +110,222 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--home") == 0 && i + 1 >= argc)
-            return Usage("--home needs a directory");
-    kvn::SetAppDir(kvn::ResolveAppDir(argc, argv));
+    return std::nullopt;
+}
 
-    std::optional<int> field;
-    bool ifNeeded = false, toStdout = false, stats = false, check = false;
-    std::optional<kvn::Sequencing> sequencing;
-    std::vector<std::string> programs;
-    std::string preview;
+// Reads the options into o; an exit status when they are not usable.
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--field") {
             if (i + 1 >= argc) return Usage("--field needs a field number or code");
-            field = kvn::ParseField(argv[++i]);
-            if (!field) return Usage(std::string("not a field: ") + argv[i]);
+            o.field = kvn::ParseField(argv[++i]);
+            if (!o.field) return Usage(std::string("not a field: ") + argv[i]);
         } else if (arg.rfind("--field=", 0) == 0) {
-            field = kvn::ParseField(arg.substr(8));
-            if (!field) return Usage("not a field: " + arg.substr(8));
+            o.field = kvn::ParseField(arg.substr(8));
+            if (!o.field) return Usage("not a field: " + arg.substr(8));
         } else if (arg == "--if-needed") {
-            ifNeeded = true;
+            o.ifNeeded = true;
         } else if (arg == "--stdout") {
-            toStdout = true;
+            o.toStdout = true;
         } else if (arg == "--stats") {
-            stats = true;
+            o.stats = true;
         } else if (arg == "--check") {
-            check = true;
+            o.check = true;
         } else if (arg == "--sequencing" || arg.rfind("--sequencing=", 0) == 0) {
             if (arg == "--sequencing" && i + 1 >= argc)
                 return Usage("--sequencing needs exact or shortest");
             const std::string value = arg == "--sequencing" ? argv[++i] : arg.substr(13);
-            sequencing = kvn::ParseSequencing(value);
-            if (!sequencing) return Usage("not a sequencing: " + value);
+            o.sequencing = kvn::ParseSequencing(value);
+            if (!o.sequencing) return Usage("not a sequencing: " + value);
         } else if (arg == "--preview" || arg.rfind("--preview=", 0) == 0) {
             if (arg == "--preview" && i + 1 >= argc)
                 return Usage("--preview needs a file name ending in .svg or .png");
-            preview = arg == "--preview" ? argv[++i] : arg.substr(10);
+            o.preview = arg == "--preview" ? argv[++i] : arg.substr(10);
         } else if (arg.size() > 1 && arg.rfind("--", 0) == 0) {
             return Usage("unknown option " + arg);
         } else {
-            programs.push_back(arg);
+            o.programs.push_back(arg);
         }
     }
-    if (!field) return Usage("--field is required");
-    if (programs.empty()) return Usage("no program given");
-    if (!preview.empty()) {
+    if (!o.field) return Usage("--field is required");
+    if (o.programs.empty()) return Usage("no program given");
+    if (!o.preview.empty()) {
 #ifdef KVN_PREVIEW
-        if (programs.size() != 1) return Usage("--preview draws one program");
+        if (o.programs.size() != 1) return Usage("--preview draws one program");
 #else
         return Usage("--preview needs the build with Qt");
 #endif
     }
+    return std::nullopt;
+}
+
+bool Readable(const std::string& path) {
+    if (!kvn::FileExists(path)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// Compiles the programs in turn and reports on each; draws the preview at the end.
+class Run {
+  public:
+    Run(const Options& o, kvn::CompileStatusLog& log, bool& warned)
+        : o_(o), session_(log), statsOut_(o.toStdout ? std::cerr : std::cout) {
+        session_.LoadMachine();
+        if (o.sequencing) session_.Machine().sequencing = *o.sequencing;
+        session_.SetCompareOrders(o.stats);
+        session_.SetRadiusMessage([&warned](const std::string& message) {
+            warned = true;
+            std::cerr << message << '\n';
+        });
+        // Only what is reported on needs the lines of the compilation.
+        if (o.stats || o.check || !o.preview.empty())
+            session_.SetCompiledHook(
+                [this](const std::string&, int, const std::vector<std::string>& lines) {
+                    compiledNow_ = lines;
+                });
+    }
+
+    void Program(const std::string& program);
+    void Preview();
+    bool Failed() const { return failed_; }
+    bool OutOfTravel() const { return outOfTravel_; }
+
+  private:
+    bool Compile(const std::string& path);
+    std::optional<kvn::Toolpath> ToolpathOf(const std::string& path);
+    void Check(const std::string& path, kvn::Toolpath& toolpath);
+    void Stats(const std::string& program, const kvn::Toolpath* toolpath);
+
+    const Options& o_;
+    kvn::CompilerSession session_;
+    std::ostream& statsOut_;
+    std::optional<std::vector<std::string>> compiledNow_;
+    std::string text_;
+    bool failed_ = false, outOfTravel_ = false;
+};
+
+// Compiles one program (or, with --if-needed, takes its current compiled file); false when
+// nothing was compiled or taken.
+bool Run::Compile(const std::string& path) {
+    const int field = *o_.field;
+    if (o_.ifNeeded && session_.IsCompiledCurrent(path, field)) {
+        if (o_.toStdout) {
+            const auto lines = session_.LoadCompiled(path, field);
+            if (lines)
+                for (size_t i = 1; i < lines->size(); ++i)
+                    std::cout << (*lines)[i] << "\r\n";
+        }
+        return true;
+    }
+    if (o_.toStdout) {
+        if (!session_.CompileText(path, field, text_)) return false;
+        std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        return true;
+    }
+    return session_.CompileProgram(path, field);
+}
+
+// The toolpath of what was compiled just now, or of the current compiled file.
+std::optional<kvn::Toolpath> Run::ToolpathOf(const std::string& path) {
+    if (compiledNow_) {
+        auto toolpath = kvn::ReadCompilerOutput(*compiledNow_, session_.Machine(), *o_.field);
+        kvn::AttachSourceLines(toolpath, session_.LastSourceLines());
+        return toolpath;
+    }
+    return kvn::LoadToolpath(path, *o_.field, session_.Machine());
+}
+
+// Places the panel on the toolpath (the statistics then see it placed) and checks it.
+void Run::Check(const std::string& path, kvn::Toolpath& toolpath) {
+    kvn::PlacePanel(session_.Machine(), path, toolpath);
+    for (const auto& f : kvn::CheckPlacement(toolpath, session_.Machine())) {
+        statsOut_ << kvn::TravelFindingText(kvn::NameOf(path), f).substr(3) << '\n';
+        outOfTravel_ = true;
+    }
+}
+
+void Run::Stats(const std::string& program, const kvn::Toolpath* toolpath) {
+    if (toolpath) {
+        const double seconds =
+            kvn::EstimateCycleTime(*toolpath, kvn::ReadMotionSettings(session_.Machine())).total;
+        char exact[32];
+        std::snprintf(exact, sizeof exact, " (%.1f s)", seconds);
+        statsOut_ << program << ": " << kvn::CycleTimeText(seconds) << exact << '\n';
+    }
+    if (!compiledNow_) return;
+    const auto& s = session_.LastStats();
+    // Every hole the compiled program drills, whether the optimizer placed it or the
+    // program's own G81 and line-boring statements did.
+    int top = 0, edges = 0;
+    if (toolpath)
+        for (const auto& m : toolpath->moves) {
+            if (m.kind == kvn::MoveKind::DrillStroke)
+                top += static_cast<int>(m.holes.size());
+            else if (m.kind == kvn::MoveKind::HorizontalStroke)
+                edges += static_cast<int>(m.holes.size());
+        }
+    statsOut_ << program << ": optimised holes " << s.holes << " (gang strokes " << s.gangStrokes
+              << ", head strokes " << s.headStrokes << "), drilled holes " << top + edges
+              << " (top " << top << ", edges " << edges << "), head travel " << s.headTravel
+              << ", exact order " << s.exactTravel << ", shortest order " << s.shortestTravel
+              << '\n';
+}
+
+void Run::Program(const std::string& program) {
+    const std::string path = kvn::HostPath(program);
+    if (!Readable(path)) {
+        std::cerr << "kvn-compile: cannot read program file " << program << '\n';
+        failed_ = true;
+        return;
+    }
+    compiledNow_.reset();
+    if (!Compile(path)) {
+        failed_ = true;
+        return;
+    }
+    std::optional<kvn::Toolpath> toolpath;
+    if (o_.stats || o_.check) toolpath = ToolpathOf(path);
+    if (o_.check && toolpath) Check(path, *toolpath);
+    if (o_.stats) Stats(program, toolpath ? &*toolpath : nullptr);
+}
+
+void Run::Preview() {
+#ifdef KVN_PREVIEW
+    if (o_.preview.empty() || failed_) return;
+    const std::string path = kvn::HostPath(o_.programs.front());
+    // What was compiled just now, else the current compiled file.
+    std::optional<kvn::Toolpath> toolpath;
+    if (compiledNow_) {
+        toolpath = kvn::ReadCompilerOutput(*compiledNow_, session_.Machine(), *o_.field);
+        kvn::AttachSourceLines(*toolpath, session_.LastSourceLines());
+    } else if (auto lines = session_.LoadCompiled(path, *o_.field)) {
+        toolpath = kvn::ReadToolpath(std::move(*lines), session_.Machine(), *o_.field);
+    }
+    std::string message;
+    if (!toolpath) {
+        std::cerr << "kvn-compile: no compiled file to draw for " << o_.programs.front() << '\n';
+        failed_ = true;
+    } else if (!kvn::WritePreviewPicture(session_.Machine(), path, std::move(*toolpath), o_.preview,
+                                         message)) {
+        std::cerr << "kvn-compile: " << message << '\n';
+        failed_ = true;
+    }
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto status = AnswerInfoOptions(argc, argv)) return *status;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--home") == 0 && i + 1 >= argc)
+            return Usage("--home needs a directory");
+    kvn::SetAppDir(kvn::ResolveAppDir(argc, argv));
+    Options o;
+    if (const auto status = ParseOptions(argc, argv, o)) return *status;
     if (!kvn::DirectoryExists(kvn::AppDir()))
         return Usage("home directory not found: " + kvn::AppDir());
 
@@ -167,119 +338,15 @@ int main(int argc, char** argv) {
         std::cerr << line << '\n';
     });
     kvn::RemoveStaleTemporaries(kvn::AppDir());
-    for (const auto& program : programs) {
-        const std::string cmp = kvn::CompiledFileName(kvn::HostPath(program), *field);
+    for (const auto& program : o.programs) {
+        const std::string cmp = kvn::CompiledFileName(kvn::HostPath(program), *o.field);
         kvn::RemoveStaleTemporaries(kvn::PathOf(cmp));
     }
-    kvn::CompilerSession session(log);
-    session.LoadMachine();
-    if (sequencing) session.Machine().sequencing = *sequencing;
-    session.SetCompareOrders(stats);
-    session.SetRadiusMessage([&warned](const std::string& message) {
-        warned = true;
-        std::cerr << message << '\n';
-    });
-
-    std::optional<std::vector<std::string>> compiledNow;
-    session.SetCompiledHook(
-        [&compiledNow](const std::string&, int, const std::vector<std::string>& lines) {
-            compiledNow = lines;
-        });
-    // The toolpath of what was compiled just now, or of the current compiled file.
-    auto toolpathOf = [&](const std::string& path) -> std::optional<kvn::Toolpath> {
-        if (compiledNow) {
-            auto toolpath = kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
-            kvn::AttachSourceLines(toolpath, session.LastSourceLines());
-            return toolpath;
-        }
-        return kvn::LoadToolpath(path, *field, session.Machine());
-    };
-
-    bool failed = false, outOfTravel = false;
-    std::ostream& statsOut = toStdout ? std::cerr : std::cout;
-    for (const auto& program : programs) {
-        const std::string path = kvn::HostPath(program);
-        if (!kvn::FileExists(path) || !kvn::ReadWholeFile(path)) {
-            std::cerr << "kvn-compile: cannot read program file " << program << '\n';
-            failed = true;
-            continue;
-        }
-        compiledNow.reset();
-        if (ifNeeded && session.IsCompiledCurrent(path, *field)) {
-            if (toStdout) {
-                const auto lines = session.LoadCompiled(path, *field);
-                if (lines)
-                    for (size_t i = 1; i < lines->size(); ++i)
-                        std::cout << (*lines)[i] << "\r\n";
-            }
-        } else if (toStdout) {
-            const auto lines = session.CompileLines(path, *field);
-            if (!lines) {
-                failed = true;
-                continue;
-            }
-            std::cout << kvn::CompiledText(*lines);
-        } else if (!session.CompileProgram(path, *field)) {
-            failed = true;
-            continue;
-        }
-        std::optional<kvn::Toolpath> toolpath;
-        if (stats || check) toolpath = toolpathOf(path);
-        if (check && toolpath) {
-            kvn::PlacePanel(session.Machine(), path, *toolpath);
-            for (const auto& f : kvn::CheckPlacement(*toolpath, session.Machine())) {
-                statsOut << kvn::TravelFindingText(kvn::NameOf(path), f).substr(3) << '\n';
-                outOfTravel = true;
-            }
-        }
-        if (stats && toolpath) {
-            const double seconds =
-                kvn::EstimateCycleTime(*toolpath, kvn::ReadMotionSettings(session.Machine())).total;
-            char exact[32];
-            std::snprintf(exact, sizeof exact, " (%.1f s)", seconds);
-            statsOut << program << ": " << kvn::CycleTimeText(seconds) << exact << '\n';
-        }
-        if (stats && compiledNow) {
-            const auto& s = session.LastStats();
-            // Every hole the compiled program drills, whether the optimizer placed it or the
-            // program's own G81 and line-boring statements did.
-            int top = 0, edges = 0;
-            if (toolpath)
-                for (const auto& m : toolpath->moves) {
-                    if (m.kind == kvn::MoveKind::DrillStroke)
-                        top += static_cast<int>(m.holes.size());
-                    else if (m.kind == kvn::MoveKind::HorizontalStroke)
-                        edges += static_cast<int>(m.holes.size());
-                }
-            statsOut << program << ": optimised holes " << s.holes << " (gang strokes "
-                     << s.gangStrokes << ", head strokes " << s.headStrokes << "), drilled holes "
-                     << top + edges << " (top " << top << ", edges " << edges << "), head travel "
-                     << s.headTravel << ", exact order " << s.exactTravel << ", shortest order "
-                     << s.shortestTravel << '\n';
-        }
-    }
-#ifdef KVN_PREVIEW
-    if (!preview.empty() && !failed) {
-        const std::string path = kvn::HostPath(programs.front());
-        // What was compiled just now, else the current compiled file.
-        std::optional<kvn::Toolpath> toolpath;
-        if (compiledNow) {
-            toolpath = kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
-            kvn::AttachSourceLines(*toolpath, session.LastSourceLines());
-        } else if (auto lines = session.LoadCompiled(path, *field))
-            toolpath = kvn::ReadToolpath(std::move(*lines), session.Machine(), *field);
-        std::string message;
-        if (!toolpath) {
-            std::cerr << "kvn-compile: no compiled file to draw for " << programs.front() << '\n';
-            failed = true;
-        } else if (!kvn::WritePreviewPicture(session.Machine(), path, std::move(*toolpath), preview,
-                                             message)) {
-            std::cerr << "kvn-compile: " << message << '\n';
-            failed = true;
-        }
-    }
-#endif
+    Run run(o, log, warned);
+    for (const auto& program : o.programs)
+        run.Program(program);
+    run.Preview();
     std::cout.flush();
-    if (failed) return 2;
-    return warned || outOfTravel ? 1 : 0;
+    if (run.Failed()) return 2;
+    return warned || run.OutOfTravel() ? 1 : 0;
 }

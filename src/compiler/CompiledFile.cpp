@@ -45,11 +45,19 @@ std::string CompiledText(const std::vector<std::string>& lines) {
 
 bool WriteCompiledFile(const std::string& program, int field,
                        const std::vector<std::string>& lines) {
+    return WriteCompiledText(program, field, CompiledText(lines));
+}
+
+std::string MakeCompiledFolder(const std::string& program, int field) {
     const std::string path = CompiledFileName(program, field);
     const std::string dir = PathOf(path);
     std::error_code ec;
     if (!dir.empty() && !DirectoryExists(dir)) std::filesystem::create_directories(dir, ec);
-    return WriteFileAtomic(path, CompiledText(lines));
+    return path;
+}
+
+bool WriteCompiledText(const std::string& program, int field, std::string_view text) {
+    return WriteFileAtomic(MakeCompiledFolder(program, field), text);
 }
 
 std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& compiledPath) {

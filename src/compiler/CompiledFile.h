@@ -3,6 +3,7 @@
 // whether it can be reused, and reading it back for streaming.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvn {
@@ -21,6 +22,10 @@ std::string CompiledText(const std::vector<std::string>& lines);
 // new file is complete the old one stays whole. Returns false when it could not be written.
 bool WriteCompiledFile(const std::string& program, int field,
                        const std::vector<std::string>& lines);
+// Creates the "CMP" folder when missing; returns the compiled file's name.
+std::string MakeCompiledFolder(const std::string& program, int field);
+// The same with the text already made (CompiledText's form).
+bool WriteCompiledText(const std::string& program, int field, std::string_view text);
 
 // The items of a compiled file: an item ends at a line end or a comma; blanks at both ends
 // are removed. Entry 0 is an empty placeholder so that entry 1 is the file's first line.

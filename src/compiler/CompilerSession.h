@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/HolePass.h"
@@ -49,6 +50,9 @@ class CompilerSession {
     // writing it. nullopt when the program cannot be read, the field is not 1 to 12, or a
     // compilation is already running.
     std::optional<std::vector<std::string>> CompileLines(const std::string& program, int field);
+    // The same as the compiled file's text (each line ended by CR LF), made in one pass over
+    // the program without holding its statements; false where CompileLines gives nullopt.
+    bool CompileText(const std::string& program, int field, std::string& text);
     // Compiles and writes the compiled file; false when nothing was written.
     bool CompileProgram(const std::string& program, int field);
     // Compiles when the compiled file is not current; returns whether it compiled.
@@ -66,10 +70,27 @@ class CompilerSession {
     const HolePassStats& LastStats() const { return stats_; }
     // The program line of each line of the last compilation's output (parallel to what
     // CompileLines returned; 0 where a line comes from no one statement, such as the strokes
-    // of the drilling optimizer). Set before the compiled hook runs.
+    // of the drilling optimizer). Set before the compiled hook runs, and only when there is
+    // one.
     const std::vector<int>& LastSourceLines() const { return lastSourceLines_; }
 
   private:
+    // Where the text goes while it is made, when it need not be held whole: pour takes the
+    // text so far, restart drops what was poured.
+    struct TextOutlet {
+        std::function<void(std::string_view)> pour;
+        std::function<void()> restart;
+    };
+    bool Compile(const std::string& program, int field, std::string& text, TextOutlet* outlet);
+    enum class Road { Done, Unreadable, Again };
+    // One pass: the scanner hands each statement to the compiler at once and the compiled
+    // lines go on through the compensation into text. thickness, when known, is the panel
+    // thickness the compiler works with; otherwise the one at the first statement is taken,
+    // and Again is returned (with nothing changed) when the program's last header set another.
+    Road CompileRoad(const std::string& path, int field, std::string& text,
+                     std::optional<float>& thickness, CompileStatusLog& scanLog,
+                     TextOutlet* outlet);
+
     CompileStatusLog& log_;
     MachineSetup machine_;
     ProgVars vars_;

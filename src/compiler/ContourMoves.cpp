@@ -16,7 +16,14 @@ bool StatementCompiler::CanRout() const {
 
 void StatementCompiler::ReadFeed(bool arc) {
     if (HasWord('F')) feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
-    if (feed_ > 0) feedText_ = "F" + (arc ? NumText(feed_) : NumTextTrim(feed_));
+    if (!(feed_ > 0)) return;
+    // Most moves keep the feed of the move before: its word is made once.
+    if (lastFeedText_.empty() || feedTextOf_ != feed_ || feedTextArc_ != arc) {
+        lastFeedText_ = "F" + (arc ? NumText(feed_) : NumTextTrim(feed_));
+        feedTextOf_ = feed_;
+        feedTextArc_ = arc;
+    }
+    feedText_ = lastFeedText_;
 }
 
 void StatementCompiler::StraightMove() {
@@ -41,7 +48,9 @@ void StatementCompiler::StraightMove() {
         cornerR_ = 0;
     }
     if (u == 0) {
-        out_ += ",G01" + PlacePoint(curX_, curY_, curZ_, currentTool_) + feedText_;
+        out_ += ",G01";
+        AppendPoint(out_, curX_, curY_, curZ_, currentTool_);
+        out_ += feedText_;
     } else {
         cornerR_ = u;
         cornerX_ = curX_;

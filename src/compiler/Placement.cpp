@@ -17,6 +17,12 @@ bool SubtractsRow(int row) {
 } // namespace
 
 std::string StatementCompiler::PlacePoint(double x, double y, double z, int tool) {
+    std::string out;
+    AppendPoint(out, x, y, z, tool);
+    return out;
+}
+
+void StatementCompiler::AppendPoint(std::string& out, double x, double y, double z, int tool) {
     const FieldOffsets& off = machine_.offsets;
     const ToolRec& t = Tool(tool);
     const bool horizontalRouter = IsHorizontalRouter(t.ToolKind);
@@ -74,7 +80,12 @@ std::string StatementCompiler::PlacePoint(double x, double y, double z, int tool
         }
     }
     lastPointTool_ = tool;
-    return "X" + FormatCoord(px) + "Y" + FormatCoord(py) + "Z" + FormatCoord(pz);
+    out += 'X';
+    out += FormatCoord(px);
+    out += 'Y';
+    out += FormatCoord(py);
+    out += 'Z';
+    out += FormatCoord(pz);
 }
 
 std::string StatementCompiler::SawEndX(double q, int tool) {

@@ -53,13 +53,24 @@ bool StatementCompiler::HasWord(char letter) const {
 }
 
 double StatementCompiler::Word(char letter) const {
-    auto& value = memo_.value[static_cast<unsigned char>(letter)];
-    if (!value) value = HasWord(letter) ? WordValue(stmt_, letter) : 0.0;
-    return *value;
+    const auto c = static_cast<unsigned char>(letter);
+    if (memo_.valueOf[c] != memo_.statement) {
+        memo_.value[c] = HasWord(letter) ? WordValue(stmt_, letter) : 0.0;
+        memo_.valueOf[c] = memo_.statement;
+    }
+    return memo_.value[c];
 }
 
 void StatementCompiler::ForgetStatementWords() {
-    memo_ = WordMemo();
+    memo_.indexed = false;
+    if (++memo_.statement == 0) { // after four billion statements: start the count again
+        memo_.valueOf.fill(0);
+        memo_.statement = 1;
+    }
+    memo_.spindleList.reset();
+    memo_.toolWord.reset();
+    memo_.rowToolWords.clear();
+    memo_.headerFlags.reset();
 }
 
 const std::string& StatementCompiler::StatementSpindleList() {
@@ -103,17 +114,31 @@ double StatementCompiler::Box(const std::string& text) const {
 }
 
 void StatementCompiler::CompileStatement(const std::string& statement) {
-    stmt_ = Upper(Trim(statement));
+    // Upper case without blanks at either end, in the buffer of the statement before.
+    const size_t first = statement.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        stmt_.clear();
+    } else {
+        stmt_.assign(statement, first, statement.find_last_not_of(' ') + 1 - first);
+        for (char& c : stmt_)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
     ForgetStatementWords();
     if (stmt_.empty() || stmt_.front() == ';' || stmt_.front() == '\'' || stmt_.front() == '*')
         return;
     out_.clear();
     ReadModalWords();
     if (GCodeOf(FirstGWord(stmt_)) == kGRouterStart) compWord_ = 0;
-    // The pieces are taken before any handler runs; handlers read their words from stmt_.
-    const FieldSplitter pieces(stmt_, "G");
-    for (int k = pieces.Count(); k >= 2; --k) {
-        const std::string_view piece = pieces.Field(k);
+    // The pieces (the text after each G up to the next) are taken before any handler runs;
+    // handlers read their words from stmt_, and may change it.
+    pieceText_ = stmt_;
+    gAt_.clear();
+    for (size_t g = pieceText_.find('G'); g != std::string::npos; g = pieceText_.find('G', g + 1))
+        gAt_.push_back(g);
+    const std::string_view text = pieceText_;
+    for (size_t k = gAt_.size(); k-- > 0;) {
+        const size_t end = k + 1 < gAt_.size() ? gAt_[k + 1] : text.size();
+        const std::string_view piece = text.substr(gAt_[k] + 1, end - gAt_[k] - 1);
         Dispatch(LeadNum(piece), piece);
     }
     Write(std::move(out_), true);

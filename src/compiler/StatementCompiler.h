@@ -4,6 +4,7 @@
 // to the output list. One object per compilation; the router face lives in the session
 // because it carries over from one compilation to the next.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,28 @@ class StatementCompiler {
     void CompileStatement(const std::string& statement);
     const std::vector<std::string>& Output() const { return output_; }
 
+    // The streaming form of Compile: statements one at a time with their program lines, the
+    // lines written so far taken out after each (the first take also has the opening lines),
+    // and "-END-" after the last statement.
+    void CompileStatement(const std::string& statement, int sourceLine) {
+        sources_.resize(output_.size(), 0);
+        CompileStatement(statement);
+        sources_.resize(output_.size(), sourceLine);
+    }
+    void EndOutput() {
+        sources_.resize(output_.size(), 0);
+        output_.push_back("-END-");
+        sources_.push_back(0);
+    }
+    // Hands each line written since the last take to sink(std::string&& line, int sourceLine).
+    template <class Sink> void TakeOutput(Sink&& sink) {
+        sources_.resize(output_.size(), 0);
+        for (size_t i = 0; i < output_.size(); ++i)
+            sink(std::move(output_[i]), sources_[i]);
+        output_.clear();
+        sources_.clear();
+    }
+
   private:
     // Modal words and G-word dispatch.
     void ReadModalWords();
@@ -47,6 +70,7 @@ class StatementCompiler {
 
     // Coordinate writers.
     std::string PlacePoint(double x, double y, double z, int tool);
+    void AppendPoint(std::string& out, double x, double y, double z, int tool);
     std::string SawEndX(double q, int tool);
     std::string SawEndY(double q, int tool);
     std::string ClearanceWord(int tool);
@@ -102,7 +126,10 @@ class StatementCompiler {
     struct WordMemo {
         bool indexed = false;
         std::array<bool, 256> present{};
-        std::array<std::optional<double>, 256> value{};
+        // A value holds for the statement whose number stands beside it.
+        std::array<double, 256> value{};
+        std::array<std::uint32_t, 256> valueOf{};
+        std::uint32_t statement = 1;
         std::optional<std::string> spindleList;
         std::optional<std::pair<ToolWord, std::string>> toolWord;        // with its warning
         std::map<size_t, std::pair<ToolWord, std::string>> rowToolWords; // by list length
@@ -110,6 +137,13 @@ class StatementCompiler {
     };
     mutable WordMemo memo_;
     std::string out_; // its output text
+    // The statement as it was before any handler ran, and where its G words stand.
+    std::string pieceText_;
+    std::vector<size_t> gAt_;
+    // The last feed word made, for the feed it was made from.
+    double feedTextOf_ = 0;
+    bool feedTextArc_ = false;
+    std::string lastFeedText_;
     std::vector<std::string> output_;
     std::vector<int> sources_;
 

@@ -10,7 +10,9 @@
 #include "util/Numbers.h"
 
 #include <cmath>
+#include <deque>
 #include <string_view>
+#include <utility>
 
 namespace kvn {
 
@@ -63,14 +65,20 @@ Class ClassOf(std::string_view text) {
     return Class::Other;
 }
 
-class Pass {
-  public:
-    Pass(std::vector<std::string>& statements, WriterState& writerState, ContourCarry& carry,
-         CompileStatusLog& log, const RadiusMessage& onMessage, std::vector<int>* sources)
-        : in_(statements), writer_(writerState, out_), carry_(carry), log_(log),
-          onMessage_(onMessage), inSources_(sources) {}
+} // namespace
 
-    void Run();
+class CompensationPass {
+  public:
+    CompensationPass(WriterState& writerState, ContourCarry& carry, CompileStatusLog& log,
+                     const RadiusMessage& onMessage, CutterCompensator::LineSink sink)
+        : writer_(writerState, out_), carry_(carry), log_(log), onMessage_(onMessage),
+          sink_(std::move(sink)) {}
+
+    void Feed(std::string&& text, int source, bool last);
+    void Finish() {
+        NoteSources(currentSource_);
+        Flush(true);
+    }
 
   private:
     void StartLine(const std::string& text);
@@ -82,8 +90,14 @@ class Pass {
         NoteSources(contourSource_);
     }
     // The lines written since the last note come from the statement with this source line.
-    void NoteSources(int source) {
-        if (inSources_) outSources_.resize(out_.size(), source);
+    void NoteSources(int source) { outSources_.resize(out_.size(), source); }
+    // Hands on the lines written so far; the last one stays unless all go, since the next
+    // move may still mark it.
+    void Flush(bool all);
+    // The statement kept for as long as the contour under way refers to it.
+    const std::string& Hold(std::string&& text) {
+        held_.push_back(std::move(text));
+        return held_.back();
     }
     bool Compensated() const { return std::fabs(off_) > 0.1; }
     // A collected move ending at the current point, with the contour's offset.
@@ -97,13 +111,15 @@ class Pass {
         return rec;
     }
 
-    std::vector<std::string>& in_;
-    std::vector<std::string> out_;
+    std::vector<std::string> out_; // written, not yet handed on
+    std::vector<int> outSources_;
     MoveWriter writer_;
     ContourCarry& carry_;
     CompileStatusLog& log_;
     const RadiusMessage& onMessage_;
+    CutterCompensator::LineSink sink_;
     SegmentList segs_;
+    std::deque<std::string> held_; // the texts segs_ points into
     LastMove last_;
 
     double cx_ = 0, cy_ = 0; // current point
@@ -111,64 +127,68 @@ class Pass {
     double off_ = 0;
     bool pending_ = false;
     bool passThrough_ = false;
+    bool ended_ = false;
 
-    std::vector<int>* inSources_;
-    std::vector<int> outSources_;
     int currentSource_ = 0; // of the statement being read
     int contourSource_ = 0; // of the start of the pending contour
 };
 
-void Pass::Run() {
-    out_.reserve(in_.size() + in_.size() / 4 + 8);
-    const size_t n = in_.size();
-    for (size_t i = 1; i < n; ++i) {
-        NoteSources(currentSource_);
-        currentSource_ = inSources_ && i < inSources_->size() ? (*inSources_)[i] : 0;
-        std::string& text = in_[i];
-        if (text == "-END-" || i == n - 1) {
-            if (pending_) EndContour();
-            out_.push_back(std::move(text));
-            break;
-        }
-        const Class cls = ClassOf(text);
-        switch (cls) {
-        case Class::PassThroughStart:
-            // A pending contour stays pending; its moves are written when it ends.
-            passThrough_ = true;
-            out_.push_back(std::move(text));
-            break;
-        case Class::Start:
-            passThrough_ = false;
-            if (pending_) EndContour();
-            StartLine(text);
-            break;
-        case Class::Other:
-            if (pending_) EndContour();
-            pending_ = false;
-            out_.push_back(std::move(text));
-            break;
-        case Class::Line:
-            if (passThrough_)
-                out_.push_back(std::move(text));
-            else
-                LineMove(text);
-            break;
-        case Class::ArcG2:
-        case Class::ArcG3:
-            // Written G3 is the clockwise kind 2, written G2 the counter-clockwise kind 3.
-            if (passThrough_)
-                out_.push_back(std::move(text));
-            else
-                ArcMove(text, cls == Class::ArcG3 ? kMoveArcClockwise : kMoveArcCounter);
-            break;
-        }
-    }
-    NoteSources(currentSource_);
-    in_ = std::move(out_);
-    if (inSources_) *inSources_ = std::move(outSources_);
+void CompensationPass::Flush(bool all) {
+    if (out_.empty()) return;
+    const size_t n = all ? out_.size() : out_.size() - 1;
+    if (n == 0) return;
+    for (size_t i = 0; i < n; ++i)
+        sink_(std::move(out_[i]), outSources_[i]);
+    out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(n));
+    outSources_.erase(outSources_.begin(), outSources_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void Pass::StartLine(const std::string& text) {
+void CompensationPass::Feed(std::string&& text, int source, bool last) {
+    if (ended_) return;
+    NoteSources(currentSource_);
+    Flush(false);
+    currentSource_ = source;
+    if (text == "-END-" || last) {
+        if (pending_) EndContour();
+        out_.push_back(std::move(text));
+        ended_ = true;
+        return;
+    }
+    const Class cls = ClassOf(text);
+    switch (cls) {
+    case Class::PassThroughStart:
+        // A pending contour stays pending; its moves are written when it ends.
+        passThrough_ = true;
+        out_.push_back(std::move(text));
+        break;
+    case Class::Start:
+        passThrough_ = false;
+        if (pending_) EndContour();
+        StartLine(text);
+        break;
+    case Class::Other:
+        if (pending_) EndContour();
+        pending_ = false;
+        out_.push_back(std::move(text));
+        break;
+    case Class::Line:
+        if (passThrough_)
+            out_.push_back(std::move(text));
+        else
+            LineMove(text);
+        break;
+    case Class::ArcG2:
+    case Class::ArcG3:
+        // Written G3 is the clockwise kind 2, written G2 the counter-clockwise kind 3.
+        if (passThrough_)
+            out_.push_back(std::move(text));
+        else
+            ArcMove(text, cls == Class::ArcG3 ? kMoveArcClockwise : kMoveArcCounter);
+        break;
+    }
+}
+
+void CompensationPass::StartLine(const std::string& text) {
     cx_ = Word(text, 'X');
     cy_ = Word(text, 'Y');
     off_ = Word(text, 'R');
@@ -176,7 +196,8 @@ void Pass::StartLine(const std::string& text) {
     sy_ = cy_;
     if (Compensated()) {
         contourSource_ = currentSource_;
-        segs_.AddSegment(Record(kMoveContourStart, text));
+        held_.clear(); // the start record empties the list
+        segs_.AddSegment(Record(kMoveContourStart, Hold(std::string(text))));
         last_ = LastMove{};
         last_.Start = last_.End = PointXY{cx_, cy_};
         pending_ = true;
@@ -186,7 +207,7 @@ void Pass::StartLine(const std::string& text) {
     }
 }
 
-void Pass::LineMove(const std::string& text) {
+void CompensationPass::LineMove(const std::string& text) {
     const double tx = Word(text, 'X');
     const double ty = Word(text, 'Y');
     // Back to the start of the previous move: it would only run back over it.
@@ -197,7 +218,7 @@ void Pass::LineMove(const std::string& text) {
     cy_ = ty;
     if (Compensated()) {
         if (!pending_) return; // the contour was ended by another statement
-        segs_.AddSegment(Record(kMoveLine, text));
+        segs_.AddSegment(Record(kMoveLine, Hold(std::string(text))));
         last_ = LastMove{};
         last_.Kind = kMoveLine;
         last_.Start = PointXY{sx_, sy_};
@@ -207,7 +228,7 @@ void Pass::LineMove(const std::string& text) {
     }
 }
 
-void Pass::ArcMove(const std::string& text, int kind) {
+void CompensationPass::ArcMove(const std::string& text, int kind) {
     double r = Word(text, 'R');
     PointXY centre{kCentreNotGiven, kCentreNotGiven};
     if (r == 0) {
@@ -231,7 +252,7 @@ void Pass::ArcMove(const std::string& text, int kind) {
     cy_ = to.Y;
     if (Compensated()) {
         if (!pending_) return;
-        SegmentRec rec = Record(kind, text);
+        SegmentRec rec = Record(kind, Hold(std::string(text)));
         rec.CentreX = centre.X;
         rec.CentreY = centre.Y;
         rec.Radius = r;
@@ -248,13 +269,50 @@ void Pass::ArcMove(const std::string& text, int kind) {
     writer_.EmitMove(kind, cx_, cy_, centre.X, centre.Y, r, text);
 }
 
-} // namespace
-
 void CutterCompensator::CompensateProgram(std::vector<std::string>& statements,
                                           CompileStatusLog& log,
                                           const RadiusMessage& onRadiusMessage,
                                           std::vector<int>* sourceLines) {
-    Pass(statements, state_->writer, state_->carry, log, onRadiusMessage, sourceLines).Run();
+    std::vector<std::string> out;
+    out.reserve(statements.size() + statements.size() / 4 + 8);
+    std::vector<int> sources;
+    {
+        Stream stream(*this, log, onRadiusMessage, [&](std::string&& line, int source) {
+            out.push_back(std::move(line));
+            if (sourceLines) sources.push_back(source);
+        });
+        const size_t n = statements.size();
+        for (size_t i = 1; i < n; ++i) {
+            const int source = sourceLines && i < sourceLines->size() ? (*sourceLines)[i] : 0;
+            stream.Feed(std::move(statements[i]), source, i == n - 1);
+        }
+        stream.Finish();
+    }
+    statements = std::move(out);
+    if (sourceLines) *sourceLines = std::move(sources);
+}
+
+CutterCompensator::Stream::Stream(CutterCompensator& owner, CompileStatusLog& log,
+                                  const RadiusMessage& onRadiusMessage, LineSink sink)
+    : pass_(std::make_unique<CompensationPass>(owner.state_->writer, owner.state_->carry, log,
+                                               onRadiusMessage, std::move(sink))) {}
+
+CutterCompensator::Stream::~Stream() = default;
+
+void CutterCompensator::Stream::Feed(std::string&& line, int sourceLine, bool last) {
+    pass_->Feed(std::move(line), sourceLine, last);
+}
+
+void CutterCompensator::Stream::Finish() {
+    pass_->Finish();
+}
+
+void CutterCompensator::Save() {
+    saved_ = std::make_unique<State>(*state_);
+}
+
+void CutterCompensator::Restore() {
+    if (saved_) *state_ = *saved_;
 }
 
 } // namespace kvn

@@ -11,11 +11,33 @@
 namespace kvn {
 
 class CompileStatusLog;
+class CompensationPass;
 
 class CutterCompensator {
   public:
     // Receives the operator message for an arc whose radius is too small for its chord.
     using RadiusMessage = std::function<void(const std::string&)>;
+    // Receives each output line with the program line it comes from.
+    using LineSink = std::function<void(std::string&& line, int sourceLine)>;
+
+    // One program's compensation with its compiled lines handed in one at a time (the element
+    // 0 of CompensateProgram's list is not handed in). Only the moves of the contour under way
+    // are held; every other line goes on to the sink as soon as no later move can change it.
+    class Stream {
+      public:
+        Stream(CutterCompensator& owner, CompileStatusLog& log,
+               const RadiusMessage& onRadiusMessage, LineSink sink);
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+        // "-END-", or a line marked last, ends the program; what follows it is ignored.
+        void Feed(std::string&& line, int sourceLine, bool last = false);
+        // Hands on the lines still held.
+        void Finish();
+
+      private:
+        std::unique_ptr<CompensationPass> pass_;
+    };
 
     CutterCompensator();
     ~CutterCompensator();
@@ -30,9 +52,15 @@ class CutterCompensator {
                            const RadiusMessage& onRadiusMessage = {},
                            std::vector<int>* sourceLines = nullptr);
 
+    // What a compilation that may have to be made again goes back to: Save before it,
+    // Restore to undo its effect on the state carried to the next program.
+    void Save();
+    void Restore();
+
   private:
     struct State;
     std::unique_ptr<State> state_;
+    std::unique_ptr<State> saved_;
 };
 
 } // namespace kvn

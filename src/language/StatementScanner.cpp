@@ -1,8 +1,10 @@
 #include "language/StatementScanner.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "language/GCodes.h"
@@ -26,6 +28,17 @@ void ProtectParameterWords(std::string& line) {
     ReplaceAll(line, "R51=", std::string(1, kMarkR51));
     ReplaceAll(line, "R52=", std::string(1, kMarkR52));
     ReplaceAll(line, "R54=", std::string(1, kMarkR54));
+}
+
+// Blanks at both ends removed without a new string.
+void TrimInPlace(std::string& s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) {
+        s.clear();
+        return;
+    }
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.erase(0, a);
 }
 
 // The line as the author wrote it, for messages.
@@ -60,6 +73,31 @@ std::string ValueText(double v) {
 // Nothing on the machine measures more than this; a larger number is a slip of the pen.
 constexpr double kLargestMillimetres = 1e6;
 
+// strtod's reading of the number at j. The plain decimal form ([sign] digits [. digits], no
+// exponent, hex or special value after it) is read with from_chars, which rounds the same.
+double CNumber(const std::string& line, size_t j) {
+    size_t k = j;
+    if (k < line.size() && (line[k] == '+' || line[k] == '-')) ++k;
+    const size_t first = line[j] == '+' ? j + 1 : j;
+    size_t digits = 0;
+    while (k < line.size() && line[k] >= '0' && line[k] <= '9')
+        ++k, ++digits;
+    if (k < line.size() && line[k] == '.') {
+        ++k;
+        while (k < line.size() && line[k] >= '0' && line[k] <= '9')
+            ++k, ++digits;
+    }
+    const bool plain =
+        digits > 0 && digits < 300 &&
+        (k >= line.size() || std::strchr("eExXpPiInN", line[k]) == nullptr || line[k] == '\0');
+    if (plain) {
+        double v = 0;
+        const auto res = std::from_chars(line.data() + first, line.data() + k, v);
+        if (res.ec == std::errc() && res.ptr == line.data() + k) return v;
+    }
+    return std::strtod(line.c_str() + j, nullptr);
+}
+
 // True when a word of the line holds a number whose size is beyond any the machine can use.
 bool HoldsHugeNumber(const std::string& line, double unitFactor) {
     for (size_t i = 0; i + 1 < line.size(); ++i) {
@@ -72,7 +110,7 @@ bool HoldsHugeNumber(const std::string& line, double unitFactor) {
         if (j >= line.size()) break;
         const char c = line[j];
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) continue;
-        const double v = std::strtod(line.c_str() + j, nullptr);
+        const double v = CNumber(line, j);
         if (!(std::abs(v * unitFactor) <= kLargestMillimetres)) return true;
     }
     return false;
@@ -173,6 +211,7 @@ void StatementScanner::CheckWords(const std::string& line, LineFaults& faults) c
 }
 
 void StatementScanner::Report(const LineFaults& faults) {
+    if (faults.errors.empty() && faults.warnings.empty()) return;
     const std::string where = (source_.empty() ? std::string() : source_ + " ") + "line" +
                               NumText(static_cast<double>(lineNo_)) + ": ";
     for (const std::string& e : faults.errors)
@@ -226,9 +265,12 @@ float StatementScanner::GetAwkValJ() const {
 }
 
 void StatementScanner::ReadMirrorWords(const std::string& line) {
-    FieldSplitter pieces(line, "G");
-    for (int k = pieces.Count(); k >= 2; --k) {
-        const std::string_view piece = pieces.Field(k);
+    // The text after each G up to the next, from the last to the first.
+    const std::string_view text = line;
+    size_t end = text.size();
+    for (size_t g = text.rfind('G'); g != std::string_view::npos;
+         end = g, g = g == 0 ? std::string_view::npos : text.rfind('G', g - 1)) {
+        const std::string_view piece = text.substr(g + 1, end - g - 1);
         double code = LeadNum(piece);
         if (faceSwap_) {
             if (code == 54)
@@ -303,7 +345,7 @@ void StatementScanner::ScanLine(std::string& line) {
     // 1, 2: comments.
     const size_t semi = line.find(';');
     if (semi != std::string::npos) line.resize(semi);
-    line = Trim(line);
+    TrimInPlace(line);
     if (!line.empty() && line.front() == '*') line.clear();
 
     // 3: parameter words.
@@ -311,7 +353,10 @@ void StatementScanner::ScanLine(std::string& line) {
 
     // 4, 5: the "!" shorthand and the values after "=".
     LineFaults faults;
-    if (!StartsWith(line, "G150")) line = RewriteValues(line, faults);
+    // Without "=" or "!" the rewrite would give the line back as it is.
+    if (!StartsWith(line, "G150") &&
+        ((!line.empty() && line.front() == '!') || line.find('=') != std::string::npos))
+        line = RewriteValues(line, faults);
 
     // 6: this line's mirror modes.
     mirrorMode_ = 0;
@@ -365,8 +410,12 @@ void StatementScanner::ScanLine(std::string& line) {
 
     // 8: store.
     if (store && scanState_ && !line.empty()) {
-        (holesSeen_ ? tail_ : statements_).push_back(line);
-        (holesSeen_ ? tailLines_ : statementLines_).push_back(lineNo_);
+        if (sink_ && !holesSeen_) {
+            sink_(line, lineNo_);
+        } else {
+            (holesSeen_ ? tail_ : statements_).push_back(line);
+            (holesSeen_ ? tailLines_ : statementLines_).push_back(lineNo_);
+        }
     }
 
     // 9: G152 ends a skipped block.

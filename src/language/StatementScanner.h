@@ -26,6 +26,10 @@ class StatementScanner {
     StatementScanner(ProgVars& vars, CompileStatusLog& log, bool faceSwap);
 
     void SetHoleCollector(HoleCollector collector) { collector_ = std::move(collector); }
+    // Receives each statement of the statement list (not of the tail list) as it is scanned,
+    // with its program line, in place of storing it: the compiler can take it at once.
+    using StatementSink = std::function<void(std::string& statement, int lineNo)>;
+    void SetStatementSink(StatementSink sink) { sink_ = std::move(sink); }
     // The program's name, for the messages that name a line.
     void SetSourceName(std::string name) { source_ = std::move(name); }
     // The number of the line being scanned (1 = the file's first line).
@@ -58,7 +62,8 @@ class StatementScanner {
     const ProgVars& Vars() const { return vars_; }
     CompileStatusLog& Log() { return log_; }
 
-    // Index 0 of each list is an empty entry that is never compiled.
+    // Index 0 of each list is an empty entry that is never compiled. With a statement sink the
+    // statement list keeps only that entry.
     std::vector<std::string>& StatementList() { return statements_; }
     std::vector<std::string>& TailList() { return tail_; }
     // The program line of each entry of the two lists (0 for entry 0).
@@ -84,6 +89,7 @@ class StatementScanner {
     CompileStatusLog& log_;
     bool faceSwap_;
     HoleCollector collector_;
+    StatementSink sink_;
     std::string source_;
     int lineNo_ = 0;
     bool descriptionNext_ = false; // the line after the header is the description

@@ -152,21 +152,25 @@ std::vector<WordProblem> CheckNumberWords(std::string_view line) {
         t.erase(std::remove(t.begin(), t.end(), '\t'), t.end());
         // The slash form of the mirror words (G56/).
         if (letter == 'G' && !t.empty() && t.back() == '/') t.pop_back();
-        WordProblem p;
-        p.word = ShownWords(Trim(line.substr(i, j - i)));
+        auto problem = [&](WordProblem::Kind kind, double readAs) {
+            WordProblem p;
+            p.kind = kind;
+            p.readAs = readAs;
+            p.word = ShownWords(Trim(line.substr(i, j - i)));
+            out.push_back(std::move(p));
+        };
         if (StrictNum(t)) {
-            std::string c = t;
-            for (char& ch : c)
-                if (ch == 'D') ch = 'E';
-            const double v = c.rfind("&", 0) == 0 ? 0 : std::strtod(c.c_str(), nullptr);
-            if (!std::isfinite(v)) {
-                p.kind = WordProblem::NotFinite;
-                out.push_back(std::move(p));
+            // Without an exponent, a number of fewer than 300 digits cannot overflow.
+            const bool exponent = t.find_first_of("DE") != std::string::npos;
+            if ((exponent || t.size() >= 300) && t.rfind("&", 0) != 0) {
+                std::string c = t;
+                for (char& ch : c)
+                    if (ch == 'D') ch = 'E';
+                if (!std::isfinite(std::strtod(c.c_str(), nullptr)))
+                    problem(WordProblem::NotFinite, 0);
             }
         } else {
-            p.kind = WordProblem::NotWhollyNumber;
-            p.readAs = LeadNum(t);
-            out.push_back(std::move(p));
+            problem(WordProblem::NotWhollyNumber, LeadNum(t));
         }
         i = j - 1;
     }

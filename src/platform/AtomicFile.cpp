@@ -118,26 +118,50 @@ int RemoveStaleTemporaries(const std::string& dir) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content) {
-    const std::string dir = DirOf(path);
-    SweepOnce(dir);
+    AtomicFileWriter writer(path);
+    return writer.Write(content) && writer.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+    SweepOnce(DirOf(path));
     // mkstemp in the target's own directory, so that the rename never crosses file systems.
     std::string tmpl = TempTemplate(path);
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    const std::string tmpPath(name.data());
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) return;
+    tmpPath_ = name.data();
     // Keep the permissions of the file being replaced; a new file gets the usual 0644.
     struct stat st {};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(tmpPath.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmpPath.c_str());
-        return false;
-    }
-    SyncDirectory(dir);
+    ::fchmod(fd_, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ok_ = true;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !tmpPath_.empty()) ::unlink(tmpPath_.c_str());
+}
+
+bool AtomicFileWriter::Write(std::string_view piece) {
+    if (ok_ && !WriteAll(fd_, piece)) ok_ = false;
+    return ok_;
+}
+
+bool AtomicFileWriter::Restart() {
+    if (fd_ < 0) return false;
+    ok_ = ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
+    return ok_;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (fd_ < 0 || committed_) return false;
+    bool ok = ok_ && ::fsync(fd_) == 0;
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    if (ok) ok = std::rename(tmpPath_.c_str(), path_.c_str()) == 0;
+    if (!ok) return false; // the destructor removes the temporary
+    committed_ = true;
+    SyncDirectory(DirOf(path_));
     return true;
 }
 

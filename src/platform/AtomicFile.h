@@ -12,6 +12,28 @@ namespace kvn {
 // into a directory also removes the stale temporaries there (see RemoveStaleTemporaries).
 bool WriteFileAtomic(const std::string& path, std::string_view content);
 
+// WriteFileAtomic in pieces, for content too large to hold at once: Write appends to the
+// temporary, Restart empties it again, Commit makes it reach the disk and renames it over the
+// path. A writer given up without Commit removes its temporary; the old file stays whole.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Write(std::string_view piece); // false once anything failed
+    bool Restart();
+    bool Commit();
+
+  private:
+    std::string path_;
+    std::string tmpPath_;
+    int fd_ = -1;
+    bool ok_ = false;
+    bool committed_ = false;
+};
+
 // The temporaries WriteFileAtomic leaves when the process dies during a write: a file whose
 // name ends in ".tmp" and six letters or digits.
 bool IsTemporaryName(std::string_view fileName);

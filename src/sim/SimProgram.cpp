@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace kvn::sim {
 namespace {
@@ -48,7 +49,56 @@ double ProfileDistance(double t, double length, double speed, double accel) {
     return accel * ramp * ramp / 2 + top * (t - ramp);
 }
 
+// Letter-number words from i to the end of the line; false when one is not.
+bool ReadMotionWords(std::string_view s, std::size_t i, std::map<char, double>& w) {
+    while (true) {
+        while (i < s.size() && s[i] == ' ')
+            ++i;
+        if (i >= s.size()) return true;
+        const char letter = s[i++];
+        if (!IsAlpha(letter)) return false;
+        const auto n = ReadNumber(s, i);
+        if (!n) return false;
+        i = n->end;
+        w.emplace(letter, n->value);
+    }
+}
+
 } // namespace
+
+std::optional<bool> VirtualController::ParseAssignment(std::string_view s, std::size_t& i,
+                                                       std::deque<Action>& out) {
+    const auto ref = ReadVarRef(s, i);
+    if (!ref || ref->end >= s.size() || s[ref->end] != '=') return std::nullopt;
+    std::size_t e = ref->end + 1;
+    while (e < s.size() && s[e] == ' ')
+        ++e;
+    const auto r = EvalExpression(s, e, [](char, int) { return 0.0; });
+    if (!r) return false;
+    Action a;
+    a.kind = Action::Kind::Assign;
+    a.text = std::string(s.substr(i, ref->end + 1 - i)) + std::string(s.substr(e, r->end - e));
+    out.push_back(std::move(a));
+    i = r->end;
+    return true;
+}
+
+bool VirtualController::ParseTimedWord(std::string_view word, std::string_view s, std::size_t& i,
+                                       std::deque<Action>& out) {
+    const auto n = ReadNumber(s, i);
+    if (!n) return false;
+    Action a;
+    if (word == "M") {
+        a.kind = Action::Kind::MCode;
+        a.value = n->value;
+    } else {
+        a.kind = Action::Kind::Dwell;
+        a.value = std::max(0.0, n->value);
+    }
+    out.push_back(a);
+    i = n->end;
+    return true;
+}
 
 bool VirtualController::ParseProgramLine(std::string_view s, std::deque<Action>& out) {
     std::size_t i = 0;
@@ -56,155 +106,124 @@ bool VirtualController::ParseProgramLine(std::string_view s, std::deque<Action>&
         while (i < s.size() && s[i] == ' ')
             ++i;
         if (i >= s.size()) return true;
-        if (auto ref = ReadVarRef(s, i); ref && ref->end < s.size() && s[ref->end] == '=') {
-            std::size_t e = ref->end + 1;
-            while (e < s.size() && s[e] == ' ')
-                ++e;
-            auto r = EvalExpression(s, e, [](char, int) { return 0.0; });
-            if (!r) return false;
-            Action a;
-            a.kind = Action::Kind::Assign;
-            a.text =
-                std::string(s.substr(i, ref->end + 1 - i)) + std::string(s.substr(e, r->end - e));
-            out.push_back(std::move(a));
-            i = r->end;
+        if (const auto assigned = ParseAssignment(s, i, out)) {
+            if (!*assigned) return false;
             continue;
         }
-        std::size_t start = i;
+        const std::size_t start = i;
         while (i < s.size() && IsAlpha(s[i]))
             ++i;
-        std::string_view word = s.substr(start, i - start);
-        if (word == "DWELL" || word == "DELAY") {
-            auto n = ReadNumber(s, i);
-            if (!n) return false;
-            Action a;
-            a.kind = Action::Kind::Dwell;
-            a.value = std::max(0.0, n->value);
-            out.push_back(a);
-            i = n->end;
-            continue;
-        }
-        if (word == "M") {
-            auto n = ReadNumber(s, i);
-            if (!n) return false;
-            Action a;
-            a.kind = Action::Kind::MCode;
-            a.value = n->value;
-            out.push_back(a);
-            i = n->end;
+        const std::string_view word = s.substr(start, i - start);
+        if (word == "DWELL" || word == "DELAY" || word == "M") {
+            if (!ParseTimedWord(word, s, i, out)) return false;
             continue;
         }
         if (word.size() != 1) return false;
-
         // A motion line: letter-number words to the end of the line.
-        std::map<char, double> w;
-        i = start;
-        while (true) {
-            while (i < s.size() && s[i] == ' ')
-                ++i;
-            if (i >= s.size()) break;
-            char letter = s[i++];
-            if (!IsAlpha(letter)) return false;
-            auto n = ReadNumber(s, i);
-            if (!n) return false;
-            i = n->end;
-            w.emplace(letter, n->value);
-        }
-        auto has = [&](char c) { return w.count(c) > 0; };
-        // Feed codes of a move: -1 positioning speed, 0 the modal feed, above 0 a new feed
-        // (counts per ms) that becomes the modal one. F is in millimetres per minute; values
-        // below 100 are metres per minute, as programs written in inches give them.
-        double fWord = 0;
-        if (has('F') && w['F'] > 0)
-            fWord = (w['F'] < 100 ? w['F'] * 1000 : w['F']) * countsPerMm_[0] / 60000.0;
-        auto move = [&](std::initializer_list<char> axes, double feed, char fromWord = 0) {
-            Action a;
-            a.kind = Action::Kind::Move;
-            a.feed = feed;
-            for (char axis : axes) {
-                char src = fromWord ? fromWord : axis;
-                if (!has(src)) continue;
-                auto idx = static_cast<std::size_t>(axis - 'X');
-                a.has[idx] = true;
-                a.to[idx] = w[src] * countsPerMm_[idx];
-            }
-            if (a.has[0] || a.has[1] || a.has[2]) out.push_back(a);
-        };
-        // The spindles a drilling, sawing or routing line selects.
-        auto select = [&]() {
-            Action a;
-            a.kind = Action::Kind::Select;
-            for (char c : {'A', 'B', 'C', 'D'})
-                if (has(c)) a.text += c + std::to_string(static_cast<long long>(w[c]));
-            if (!a.text.empty()) out.push_back(std::move(a));
-        };
-        int g = has('G') ? static_cast<int>(std::floor(w['G'])) : -1;
-        double feed = fWord > 0 ? fWord : 0; // explicit or modal
-        switch (g) {
-        case 81:
-            select();
-            move({'Z'}, -1, 'U');
-            move({'X', 'Y'}, -1);
-            move({'Z'}, feed);
-            move({'Z'}, -1, 'U');
-            break;
-        case 85:
-        case 86:
-            select();
-            move({'Z'}, -1, 'U');
-            move({'X', 'Y'}, -1);
-            move({'Z'}, feed);
-            move({g == 85 ? 'X' : 'Y'}, feed, 'Q');
-            move({'Z'}, -1, 'U');
-            break;
-        case 88:
-            select();
-            move({'Z'}, -1, 'U');
-            move({'X', 'Y'}, -1);
-            move({'Z'}, feed);
-            break;
-        case 6:
-        case 7:
-        case 8:
-        case 9: {
-            select();
-            move({'Z'}, -1, 'U');
-            move({'X', 'Y'}, -1);
-            move({'Z'}, -1);
-            Action st;
-            st.kind = Action::Kind::Stroke;
-            st.axis = g <= 7 ? 0 : 1;
-            st.dir = g == 6 || g == 8 ? 1 : -1;
-            st.value = has('H') ? w['H'] : 0;
-            out.push_back(st);
-            break;
-        }
-        case 2:
-        case 3: {
-            Action a;
-            a.kind = Action::Kind::Move;
-            a.feed = feed;
-            for (char axis : {'X', 'Y', 'Z'}) {
-                auto idx = static_cast<std::size_t>(axis - 'X');
-                a.has[idx] = has(axis);
-                a.to[idx] = has(axis) ? w[axis] * countsPerMm_[idx] : 0;
-            }
-            a.arc = g == 2 ? 1 : -1;
-            a.arcCentre = !has('R') || has('I') || has('J');
-            a.arcI = has('I') ? w['I'] * countsPerMm_[0] : 0;
-            a.arcJ = has('J') ? w['J'] * countsPerMm_[1] : 0;
-            a.arcR = has('R') ? w['R'] * countsPerMm_[0] : 0;
-            out.push_back(a);
-            break;
-        }
-        case 0:
-            move({'X', 'Y', 'Z'}, -1);
-            break;
-        default:
-            move({'X', 'Y', 'Z'}, feed);
-            break;
-        }
+        MotionWords w;
+        if (!ReadMotionWords(s, start, w)) return false;
+        AppendMotion(std::move(w), out);
         return true;
+    }
+}
+
+VirtualController::Action VirtualController::ArcAction(MotionWords& w, int g, double feed) const {
+    auto has = [&](char c) { return w.count(c) > 0; };
+    Action a;
+    a.kind = Action::Kind::Move;
+    a.feed = feed;
+    for (char axis : {'X', 'Y', 'Z'}) {
+        auto idx = static_cast<std::size_t>(axis - 'X');
+        a.has[idx] = has(axis);
+        a.to[idx] = has(axis) ? w[axis] * countsPerMm_[idx] : 0;
+    }
+    a.arc = g == 2 ? 1 : -1;
+    a.arcCentre = !has('R') || has('I') || has('J');
+    a.arcI = has('I') ? w['I'] * countsPerMm_[0] : 0;
+    a.arcJ = has('J') ? w['J'] * countsPerMm_[1] : 0;
+    a.arcR = has('R') ? w['R'] * countsPerMm_[0] : 0;
+    return a;
+}
+
+void VirtualController::AppendMotion(MotionWords w, std::deque<Action>& out) const {
+    auto has = [&](char c) { return w.count(c) > 0; };
+    // Feed codes: -1 positioning speed, 0 the modal feed, above 0 a new modal feed (counts
+    // per ms). F is in mm/min; below 100 in m/min, as programs written in inches give it.
+    double fWord = 0;
+    if (has('F') && w['F'] > 0)
+        fWord = (w['F'] < 100 ? w['F'] * 1000 : w['F']) * countsPerMm_[0] / 60000.0;
+    auto move = [&](std::initializer_list<char> axes, double feed, char fromWord = 0) {
+        Action a;
+        a.kind = Action::Kind::Move;
+        a.feed = feed;
+        for (char axis : axes) {
+            char src = fromWord ? fromWord : axis;
+            if (!has(src)) continue;
+            auto idx = static_cast<std::size_t>(axis - 'X');
+            a.has[idx] = true;
+            a.to[idx] = w[src] * countsPerMm_[idx];
+        }
+        if (a.has[0] || a.has[1] || a.has[2]) out.push_back(a);
+    };
+    // The spindles a drilling, sawing or routing line selects.
+    auto select = [&]() {
+        Action a;
+        a.kind = Action::Kind::Select;
+        for (char c : {'A', 'B', 'C', 'D'})
+            if (has(c)) a.text += c + std::to_string(static_cast<long long>(w[c]));
+        if (!a.text.empty()) out.push_back(std::move(a));
+    };
+    int g = has('G') ? static_cast<int>(std::floor(w['G'])) : -1;
+    double feed = fWord > 0 ? fWord : 0; // explicit or modal
+    switch (g) {
+    case 81:
+        select();
+        move({'Z'}, -1, 'U');
+        move({'X', 'Y'}, -1);
+        move({'Z'}, feed);
+        move({'Z'}, -1, 'U');
+        break;
+    case 85:
+    case 86:
+        select();
+        move({'Z'}, -1, 'U');
+        move({'X', 'Y'}, -1);
+        move({'Z'}, feed);
+        move({g == 85 ? 'X' : 'Y'}, feed, 'Q');
+        move({'Z'}, -1, 'U');
+        break;
+    case 88:
+        select();
+        move({'Z'}, -1, 'U');
+        move({'X', 'Y'}, -1);
+        move({'Z'}, feed);
+        break;
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
+        select();
+        move({'Z'}, -1, 'U');
+        move({'X', 'Y'}, -1);
+        move({'Z'}, -1);
+        Action st;
+        st.kind = Action::Kind::Stroke;
+        st.axis = g <= 7 ? 0 : 1;
+        st.dir = g == 6 || g == 8 ? 1 : -1;
+        st.value = has('H') ? w['H'] : 0;
+        out.push_back(st);
+        break;
+    }
+    case 2:
+    case 3:
+        out.push_back(ArcAction(w, g, feed));
+        break;
+    case 0:
+        move({'X', 'Y', 'Z'}, -1);
+        break;
+    default:
+        move({'X', 'Y', 'Z'}, feed);
+        break;
     }
 }
 

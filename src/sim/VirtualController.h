@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,17 @@ class VirtualController {
 
     // program execution (SimProgram.cpp)
     bool ParseProgramLine(std::string_view upper, std::deque<Action>& out);
+    // The letter-number words of a motion line and the actions they make.
+    using MotionWords = std::map<char, double>;
+    void AppendMotion(MotionWords w, std::deque<Action>& out) const;
+    Action ArcAction(MotionWords& w, int g, double feed) const;
+    // "name=expression" at i: nullopt when the text there is no assignment, false when it is
+    // one that cannot be read.
+    static std::optional<bool> ParseAssignment(std::string_view s, std::size_t& i,
+                                               std::deque<Action>& out);
+    // DWELL, DELAY or M with its number at i; false when the number is missing.
+    static bool ParseTimedWord(std::string_view word, std::string_view s, std::size_t& i,
+                               std::deque<Action>& out);
     void AdvanceProgram(double ms);
     void AdvanceMotors(double ms);
     void ServicePlcs();

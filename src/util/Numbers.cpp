@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,7 +58,92 @@ double RadixInteger(const std::string& s, size_t i, int radix) {
 
 } // namespace
 
+namespace {
+
+bool IsSkipped(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// LeadNum for the usual short decimal number: its characters gathered on the stack and read
+// once. nullopt sends the rarer forms (hex, octal, very long digit runs) the general way.
+std::optional<double> LeadNumShort(std::string_view text) {
+    char num[96];
+    size_t n = 0;
+    size_t i = 0;
+    const size_t size = text.size();
+    auto skip = [&](size_t& k) {
+        while (k < size && IsSkipped(text[k]))
+            ++k;
+    };
+    auto digits = [&](size_t& k, size_t& count) {
+        for (;;) {
+            skip(k);
+            if (k >= size || !IsDigit(text[k])) return true;
+            if (n >= sizeof num - 8) return false;
+            num[n++] = text[k++];
+            ++count;
+        }
+    };
+    skip(i);
+    if (i < size && text[i] == '&') return std::nullopt;
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') num[n++] = '-'; // from_chars takes no leading "+"
+        ++i;
+    }
+    size_t mantissaDigits = 0;
+    if (!digits(i, mantissaDigits)) return std::nullopt;
+    if (i < size && text[i] == '.') {
+        num[n++] = '.';
+        ++i;
+        if (!digits(i, mantissaDigits)) return std::nullopt;
+    }
+    if (mantissaDigits == 0) return 0.0;
+    bool exponentRead = false;
+    if (i < size && (Up(text[i]) == 'E' || Up(text[i]) == 'D')) {
+        size_t j = i + 1;
+        skip(j);
+        char sign = 0;
+        if (j < size && (text[j] == '+' || text[j] == '-')) {
+            sign = text[j++];
+            skip(j);
+        }
+        if (j < size && IsDigit(text[j])) {
+            exponentRead = true;
+            num[n++] = 'e';
+            if (sign) num[n++] = sign;
+            size_t expDigits = 0;
+            if (!digits(j, expDigits)) return std::nullopt;
+        }
+    }
+    if (!exponentRead && mantissaDigits <= 15) {
+        // Fewer than 2^53 as a whole number, over a power of ten that is exact: the division
+        // rounds once, to the same double the full reading gives.
+        static constexpr double kTens[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t m = 0;
+        int decimals = -1;
+        for (size_t k = 0; k < n; ++k) {
+            if (num[k] == '.') {
+                decimals = 0;
+            } else if (num[k] != '-') {
+                m = m * 10 + static_cast<std::uint64_t>(num[k] - '0');
+                if (decimals >= 0) ++decimals;
+            }
+        }
+        const double v = static_cast<double>(m) / kTens[decimals < 0 ? 0 : decimals];
+        return num[0] == '-' ? -v : v;
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(num, num + n, v);
+    (void)ptr;
+    if (ec != std::errc()) return 0.0;
+    return std::isfinite(v) ? v : 0;
+}
+
+} // namespace
+
 double LeadNum(std::string_view text) {
+    if (const auto v = LeadNumShort(text)) return *v;
     std::string s;
     s.reserve(text.size());
     for (char c : text)
@@ -197,10 +283,101 @@ std::string NumTextTrim(float value) {
     return DropBlank(NumText(value));
 }
 
+namespace {
+
+// FormatNumber's steps on the stack, for values and pictures of everyday size; false leaves
+// the rest to the general way.
+bool FormatNumberShort(double value, int minIntDigits, int minDecimals, int maxDecimals,
+                       std::string& out) {
+    constexpr int kLimit = 30;
+    if (minIntDigits > kLimit || maxDecimals > kLimit) return false;
+    char sci[48];
+    const auto res =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14);
+    if (res.ec != std::errc() || res.ptr - sci < 20 || sci[1] != '.' || sci[16] != 'e')
+        return false;
+    int exponent = 0;
+    for (const char* p = sci + 18; p < res.ptr; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (sci[17] == '-') exponent = -exponent;
+    const int point = exponent + 1;
+    if (point > kLimit || point < -kLimit) return false;
+
+    // The digits as one run: integer part [0, intLen), fraction after it.
+    char all[128];
+    int len = 0, intLen = 0;
+    const char* digits = sci;
+    auto digit = [&](int k) { return k == 0 ? digits[0] : digits[k + 1]; };
+    if (point <= 0) {
+        for (int k = 0; k < -point; ++k)
+            all[len++] = '0';
+        for (int k = 0; k < 15; ++k)
+            all[len++] = digit(k);
+    } else {
+        for (int k = 0; k < 15; ++k)
+            all[len++] = digit(k);
+        for (int k = 15; k < point; ++k)
+            all[len++] = '0';
+        intLen = point;
+    }
+    int fracLen = len - intLen;
+    // Round to maxDecimals, halves away from zero (the dropped digits are exact decimals).
+    if (fracLen > maxDecimals) {
+        const bool up = all[intLen + maxDecimals] >= '5';
+        fracLen = maxDecimals;
+        len = intLen + fracLen;
+        if (up) {
+            int i = len - 1;
+            for (; i >= 0; --i) {
+                if (all[i] == '9') {
+                    all[i] = '0';
+                } else {
+                    ++all[i];
+                    break;
+                }
+            }
+            if (i < 0) {
+                for (int k = len; k > 0; --k)
+                    all[k] = all[k - 1];
+                all[0] = '1';
+                ++len;
+                ++intLen;
+            }
+        }
+    }
+    while (fracLen > minDecimals && all[intLen + fracLen - 1] == '0')
+        --fracLen;
+    int intStart = 0;
+    while (intStart < intLen && all[intStart] == '0')
+        ++intStart;
+    bool allZero = intStart == intLen;
+    for (int k = 0; k < fracLen && allZero; ++k)
+        allZero = all[intLen + k] == '0';
+
+    char text[128];
+    int n = 0;
+    if (value < 0 && !allZero) text[n++] = '-';
+    for (int k = intLen - intStart; k < minIntDigits; ++k)
+        text[n++] = '0';
+    for (int k = intStart; k < intLen; ++k)
+        text[n++] = all[k];
+    text[n++] = '.';
+    for (int k = 0; k < fracLen; ++k)
+        text[n++] = all[intLen + k];
+    for (int k = fracLen; k < minDecimals; ++k)
+        text[n++] = '0';
+    out.assign(text, static_cast<size_t>(n));
+    return true;
+}
+
+} // namespace
+
 std::string FormatNumber(double value, int minIntDigits, int minDecimals, int maxDecimals) {
     if (!std::isfinite(value)) value = 0;
     if (maxDecimals < 0) maxDecimals = 0;
     if (minDecimals > maxDecimals) minDecimals = maxDecimals;
+    if (std::string fast; FormatNumberShort(value, minIntDigits, minDecimals, maxDecimals, fast))
+        return fast;
     // The decimal form reduced to 15 significant digits: digits d0..d14, value 0.d0d1.. x 10^point.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),

@@ -165,5 +165,58 @@ TEST_F(Session, GarbageNeverCrashesOrHangs) {
     EXPECT_TRUE(fs::exists(CompiledFileName(binary, 1)));
 }
 
+// The compiler takes each statement as it is scanned, yet the program compiles as if it had
+// been scanned whole first: a later header's thickness holds for every statement, the
+// scanner's messages come once and before the compiler's.
+TEST_F(Session, StatementsCompiledOnTheWaySeeTheWholeScan) {
+    const auto lines = session.CompileLines(Program("T.NC", "G71 X600 Y400 Z18\n"
+                                                            "G88 X10 Y10 Z6\n"
+                                                            "G81 X20 Y10 Z5 T1\n"
+                                                            "G81 X30 Y5O Z5 T1\n"
+                                                            "G71 X600 Y400 Z25\n"
+                                                            "G81 X40 Y10 Z5 T1\n"),
+                                            1);
+    ASSERT_TRUE(lines);
+    int strokes = 0;
+    for (const auto& l : *lines) {
+        if (l.rfind("G81", 0) != 0) continue;
+        ++strokes;
+        EXPECT_EQ(l.substr(0, 9), "G81U-25.0") << l;
+        EXPECT_NE(l.find("Z-20.0A1"), std::string::npos) << l;
+    }
+    EXPECT_EQ(strokes, 3);
+    const std::string& text = log.Text();
+    const size_t warning = text.find("Y5O is not wholly a number");
+    ASSERT_NE(warning, std::string::npos) << text;
+    EXPECT_EQ(text.find("Y5O", warning + 1), std::string::npos) << text; // once
+    EXPECT_LT(warning, text.find("Substituting Router Tool")) << text;
+}
+
+// A compiled file written piece by piece while it is made holds the whole compilation's
+// text, also when a later header makes the program compile once more.
+TEST_F(Session, CompiledFileWrittenInPiecesHoldsTheWholeText) {
+    std::string program = "G71 X600 Y400 Z18\nG88 X10 Y10 Z6 T3\n";
+    for (int i = 0; i < 100000; ++i)
+        program +=
+            "G1 X" + std::to_string(10 + i % 500) + " Y" + std::to_string(10 + i % 300) + "\n";
+    const std::string once = Program("ONCE.NC", program);
+    const std::string twice = Program("TWICE.NC", program + "G71 X600 Y400 Z25\n");
+    for (const std::string& p : {once, twice}) {
+        std::string whole;
+        ASSERT_TRUE(session.CompileText(p, 1, whole));
+        ASSERT_GT(whole.size(), 2u << 20); // more than one piece
+        ASSERT_TRUE(session.CompileProgram(p, 1));
+        EXPECT_TRUE(ReadWholeFile(CompiledFileName(p, 1)) == whole) << p;
+    }
+}
+
+// An inch panel's thickness is converted for the compiler and for the next program, not for
+// the values of its own program.
+TEST_F(Session, InchThicknessReachesTheNextProgramOnly) {
+    ASSERT_TRUE(session.CompileLines(Program("I.NC", "G71 X10 Y10 Z1\nG150() A=S\n"), 1));
+    EXPECT_EQ(session.Vars()['A'], 1.0f);
+    EXPECT_EQ(session.Vars()['S'], static_cast<float>(1.0f * 25.4));
+}
+
 } // namespace
 } // namespace kvn

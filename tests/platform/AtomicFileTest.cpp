@@ -30,6 +30,30 @@ TEST(AtomicFile, FailureLeavesNothingBehind) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sub"});
 }
 
+// Written in pieces: only what follows the last restart reaches the file, and only on
+// commit; a writer given up leaves the old file and no temporary.
+TEST(AtomicFile, WriterInPieces) {
+    test::TempDir dir;
+    const std::string path = dir.Write("f", "old");
+    {
+        AtomicFileWriter w(path);
+        ASSERT_TRUE(w.Write("dropped "));
+        ASSERT_TRUE(w.Restart());
+        ASSERT_TRUE(w.Write("new "));
+        EXPECT_EQ(ReadWholeFile(path), "old");
+        ASSERT_TRUE(w.Write("text"));
+        ASSERT_TRUE(w.Commit());
+        EXPECT_FALSE(w.Commit());
+    }
+    EXPECT_EQ(ReadWholeFile(path), "new text");
+    {
+        AtomicFileWriter w(path);
+        ASSERT_TRUE(w.Write("abandoned"));
+    }
+    EXPECT_EQ(ReadWholeFile(path), "new text");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"f"});
+}
+
 TEST(AtomicFile, ExistenceTests) {
     test::TempDir dir;
     const std::string f = dir.Write("f", "");
