@@ -9,17 +9,17 @@
 #include <cstdio>
 
 #include "browser/ProgramBrowser.h"
-#include "browser/ui/ProgramSelectionWindow.h"
-#include "controller/ui/CommSetupDialog.h"
-#include "controller/ui/MessagePanels.h"
-#include "manual/ui/ManualPage.h"
-#include "runlist/ui/RunListFileDialog.h"
-#include "setup/ui/PathBrowseDialog.h"
-#include "setup/ui/SystemPage.h"
-#include "shell/ui/AboutBox.h"
-#include "shell/ui/CompileStatusFrame.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
+#include "ui/browser/ProgramSelectionWindow.h"
+#include "ui/controller/CommSetupDialog.h"
+#include "ui/controller/MessagePanels.h"
+#include "ui/manual/ManualPage.h"
+#include "ui/runlist/CompileStatusFrame.h"
+#include "ui/runlist/RunListFileDialog.h"
+#include "ui/setup/PathBrowseDialog.h"
+#include "ui/setup/SystemPage.h"
+#include "ui/shell/AboutBox.h"
+#include "ui/shell/MainWindow.h"
 
 namespace kvn {
 

@@ -26,15 +26,15 @@
 #include "controller/ControllerLink.h"
 #include "manual/ManualControl.h"
 #include "platform/AtomicFile.h"
-#include "setup/ui/SystemPage.h"
 #include "share/JobRequests.h"
 #include "share/PlantMonitoring.h"
 #include "share/PromptTap.h"
-#include "share/ui/PlantMonitoringDialog.h"
-#include "shell/ui/AboutBox.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
-#include "station/ui/MessageBoxPrompts.h"
+#include "ui/setup/SystemPage.h"
+#include "ui/share/PlantMonitoringDialog.h"
+#include "ui/shell/AboutBox.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/station/MessageBoxPrompts.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "draw/PictureFiles.h"
 #include "toolpath/SceneBuilder.h"
-#include "toolpath/draw/PictureFiles.h"
 
 namespace kvn {
 

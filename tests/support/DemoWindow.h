@@ -15,9 +15,9 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/ScratchDir.h"
+#include "ui/shell/MainWindow.h"
 #include "widgets/QtApp.h"
 
 namespace kvn::test {

@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "config/Config.h"
-#include "runlist/ui/RunListFileDialog.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
-#include "widgets/GridView.h"
+#include "ui/runlist/RunListFileDialog.h"
+#include "ui/widgets/GridView.h"
 
 using namespace kvn;
 

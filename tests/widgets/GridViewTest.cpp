@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "QtApp.h"
-#include "widgets/GridView.h"
+#include "ui/widgets/GridView.h"
 
 using namespace kvn;
 

@@ -22,14 +22,14 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "platform/AtomicFile.h"
-#include "setup/ui/ParametersPage.h"
-#include "setup/ui/SystemPage.h"
-#include "shell/ui/MainWindow.h"
 #include "sim/VirtualController.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
+#include "ui/setup/ParametersPage.h"
+#include "ui/setup/SystemPage.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/GridView.h"
 #include "util/Numbers.h"
-#include "widgets/GridView.h"
 
 using namespace kvn;
 

@@ -21,12 +21,12 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "controller/SimServer.h"
-#include "controller/ui/CommSetupDialog.h"
-#include "controller/ui/MessagePanels.h"
-#include "setup/ui/SystemPage.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
-#include "widgets/GridView.h"
+#include "ui/controller/CommSetupDialog.h"
+#include "ui/controller/MessagePanels.h"
+#include "ui/setup/SystemPage.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/GridView.h"
 
 using namespace kvn;
 

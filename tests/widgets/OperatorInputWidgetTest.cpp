@@ -22,11 +22,11 @@
 #include "controller/ScriptedPrompts.h"
 #include "platform/AtomicFile.h"
 #include "setup/SetupPages.h"
-#include "setup/ui/ParametersPage.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
-#include "widgets/GridView.h"
+#include "ui/setup/ParametersPage.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/GridView.h"
 
 using namespace kvn;
 

@@ -17,14 +17,14 @@
 
 #include "QtApp.h"
 #include "browser/ProgramBrowser.h"
-#include "browser/ui/ProgramSelectionWindow.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "runlist/RunList.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
-#include "widgets/GridView.h"
+#include "ui/browser/ProgramSelectionWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/GridView.h"
 
 using namespace kvn;
 

@@ -22,9 +22,9 @@
 #include "controller/ScriptedPrompts.h"
 #include "runlist/RunList.h"
 #include "runlist/RunListFiles.h"
-#include "runlist/ui/RunListFileDialog.h"
-#include "setup/ui/PathBrowseDialog.h"
 #include "station/Station.h"
+#include "ui/runlist/RunListFileDialog.h"
+#include "ui/setup/PathBrowseDialog.h"
 
 using namespace kvn;
 

@@ -18,11 +18,11 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
-#include "runlist/ui/RunListFileDialog.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
-#include "widgets/GridView.h"
+#include "ui/runlist/RunListFileDialog.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/GridView.h"
 
 using namespace kvn;
 

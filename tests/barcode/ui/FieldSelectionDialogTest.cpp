@@ -17,16 +17,16 @@
 #include "UiApp.h"
 #include "barcode/AutoSelSetup.h"
 #include "barcode/BarcodeStation.h"
-#include "barcode/ui/FieldSelectionDialog.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "platform/Grid.h"
 #include "setup/SetupPages.h"
-#include "setup/ui/SystemPage.h"
 #include "station/Station.h"
 #include "station/StationSetupHost.h"
 #include "support/ScratchDir.h"
+#include "ui/barcode/FieldSelectionDialog.h"
+#include "ui/setup/SystemPage.h"
 
 namespace kvn::test {
 

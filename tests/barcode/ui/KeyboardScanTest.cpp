@@ -13,8 +13,8 @@
 #include "../PtyReader.h"
 #include "UiApp.h"
 #include "barcode/BarcodeStation.h"
-#include "barcode/ui/KeyboardWedgeFilter.h"
 #include "station/StationFixture.h"
+#include "ui/barcode/KeyboardWedgeFilter.h"
 
 namespace kvn::test {
 

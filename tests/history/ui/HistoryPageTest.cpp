@@ -8,9 +8,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "history/ui/HistoryPage.h"
 #include "platform/AtomicFile.h"
 #include "support/ScratchDir.h"
+#include "ui/history/HistoryPage.h"
 
 namespace kvn::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "runlist/ui/ProgressStrip.h"
 #include "station/RunProgress.h"
+#include "ui/runlist/ProgressStrip.h"
 
 namespace kvn::test {
 namespace {

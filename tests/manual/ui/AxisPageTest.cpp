@@ -11,10 +11,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "manual/ui/AxisPage.h"
-#include "manual/ui/DynXYView.h"
-#include "manual/ui/UpDownControl.h"
-#include "widgets/Latin1.h"
+#include "ui/manual/AxisPage.h"
+#include "ui/manual/DynXYView.h"
+#include "ui/manual/UpDownControl.h"
+#include "ui/widgets/Latin1.h"
 
 namespace kvn::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "manual/IoFixture.h"
 
-#include "manual/ui/DigitalIoPanel.h"
-#include "widgets/GridView.h"
+#include "ui/manual/DigitalIoPanel.h"
+#include "ui/widgets/GridView.h"
 
 #include <QApplication>
 #include <QLabel>

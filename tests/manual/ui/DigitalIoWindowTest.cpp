@@ -15,11 +15,11 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
-#include "manual/ui/ManualPage.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
-#include "widgets/GridView.h"
+#include "ui/manual/ManualPage.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/GridView.h"
 
 namespace kvn::test {
 namespace {

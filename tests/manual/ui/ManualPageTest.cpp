@@ -11,8 +11,8 @@
 
 #include "manual/CommandLine.h"
 #include "manual/DigIo.h"
-#include "manual/ui/ManualPage.h"
-#include "manual/ui/UpDownControl.h"
+#include "ui/manual/ManualPage.h"
+#include "ui/manual/UpDownControl.h"
 
 namespace kvn::test {
 namespace {

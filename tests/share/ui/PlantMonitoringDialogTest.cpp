@@ -15,8 +15,8 @@
 
 #include "config/Config.h"
 #include "share/PositionShare.h"
-#include "share/ui/PlantMonitoringDialog.h"
 #include "support/ScratchDir.h"
+#include "ui/share/PlantMonitoringDialog.h"
 #include "widgets/QtApp.h"
 
 namespace kvn::test {

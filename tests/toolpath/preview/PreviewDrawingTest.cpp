@@ -9,12 +9,12 @@
 #include <regex>
 #include <sstream>
 
+#include "draw/PictureFiles.h"
+#include "draw/SceneRenderer.h"
+#include "draw/ViewTransform.h"
 #include "support/ScratchDir.h"
 #include "toolpath/PreviewScene.h"
 #include "toolpath/ScenePlacement.h"
-#include "toolpath/draw/PictureFiles.h"
-#include "toolpath/draw/SceneRenderer.h"
-#include "toolpath/draw/ViewTransform.h"
 #include "widgets/QtApp.h"
 
 using namespace kvn;

@@ -15,13 +15,13 @@
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
 #include "runlist/RunList.h"
-#include "shell/ui/MainWindow.h"
 #include "station/Station.h"
 #include "support/DemoWindow.h"
 #include "support/ScratchDir.h"
-#include "toolpath/ui/PreviewCanvas.h"
-#include "toolpath/ui/PreviewWindow.h"
-#include "widgets/GridView.h"
+#include "ui/preview/PreviewCanvas.h"
+#include "ui/preview/PreviewWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/GridView.h"
 #include "widgets/QtApp.h"
 
 using namespace kvn;

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "machine/MachineSetup.h"
+#include "preview/PreviewHost.h"
+#include "preview/PreviewSession.h"
+#include "preview/StationPreviewHost.h"
 #include "station/StationFixture.h"
-#include "toolpath/run/PreviewHost.h"
-#include "toolpath/run/PreviewSession.h"
-#include "toolpath/run/StationPreviewHost.h"
 
 namespace kvn::test {
 

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "toolpath/ui/PreviewCanvas.h"
-#include "toolpath/ui/PreviewWindow.h"
+#include "ui/preview/PreviewCanvas.h"
+#include "ui/preview/PreviewWindow.h"
 #include "widgets/QtApp.h"
 
 using namespace kvn;
