@@ -262,18 +262,19 @@ int main(int argc, char** argv) {
     if (!preview.empty() && !failed) {
         const std::string path = kvn::HostPath(programs.front());
         // What was compiled just now, else the current compiled file.
-        std::optional<kvn::Toolpath> toolpath;
+        std::optional<kvn::CompiledLineBlock> compiled;
+        const std::vector<int>* sourceLines = nullptr;
         if (compiledNow) {
-            toolpath = kvn::ReadCompilerOutput(*compiledNow, session.Machine(), *field);
-            kvn::AttachSourceLines(*toolpath, session.LastSourceLines());
-        } else if (auto lines = session.LoadCompiled(path, *field))
-            toolpath = kvn::ReadToolpath(std::move(*lines), session.Machine(), *field);
+            compiled = kvn::CompiledLineBlock::FromOutput(*compiledNow);
+            sourceLines = &session.LastSourceLines();
+        } else if (session.IsCompiledCurrent(path, *field))
+            compiled = kvn::CompiledLineBlock::Read(kvn::CompiledFileName(path, *field));
         std::string message;
-        if (!toolpath) {
+        if (!compiled) {
             std::cerr << "kvn-compile: no compiled file to draw for " << programs.front() << '\n';
             failed = true;
-        } else if (!kvn::WritePreviewPicture(session.Machine(), path, std::move(*toolpath), preview,
-                                             message)) {
+        } else if (!kvn::WritePreviewPicture(session.Machine(), path, *field, std::move(*compiled),
+                                             sourceLines, preview, message)) {
             std::cerr << "kvn-compile: " << message << '\n';
             failed = true;
         }

@@ -26,6 +26,14 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
 PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program,
                                Toolpath path);
 
+// The same read straight from a compiled file's text, keeping no moves: the picture, the
+// estimate and the checks in one pass. sourceLines, when given, names each compiled line's
+// program line; observe, when given, sees every move as it passes.
+PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
+                               CompiledLineBlock compiled,
+                               const std::vector<int>* sourceLines = nullptr,
+                               const MoveSink& observe = {});
+
 // The name of a tool kind for the legend ("Drill", "Router", ...).
 const char* ToolKindName(int kind);
 
