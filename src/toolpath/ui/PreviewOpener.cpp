@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include "manual/ManualControl.h"
+#include "station/Station.h"
 #include "toolpath/ui/PreviewWindow.h"
+#include "util/Numbers.h"
 
 namespace kvn {
 
@@ -10,6 +13,16 @@ PreviewOpener::PreviewOpener(Station& station, QWidget* owner)
     : QObject(owner), host_(station), session_(host_), owner_(owner) {
     connect(&session_, &PreviewSession::runStateChanged, this, [this] {
         if (window_) window_->SetRunState(session_.DoneLine(), session_.Head());
+    });
+    // The Manual tab's axis display reads the position while it shows: the jogged head is
+    // taken from it, with no call of the preview's own to the controller.
+    ManualControl& manual = station.Manual();
+    connect(&manual, &ManualControl::displayChanged, this, [this, &manual] {
+        if (!window_ || !session_.Following() || !manual.DisplayTimerActive() ||
+            manual.Display().DisplayMode() != AxisDisplay::Mode::Position)
+            return;
+        session_.AxisPosition(
+            {LeadNum(manual.Display().Text(0)), LeadNum(manual.Display().Text(1))});
     });
 }
 
@@ -20,11 +33,13 @@ PreviewWindow* PreviewOpener::Window() const {
 void PreviewOpener::Open() {
     if (!session_.OpenActiveEntry()) return;
     if (!window_) {
+        // Closed, the window goes with its picture: a large program's memory is given back.
         window_ = new PreviewWindow(owner_ ? owner_->window() : nullptr);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
         connect(window_, &PreviewWindow::visibilityChanged, &session_,
                 &PreviewSession::SetFollowing);
     }
-    window_->SetScene(session_.Scene());
+    window_->SetScene(session_.TakeScene());
     window_->SetRunState(session_.DoneLine(), session_.Head());
     window_->show();
     window_->raise();

@@ -52,6 +52,8 @@ TEST_F(PreviewKeyTest, F5AndTheButtonOpenThePreviewOfTheActiveEntry) {
     EXPECT_FALSE(Preview()->Canvas()->Scene().holes.empty());
     EXPECT_TRUE(fs::exists(fs::path(home_) / "programs" / "CMP" / "SHELF.CP3")) << "compiled first";
     Preview()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Preview(), nullptr) << "closed, the window goes with its picture";
 
     ActiveRow(2);
     auto* button = window_->findChild<QPushButton*>("BtnPreview");
