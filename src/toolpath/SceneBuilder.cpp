@@ -367,11 +367,25 @@ PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& p
     return BuildScene(machine, program, path, programmed ? &*programmed : nullptr);
 }
 
+std::vector<ScenePath> ProgrammedPaths(const MachineSetup& machine, const std::string& program,
+                                       int field) {
+    const auto plain = ProgrammedLines(machine, program, field);
+    if (!plain) return {};
+    PreviewScene scene;
+    scene.panel = {};
+    if (const auto panel = PanelFor(machine, program, field))
+        scene.panel = {panel->x0, panel->y0, panel->x1, panel->y1};
+    Builder b(machine, scene, true);
+    ForEachOutputMove(*plain, machine, [&b](const ToolpathMove& mv) { b.Add(mv); });
+    b.Finish();
+    return std::move(scene.paths);
+}
+
 PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
                                CompiledLineBlock compiled, const std::vector<int>* sourceLines,
-                               const MoveSink& observe) {
+                               const MoveSink& observe, bool programmed) {
     SceneMaker maker(machine, program, field, PanelFor(machine, program, field), compiled.size());
-    if (const auto plain = ProgrammedLines(machine, program, field))
+    if (const auto plain = programmed ? ProgrammedLines(machine, program, field) : std::nullopt)
         maker.Programmed([&](const auto& add) {
             ForEachOutputMove(*plain, machine, [&add](const ToolpathMove& mv) { add(mv); });
         });

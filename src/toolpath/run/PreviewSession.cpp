@@ -23,6 +23,11 @@ std::optional<ScenePoint> HeadFromReport(const std::string& reply, double resolu
 PreviewSession::PreviewSession(PreviewHost& host, QObject* parent) : QObject(parent), host_(host) {
     timer_.setInterval(kFollowMs);
     connect(&timer_, &QTimer::timeout, this, &PreviewSession::RunTick);
+    aside_.setMaxThreadCount(1);
+}
+
+PreviewSession::~PreviewSession() {
+    aside_.waitForDone();
 }
 
 bool PreviewSession::OpenActiveEntry(std::string& message) {
@@ -49,12 +54,29 @@ bool PreviewSession::OpenActiveEntry(std::string& message) {
     row_ = entry.row;
     toolAtLine_.assign(compiled->size() + 1, 0);
     toolAtLine_.shrink_to_fit();
-    scene_ =
-        BuildProgramScene(host_.Machine(), entry.source, entry.field, std::move(*compiled), nullptr,
-                          [this](const ToolpathMove& mv) {
-                              if (mv.line > 0 && static_cast<size_t>(mv.line) < toolAtLine_.size())
-                                  toolAtLine_[static_cast<size_t>(mv.line)] = mv.tool;
-                          });
+    const bool aside = compiled->size() >= kAsideLines;
+    scene_ = BuildProgramScene(
+        host_.Machine(), entry.source, entry.field, std::move(*compiled), nullptr,
+        [this](const ToolpathMove& mv) {
+            if (mv.line > 0 && static_cast<size_t>(mv.line) < toolAtLine_.size())
+                toolAtLine_[static_cast<size_t>(mv.line)] = mv.tool;
+        },
+        !aside);
+    const quint64 opened = ++opened_;
+    contours_.clear();
+    if (aside)
+        aside_.start(
+            [this, opened, machine = host_.Machine(), source = entry.source, field = entry.field] {
+                std::vector<ScenePath> paths = ProgrammedPaths(machine, source, field);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, opened, paths = std::move(paths)]() mutable {
+                        if (opened != opened_) return;
+                        contours_ = std::move(paths);
+                        emit contoursReady();
+                    },
+                    Qt::QueuedConnection);
+            });
     for (size_t i = 1; i < toolAtLine_.size(); ++i)
         if (toolAtLine_[i] == 0) toolAtLine_[i] = toolAtLine_[i - 1];
     tools_ = scene_.tools;

@@ -7,6 +7,7 @@
 // with no call of its own to the controller.
 #include <QElapsedTimer>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <map>
@@ -25,6 +26,7 @@ class PreviewSession : public QObject {
   public:
     // The host outlives the session.
     explicit PreviewSession(PreviewHost& host, QObject* parent = nullptr);
+    ~PreviewSession() override;
 
     // Prepares the picture of the run list's active row. False, with the reason for the
     // operator in `message`, when the row has no valid entry, a compilation is running or
@@ -36,6 +38,11 @@ class PreviewSession : public QObject {
     // The scene handed to the window, which keeps it: the session keeps only what following
     // needs, so that a large picture is held once and goes with the window.
     PreviewScene TakeScene();
+    // A compiled file from this many lines on is shown first with its tool paths; the
+    // contours as programmed (a compilation of their own) follow from a worker through
+    // contoursReady.
+    static constexpr size_t kAsideLines = 50000;
+    std::vector<ScenePath> TakeContours() { return std::move(contours_); }
     int Row() const { return row_; }
 
     // While the preview shows, RunTick follows the running entry (without a station poll to
@@ -56,6 +63,7 @@ class PreviewSession : public QObject {
 
   signals:
     void runStateChanged();
+    void contoursReady();
 
   private:
     PreviewHost& host_;
@@ -71,6 +79,9 @@ class PreviewSession : public QObject {
     bool following_ = false;
     bool ownTimer_ = true;
     QTimer timer_;
+    QThreadPool aside_;
+    quint64 opened_ = 0; // contours of an entry opened before are dropped
+    std::vector<ScenePath> contours_;
 };
 
 // The X and Y of a position report (counts of motors 1 and 2, separated by blanks) in

@@ -29,6 +29,8 @@ PreviewCanvas::PreviewCanvas(QWidget* parent)
     setFocusPolicy(Qt::WheelFocus);
     worker_.setMaxThreadCount(1);
     runRepaint_.setSingleShot(true);
+    doneRedraw_.setSingleShot(true);
+    connect(&doneRedraw_, &QTimer::timeout, this, [this] { update(); });
     connect(&runRepaint_, &QTimer::timeout, this, [this] {
         lastRunRepaint_.restart();
         update();
@@ -71,6 +73,24 @@ void PreviewCanvas::SetRunState(int doneLine, std::optional<ScenePoint> head) {
     }
 }
 
+void PreviewCanvas::AddPaths(std::vector<ScenePath> paths) {
+    if (paths.empty()) return;
+    // The worker reads the scene: it ends before the scene changes.
+    cancel_ = true;
+    worker_.waitForDone();
+    cancel_ = false;
+    if (drawing_) {
+        drawing_ = false;
+        ++generation_; // what it drew is of the scene before
+    }
+    ++version_;
+    auto& all = scene_->paths;
+    all.insert(all.begin(), std::make_move_iterator(paths.begin()),
+               std::make_move_iterator(paths.end()));
+    large_ = large_ || ItemsOf(*scene_) >= kWorkerItems;
+    update();
+}
+
 void PreviewCanvas::Fit() {
     const SceneRect b = scene_->Bounds();
     view_.Fit(QRectF(b.left, b.top, b.Width(), b.Height()), QSizeF(size()));
@@ -89,13 +109,14 @@ QString PreviewCanvas::TextAt(const QPointF& device) const {
     return QString::fromLatin1(DescribeHit(*scene_, *hit).c_str());
 }
 
-bool PreviewCanvas::Matches(const Picture& p) const {
+bool PreviewCanvas::SameView(const Picture& p) const {
     return !p.image.isNull() && p.image.size() == size() && p.scale == view_.Scale() &&
            p.origin == view_.ToDevice(QPointF(0, 0));
 }
 
 bool PreviewCanvas::PictureCurrent() const {
-    return !large_ || (Matches(picture_) && picture_.doneLine == scene_->doneLine);
+    return !large_ || (SameView(picture_) && picture_.doneLine == scene_->doneLine &&
+                       picture_.version == version_);
 }
 
 void PreviewCanvas::RequestPicture() {
@@ -105,6 +126,7 @@ void PreviewCanvas::RequestPicture() {
     job.scale = view_.Scale();
     job.origin = view_.ToDevice(QPointF(0, 0));
     job.doneLine = scene_->doneLine;
+    job.version = version_;
     const QSize at = size();
     const ViewTransform view = view_;
     const quint64 generation = generation_;
@@ -127,6 +149,7 @@ void PreviewCanvas::PictureDrawn(Picture picture, quint64 generation, bool whole
     if (generation != generation_) return; // a job of a scene no longer shown
     drawing_ = false;
     if (whole) picture_ = std::move(picture);
+    pictureAt_.restart();
     update();
     if (PictureCurrent()) emit pictureReady();
 }
@@ -141,7 +164,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
     }
     if (picture_.image.isNull()) {
         p.fillRect(device, Qt::white);
-    } else if (Matches(picture_)) {
+    } else if (SameView(picture_)) {
         p.drawImage(QPointF(0, 0), picture_.image);
     } else {
         // The last picture moved and scaled to the present view while the worker draws.
@@ -154,7 +177,16 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
         p.drawImage(QPointF(0, 0), picture_.image);
         p.restore();
     }
-    if (!PictureCurrent()) RequestPicture();
+    if (!PictureCurrent()) {
+        // Only the lines done changed: drawn anew after a pause, the marker meanwhile moves.
+        const bool doneOnly = SameView(picture_) && picture_.version == version_;
+        const qint64 since = pictureAt_.isValid() ? pictureAt_.elapsed() : kDoneRedrawMs;
+        if (doneOnly && since < kDoneRedrawMs) {
+            if (!doneRedraw_.isActive()) doneRedraw_.start(static_cast<int>(kDoneRedrawMs - since));
+        } else {
+            RequestPicture();
+        }
+    }
     RenderOverlay(p, *scene_, view_, device);
 }
 

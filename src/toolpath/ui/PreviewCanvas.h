@@ -31,6 +31,8 @@ class PreviewCanvas : public QWidget {
     // state repaints at most once every kRunRepaintMs.
     void SetScene(PreviewScene scene);
     void SetRunState(int doneLine, std::optional<ScenePoint> head);
+    // Paths that arrive later (the contours as programmed), drawn under the tool paths.
+    void AddPaths(std::vector<ScenePath> paths);
     const PreviewScene& Scene() const { return *scene_; }
     const ViewTransform& View() const { return view_; }
     void Fit();
@@ -40,6 +42,9 @@ class PreviewCanvas : public QWidget {
     // Pieces and holes from which on the picture is drawn by the worker.
     static constexpr size_t kWorkerItems = 20000;
     static constexpr int kRunRepaintMs = 50;
+    // A large picture is drawn anew for the lines done at most this often (the head's marker
+    // follows at the repaint rate): the worker must not keep a core busy through a run.
+    static constexpr int kDoneRedrawMs = 1000;
     // The picture for the present view and run state is drawn (always for small programs).
     bool PictureCurrent() const;
     int Repaints() const { return repaints_; }
@@ -63,11 +68,12 @@ class PreviewCanvas : public QWidget {
         double scale = 0;
         QPointF origin; // where the world's origin lies on the device
         int doneLine = 0;
+        int version = 0; // of the scene's paths
     };
     void ViewChanged();
     void RequestPicture();
     void PictureDrawn(Picture picture, quint64 generation, bool whole);
-    bool Matches(const Picture& p) const;
+    bool SameView(const Picture& p) const;
 
     std::shared_ptr<PreviewScene> scene_;
     ViewTransform view_;
@@ -79,9 +85,12 @@ class PreviewCanvas : public QWidget {
     Picture picture_;
     bool drawing_ = false;
     quint64 generation_ = 0; // a new scene makes pictures of the old one stale
+    int version_ = 0;        // paths added make the picture stale
     std::atomic<bool> cancel_{false};
     QThreadPool worker_;
 
+    QElapsedTimer pictureAt_; // when the last picture was drawn
+    QTimer doneRedraw_;
     QElapsedTimer lastRunRepaint_;
     QTimer runRepaint_;
     int repaints_ = 0;

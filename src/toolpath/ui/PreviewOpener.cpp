@@ -4,6 +4,7 @@
 
 #include "manual/ManualControl.h"
 #include "station/Station.h"
+#include "toolpath/ui/PreviewCanvas.h"
 #include "toolpath/ui/PreviewWindow.h"
 #include "util/Numbers.h"
 
@@ -13,6 +14,9 @@ PreviewOpener::PreviewOpener(Station& station, QWidget* owner)
     : QObject(owner), host_(station), session_(host_), owner_(owner) {
     connect(&session_, &PreviewSession::runStateChanged, this, [this] {
         if (window_) window_->SetRunState(session_.DoneLine(), session_.Head());
+    });
+    connect(&session_, &PreviewSession::contoursReady, this, [this] {
+        if (window_) window_->Canvas()->AddPaths(session_.TakeContours());
     });
     // The Manual tab's axis display reads the position while it shows: the jogged head is
     // taken from it, with no call of the preview's own to the controller.
