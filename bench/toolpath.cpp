@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -72,19 +73,28 @@ double PeakMB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// A compiled file of `lines` lines on disk for the life of the benchmark.
+// A compiled file of `lines` lines on disk for the life of the benchmark; the file named by
+// KVN_BENCH_COMPILED in its place when set (a compiled routing program, say).
 struct CompiledFixture {
-    explicit CompiledFixture(int lines, const char* what)
-        : path(std::filesystem::temp_directory_path() /
-               ("kvn_bench_" + std::string(what) + "_" + std::to_string(::getpid()) + "_" +
-                std::to_string(lines) + ".CP1")) {
-        std::ofstream(path, std::ios::binary) << MakeCompiled(lines);
+    explicit CompiledFixture(int lines, const char* what) {
+        if (const char* given = std::getenv("KVN_BENCH_COMPILED")) {
+            path = given;
+            keep = true;
+        } else {
+            path = std::filesystem::temp_directory_path() /
+                   ("kvn_bench_" + std::string(what) + "_" + std::to_string(::getpid()) + "_" +
+                    std::to_string(lines) + ".CP1");
+            std::ofstream(path, std::ios::binary) << MakeCompiled(lines);
+        }
         machine.tools = kvn::ToolTable(40);
         machine.limits.NegLim[0] = machine.limits.NegLim[1] = -100;
         machine.limits.PosLim[0] = machine.limits.PosLim[1] = 3000;
     }
-    ~CompiledFixture() { std::filesystem::remove(path); }
+    ~CompiledFixture() {
+        if (!keep) std::filesystem::remove(path);
+    }
     std::filesystem::path path;
+    bool keep = false;
     kvn::MachineSetup machine;
 };
 
