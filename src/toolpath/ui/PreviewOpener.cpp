@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
+#include <malloc.h>
+
 #include "manual/ManualControl.h"
 #include "station/Station.h"
+#include "station/StatusPoll.h"
 #include "toolpath/ui/PreviewCanvas.h"
 #include "toolpath/ui/PreviewWindow.h"
 #include "util/Numbers.h"
@@ -17,6 +20,12 @@ PreviewOpener::PreviewOpener(Station& station, QWidget* owner)
     });
     connect(&session_, &PreviewSession::contoursReady, this, [this] {
         if (window_) window_->Canvas()->AddPaths(session_.TakeContours());
+    });
+    // The running entry is followed on each tick of the station's status poll (it reports
+    // every tick through messagesChanged), not on a timer of the preview's own.
+    session_.FollowPoll();
+    connect(&station.Poll(), &StatusPoll::messagesChanged, this, [this] {
+        if (window_ && session_.Following()) session_.RunTick();
     });
     // The Manual tab's axis display reads the position while it shows: the jogged head is
     // taken from it, with no call of the preview's own to the controller.
@@ -40,6 +49,9 @@ void PreviewOpener::Open() {
         // Closed, the window goes with its picture: a large program's memory is given back.
         window_ = new PreviewWindow(owner_ ? owner_->window() : nullptr);
         window_->setAttribute(Qt::WA_DeleteOnClose);
+        // A picture of a million pieces is many small blocks: the heap's free pages go back
+        // to the system with it, not only to the heap.
+        connect(window_, &QObject::destroyed, this, [] { malloc_trim(0); });
         connect(window_, &PreviewWindow::visibilityChanged, &session_,
                 &PreviewSession::SetFollowing);
     }

@@ -14,6 +14,7 @@
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "controller/ScriptedPrompts.h"
+#include "manual/ManualControl.h"
 #include "runlist/RunList.h"
 #include "shell/ui/MainWindow.h"
 #include "station/Station.h"
@@ -21,6 +22,7 @@
 #include "support/ScratchDir.h"
 #include "toolpath/ui/PreviewCanvas.h"
 #include "toolpath/ui/PreviewWindow.h"
+#include "util/Numbers.h"
 #include "widgets/GridView.h"
 #include "widgets/QtApp.h"
 
@@ -70,6 +72,22 @@ TEST_F(PreviewKeyTest, F5AndTheButtonOpenThePreviewOfTheActiveEntry) {
     Key(Qt::Key_F5);
     EXPECT_FALSE(PreviewShown()) << "F5 means nothing on the Manual tab";
     EXPECT_TRUE(prompts_.Asked().empty());
+}
+
+// The preview stays open beside the Manual tab: its Axis page's display reads the head's
+// position, and the picture shows it there with no call of its own to the controller.
+TEST_F(PreviewKeyTest, TheAxisPageShowsTheJoggedHeadOnThePreview) {
+    ActiveRow(1);
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(PreviewShown());
+    EXPECT_FALSE(Preview()->Canvas()->Scene().head) << "nothing runs";
+    window_->findChild<QTabWidget*>("MainTab")->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station_->Manual().DisplayTimerActive(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Preview()->Canvas()->Scene().head.has_value(); }, 20000));
+    const AxisDisplay& display = station_->Manual().Display();
+    EXPECT_DOUBLE_EQ(Preview()->Canvas()->Scene().head->x, LeadNum(display.Text(0)));
+    EXPECT_DOUBLE_EQ(Preview()->Canvas()->Scene().head->y, LeadNum(display.Text(1)));
 }
 
 TEST_F(PreviewKeyTest, ARowWithoutAnEntryOpensNothing) {

@@ -121,11 +121,11 @@ TEST(PreviewSceneBuilder, TheProgrammedContourLiesUnderButThePointerNamesTheTool
 TEST(PreviewSceneBuilder, TheSceneReadFromTheTextIsTheModelsScene) {
     test::ScratchDir dir("kvn_scene_text");
     const std::string program = dir.Dir() + "FIXTURE";
-    std::ofstream(program) << "G71 X600 Y400 Z18\n";
+    std::ofstream(program) << "G71 X600 Y400 Z18\n(FIXTURE)\n";
     MachineSetup m = Machine();
     m.compensation = false;
     std::vector<std::string> lines = kLines;
-    lines.insert(lines.end() - 1, "G01X700.0Y0.0Z-102.0"); // off the panel
+    lines.insert(lines.begin() + 7, "G01X700.0Y0.0Z-102.0"); // the router off the panel
     Toolpath path = ReadToolpath(lines, m, 3);
     PlacePanel(m, program, path);
     ASSERT_TRUE(path.hasPanel);
