@@ -10,7 +10,8 @@
 
 namespace kvn {
 
-bool WritePreviewPicture(const MachineSetup& machine, const std::string& program, Toolpath path,
+bool WritePreviewPicture(const MachineSetup& machine, const std::string& program, int field,
+                         CompiledLineBlock compiled, const std::vector<int>* sourceLines,
                          const std::string& file, std::string& message) {
     // The legend needs fonts, hence an application; the offscreen platform needs no display.
     std::unique_ptr<QGuiApplication> app;
@@ -21,7 +22,9 @@ bool WritePreviewPicture(const MachineSetup& machine, const std::string& program
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    return WritePicture(BuildProgramScene(machine, program, std::move(path)), file, message);
+    return WritePicture(
+        BuildProgramScene(machine, program, field, std::move(compiled), sourceLines), file,
+        message);
 }
 
 } // namespace kvn

@@ -297,19 +297,20 @@ void Run::Preview() {
     if (o_.preview.empty() || failed_) return;
     const std::string path = kvn::HostPath(o_.programs.front());
     // What was compiled just now, else the current compiled file.
-    std::optional<kvn::Toolpath> toolpath;
+    std::optional<kvn::CompiledLineBlock> compiled;
+    const std::vector<int>* sourceLines = nullptr;
     if (compiledNow_) {
-        toolpath = kvn::ReadCompilerOutput(*compiledNow_, session_.Machine(), *o_.field);
-        kvn::AttachSourceLines(*toolpath, session_.LastSourceLines());
-    } else if (auto lines = session_.LoadCompiled(path, *o_.field)) {
-        toolpath = kvn::ReadToolpath(std::move(*lines), session_.Machine(), *o_.field);
+        compiled = kvn::CompiledLineBlock::FromOutput(*compiledNow_);
+        sourceLines = &session_.LastSourceLines();
+    } else if (session_.IsCompiledCurrent(path, *o_.field)) {
+        compiled = kvn::CompiledLineBlock::Read(kvn::CompiledFileName(path, *o_.field));
     }
     std::string message;
-    if (!toolpath) {
+    if (!compiled) {
         std::cerr << "kvn-compile: no compiled file to draw for " << o_.programs.front() << '\n';
         failed_ = true;
-    } else if (!kvn::WritePreviewPicture(session_.Machine(), path, std::move(*toolpath), o_.preview,
-                                         message)) {
+    } else if (!kvn::WritePreviewPicture(session_.Machine(), path, *o_.field, std::move(*compiled),
+                                         sourceLines, o_.preview, message)) {
         std::cerr << "kvn-compile: " << message << '\n';
         failed_ = true;
     }

@@ -6,7 +6,11 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 namespace kvn {
 
@@ -34,13 +38,26 @@ QColor WithAlpha(QColor c, int alpha) {
     return c;
 }
 
+// Device points nearer than this to the last one drawn are merged into it: a million pieces
+// of a large program shrink to what the pixels can show.
+constexpr double kMergePixels = 0.75;
+// A run is dense from this many points on, when its lines are on average less than
+// 1 / kDenseInk pixels apart (their length over the area of their box).
+constexpr int kDensePoints = 32;
+constexpr double kDenseInk = 0.5;
+
 class Painter {
   public:
-    Painter(QPainter& p, const PreviewScene& s, const ViewTransform& v) : p_(p), s_(s), v_(v) {}
+    Painter(QPainter& p, const PreviewScene& s, const ViewTransform& v, const QRectF& device,
+            int doneLine, const std::atomic<bool>* cancel = nullptr)
+        : p_(p), s_(s), v_(v), visible_(device.adjusted(-50, -50, 50, 50)), doneLine_(doneLine),
+          cancel_(cancel) {}
+
+    bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
     QPointF D(ScenePoint w) const { return v_.ToDevice(QPointF(w.x, w.y)); }
     double Px(double mm) const { return mm * v_.Scale(); }
-    bool Done(int line) const { return s_.doneLine > 0 && line > 0 && line <= s_.doneLine; }
+    bool Done(int line) const { return doneLine_ > 0 && line > 0 && line <= doneLine_; }
     QColor Colour(int tool, int line) const {
         return Done(line) ? DoneColour() : ToolColour(s_, tool);
     }
@@ -56,8 +73,9 @@ class Painter {
         const QPointF d = b - a;
         const double len = std::hypot(d.x(), d.y());
         if (len < 28) return; // no room: the arrow would hide the piece
-        const QPointF u = d / len, n(-u.y(), u.x());
         const QPointF m = (a + b) / 2;
+        if (!visible_.contains(m)) return;
+        const QPointF u = d / len, n(-u.y(), u.x());
         const double s = 4.5;
         p_.setPen(Qt::NoPen);
         p_.setBrush(c);
@@ -80,42 +98,110 @@ class Painter {
         }
     }
 
-    // Pieces first..last, piece i running from points[i - 1] to points[i].
+    // Pieces first..last, piece i running from points[i - 1] to points[i]. Points within a
+    // fraction of a pixel of the last one kept are merged; a run wholly off the device is
+    // not drawn.
     void Run(const ScenePath& path, size_t first, size_t last, const QColor& c) {
         QPolygonF line;
-        for (size_t i = first - 1; i <= last; ++i)
-            line << D(path.points[i]);
+        QPointF at = D(path.points[first - 1]);
+        line << at;
+        double left = at.x(), right = at.x(), top = at.y(), bottom = at.y();
+        double length = 0;
+        QPointF previous = at;
+        for (size_t i = first; i <= last; ++i) {
+            const QPointF d = D(path.points[i]);
+            length += std::abs(d.x() - previous.x()) + std::abs(d.y() - previous.y());
+            previous = d;
+            left = std::min(left, d.x());
+            right = std::max(right, d.x());
+            top = std::min(top, d.y());
+            bottom = std::max(bottom, d.y());
+            if (i < last && std::abs(d.x() - at.x()) < kMergePixels &&
+                std::abs(d.y() - at.y()) < kMergePixels)
+                continue;
+            line << d;
+            at = d;
+        }
+        if (right < visible_.left() || left > visible_.right() || bottom < visible_.top() ||
+            top > visible_.bottom())
+            return;
         p_.setBrush(Qt::NoBrush);
+        // A run with more points than its pixels can tell apart (a pocket cleared in lines a
+        // fraction of a pixel apart) is drawn once per pixel: pieces that end in the pixels
+        // of a piece already drawn add nothing, and plain pens keep it quick.
+        const bool dense = line.size() > kDensePoints &&
+                           length > kDenseInk * (right - left + 1) * (bottom - top + 1);
+        const std::vector<QPolygonF> pieces =
+            dense ? Unique(line, c.rgba() ^ (path.programmed ? 1u : 0u)) : std::vector{line};
+        if (dense) p_.setRenderHint(QPainter::Antialiasing, false);
         if (path.kind == PathKind::Rapid) {
             p_.setPen(QPen(kRapid, 0.8, Qt::DashLine));
-            p_.drawPolyline(line);
-            return;
+            Draw(pieces);
+        } else if (path.programmed) {
+            p_.setPen(QPen(c.darker(130), dense ? 0 : 1, dense ? Qt::SolidLine : Qt::DashLine));
+            Draw(pieces);
+        } else {
+            const bool saw = path.kind == PathKind::Saw;
+            if (path.width > 0) {
+                // The cut itself: the cutter's width (a saw's kerf), at least visible.
+                const double w = std::max(Px(path.width), saw ? 3.0 : 2.0);
+                p_.setPen(QPen(WithAlpha(c, saw ? 110 : 55), w, Qt::SolidLine,
+                               saw || dense ? Qt::FlatCap : Qt::RoundCap,
+                               dense ? Qt::BevelJoin : Qt::RoundJoin));
+                Draw(pieces);
+            }
+            p_.setPen(dense ? QPen(c, 0)
+                            : QPen(c, saw ? 1.0 : 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            Draw(pieces);
+            for (const QPolygonF& piece : pieces)
+                for (int i = 1; i < piece.size(); ++i)
+                    Arrow(piece[i - 1], piece[i], c);
         }
-        if (path.programmed) {
-            p_.setPen(QPen(c.darker(130), 1, Qt::DashLine));
-            p_.drawPolyline(line);
-            return;
+        if (dense) p_.setRenderHint(QPainter::Antialiasing, true);
+    }
+
+    void Draw(const std::vector<QPolygonF>& pieces) {
+        for (const QPolygonF& piece : pieces)
+            p_.drawPolyline(piece);
+    }
+
+    // The parts of a polyline whose pieces do not lie on the pixels of a piece drawn before
+    // in the same colour.
+    std::vector<QPolygonF> Unique(const QPolygonF& line, QRgb colour) {
+        std::vector<QPolygonF> out;
+        QPolygonF part;
+        auto pixel = [](const QPointF& p) {
+            const auto x =
+                static_cast<uint64_t>(std::clamp(std::lround(p.x()), -32000L, 32000L) + 32768);
+            const auto y =
+                static_cast<uint64_t>(std::clamp(std::lround(p.y()), -32000L, 32000L) + 32768);
+            return x << 16 | y;
+        };
+        for (int i = 1; i < line.size(); ++i) {
+            uint64_t a = pixel(line[i - 1]), b = pixel(line[i]);
+            if (a > b) std::swap(a, b);
+            const uint64_t key =
+                (a << 32 | b) ^ (static_cast<uint64_t>(colour) * 0x9E3779B97F4A7C15ull);
+            if (drawn_.insert(key).second) {
+                if (part.isEmpty()) part << line[i - 1];
+                part << line[i];
+            } else if (!part.isEmpty()) {
+                out.push_back(std::move(part));
+                part = QPolygonF();
+            }
         }
-        const bool saw = path.kind == PathKind::Saw;
-        if (path.width > 0) {
-            // The cut itself: the cutter's width (a saw's kerf), at least visible.
-            const double w = std::max(Px(path.width), saw ? 3.0 : 2.0);
-            p_.setPen(QPen(WithAlpha(c, saw ? 110 : 55), w, Qt::SolidLine,
-                           saw ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin));
-            p_.drawPolyline(line);
-        }
-        p_.setPen(QPen(c, saw ? 1.0 : 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p_.drawPolyline(line);
-        for (int i = 1; i < line.size(); ++i)
-            Arrow(line[i - 1], line[i], c);
+        if (!part.isEmpty()) out.push_back(std::move(part));
+        return out;
     }
 
     void Hole(const SceneHole& h) {
-        const QColor c = Colour(h.tool, h.line);
         const double r = std::max(Px(h.diameter / 2), 1.5);
+        const QPointF centre = D(h.centre);
+        if (!visible_.adjusted(-r, -r, r, r).contains(centre)) return;
+        const QColor c = Colour(h.tool, h.line);
         p_.setPen(QPen(c, 1));
         p_.setBrush(Done(h.line) ? QBrush(c) : QBrush(WithAlpha(c, 80)));
-        p_.drawEllipse(D(h.centre), r, r);
+        p_.drawEllipse(centre, r, r);
     }
 
     void Edge(const SceneEdgeStroke& e) {
@@ -162,6 +248,10 @@ class Painter {
     QPainter& p_;
     const PreviewScene& s_;
     const ViewTransform& v_;
+    const QRectF visible_; // the device with a margin for pens and markers
+    const int doneLine_;
+    const std::atomic<bool>* cancel_;
+    std::unordered_set<uint64_t> drawn_; // pieces of dense runs drawn, by pixels and colour
 };
 
 void Legend(QPainter& p, const PreviewScene& s, const QRectF& device) {
@@ -278,34 +368,60 @@ QColor ToolColour(const PreviewScene& scene, int tool) {
     return kPalette[(tool < 0 ? -tool : tool) % kPaletteSize];
 }
 
-void RenderScene(QPainter& painter, const PreviewScene& scene, const ViewTransform& view,
-                 const QRectF& device, bool legend) {
+bool RenderBase(QPainter& painter, const PreviewScene& scene, const ViewTransform& view,
+                const QRectF& device, const std::atomic<bool>* cancel, int doneLine) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(device, Qt::white);
     painter.setClipRect(device);
-    Painter p(painter, scene, view);
+    Painter p(painter, scene, view, device, doneLine < 0 ? scene.doneLine : doneLine, cancel);
     p.Rect(scene.table, kTableFill, kTableEdge);
     p.Rect(scene.panel, kPanelFill, kPanelEdge);
+    bool whole = true;
     // Rapid moves under the cuts, programmed contours under their tool paths, holes on top.
-    for (const auto& path : scene.paths)
-        if (path.kind == PathKind::Rapid) p.Path(path);
-    for (const auto& path : scene.paths)
-        if (path.kind != PathKind::Rapid && path.programmed) p.Path(path);
-    for (const auto& path : scene.paths)
-        if (path.kind != PathKind::Rapid && !path.programmed) p.Path(path);
+    auto paths = [&](auto wanted) {
+        for (const auto& path : scene.paths) {
+            if (!wanted(path)) continue;
+            if (p.Cancelled()) {
+                whole = false;
+                return;
+            }
+            p.Path(path);
+        }
+    };
+    paths([](const ScenePath& path) { return path.kind == PathKind::Rapid; });
+    paths([](const ScenePath& path) { return path.kind != PathKind::Rapid && path.programmed; });
+    paths([](const ScenePath& path) { return path.kind != PathKind::Rapid && !path.programmed; });
     for (const auto& e : scene.edges)
         p.Edge(e);
-    for (const auto& h : scene.holes)
-        p.Hole(h);
+    for (size_t i = 0; i < scene.holes.size() && whole; ++i) {
+        if (i % 4096 == 0 && p.Cancelled()) whole = false;
+        p.Hole(scene.holes[i]);
+    }
     for (const auto& w : scene.offPanel)
         p.OffPanel(w);
+    painter.restore();
+    return whole && !p.Cancelled();
+}
+
+void RenderOverlay(QPainter& painter, const PreviewScene& scene, const ViewTransform& view,
+                   const QRectF& device, bool legend) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(device);
+    Painter p(painter, scene, view, device, scene.doneLine);
     if (scene.head) p.Head(*scene.head);
     if (legend) {
         Legend(painter, scene, device);
         Overview(painter, scene, view, device);
     }
     painter.restore();
+}
+
+void RenderScene(QPainter& painter, const PreviewScene& scene, const ViewTransform& view,
+                 const QRectF& device, bool legend) {
+    RenderBase(painter, scene, view, device);
+    RenderOverlay(painter, scene, view, device, legend);
 }
 
 } // namespace kvn

@@ -3,6 +3,7 @@
 // same function draws the SVG and PNG files, so all three show the same picture.
 #include <QColor>
 #include <QRectF>
+#include <atomic>
 
 #include "draw/ViewTransform.h"
 #include "toolpath/PreviewScene.h"
@@ -26,5 +27,14 @@ inline QColor HeadColour() {
 // right corner.
 void RenderScene(QPainter& painter, const PreviewScene& scene, const ViewTransform& view,
                  const QRectF& device, bool legend = true);
+// The same in two layers: the base (table, panel, cuts, holes, in the colours of what is done)
+// which may be drawn once into a picture, in any thread, and stops early, answering false,
+// when `cancel` turns true; and the overlay (the head, the legend and the overview) drawn over
+// it on every repaint. The base reads neither the scene's head nor, when doneLine is given
+// (>= 0), its done line, so that a worker may draw it while the window moves those.
+bool RenderBase(QPainter& painter, const PreviewScene& scene, const ViewTransform& view,
+                const QRectF& device, const std::atomic<bool>* cancel = nullptr, int doneLine = -1);
+void RenderOverlay(QPainter& painter, const PreviewScene& scene, const ViewTransform& view,
+                   const QRectF& device, bool legend = true);
 
 } // namespace kvn

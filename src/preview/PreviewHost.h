@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "toolpath/CompiledLineBlock.h"
+
 namespace kvn {
 
 struct MachineSetup;
@@ -34,9 +36,9 @@ class PreviewHost {
     virtual bool Compiling() const = 0;
     // Compiles the program for the field unless its compiled file is current.
     virtual void CompileIfNeeded(const std::string& source, int field) = 0;
-    // The compiled file's lines (entry 0 unused); nullopt when there is none.
-    virtual std::optional<std::vector<std::string>> LoadCompiled(const std::string& source,
-                                                                 int field) = 0;
+    // The compiled file's lines (entry 0 unused); nullopt when there is none or it is not
+    // current.
+    virtual std::optional<CompiledLineBlock> LoadCompiled(const std::string& source, int field) = 0;
     // The machine the compiled files are made for.
     virtual const MachineSetup& Machine() const = 0;
 

@@ -1,5 +1,6 @@
 #include "preview/StationPreviewHost.h"
 
+#include "compiler/CompiledFile.h"
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
@@ -22,9 +23,10 @@ void StationPreviewHost::CompileIfNeeded(const std::string& source, int field) {
     station_.Compiler().CompileIfNeeded(source, field);
 }
 
-std::optional<std::vector<std::string>> StationPreviewHost::LoadCompiled(const std::string& source,
-                                                                         int field) {
-    return station_.Compiler().LoadCompiled(source, field);
+std::optional<CompiledLineBlock> StationPreviewHost::LoadCompiled(const std::string& source,
+                                                                  int field) {
+    if (!station_.Compiler().IsCompiledCurrent(source, field)) return std::nullopt;
+    return CompiledLineBlock::Read(CompiledFileName(source, field));
 }
 
 const MachineSetup& StationPreviewHost::Machine() const {

@@ -14,8 +14,7 @@ class StationPreviewHost : public PreviewHost {
     PreviewEntry ActiveEntry() const override;
     bool Compiling() const override;
     void CompileIfNeeded(const std::string& source, int field) override;
-    std::optional<std::vector<std::string>> LoadCompiled(const std::string& source,
-                                                         int field) override;
+    std::optional<CompiledLineBlock> LoadCompiled(const std::string& source, int field) override;
     const MachineSetup& Machine() const override;
     std::optional<PreviewRun> Running() const override;
     std::string PositionReport() override;

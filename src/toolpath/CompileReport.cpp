@@ -9,15 +9,52 @@
 
 namespace kvn {
 
+namespace {
+
+// The panel of the program on the field, when its header can be read.
+std::optional<PanelRect> PanelFor(const MachineSetup& machine, const std::string& program,
+                                  int field) {
+    Toolpath placed;
+    placed.field = field;
+    PlacePanel(machine, program, placed);
+    return PanelOf(placed);
+}
+
+} // namespace
+
+CompiledReview ReviewOutput(const MachineSetup& machine, const std::string& program, int field,
+                            const std::vector<std::string>& output,
+                            const std::vector<int>* sourceLines) {
+    PlacementCheck check(machine, PanelFor(machine, program, field));
+    CycleTimeSum sum(output.size() + 1, ReadMotionSettings(machine));
+    ForEachOutputMove(
+        output, machine,
+        [&](const ToolpathMove& m) {
+            sum.Add(m);
+            check.Add(m, output[static_cast<size_t>(m.line) - 1]);
+        },
+        sourceLines);
+    return {std::move(check).Findings(), std::move(sum).Estimate().total};
+}
+
+CompiledReview ReviewText(const MachineSetup& machine, const std::string& program, int field,
+                          const CompiledLineBlock& compiled) {
+    PlacementCheck check(machine, PanelFor(machine, program, field));
+    CycleTimeSum sum(compiled.size(), ReadMotionSettings(machine));
+    ForEachMove(compiled, machine, [&](const ToolpathMove& m) {
+        sum.Add(m);
+        check.Add(m, compiled[static_cast<size_t>(m.line)]);
+    });
+    return {std::move(check).Findings(), std::move(sum).Estimate().total};
+}
+
 void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
                        const std::string& program, int field, const std::vector<std::string>& lines,
                        const std::vector<int>* sourceLines) {
-    Toolpath path = ReadCompilerOutput(lines, machine, field);
-    if (sourceLines) AttachSourceLines(path, *sourceLines);
-    PlacePanel(machine, program, path);
-    log.CmpMsg("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
+    const CompiledReview review = ReviewOutput(machine, program, field, lines, sourceLines);
+    log.CmpMsg("   " + CycleTimeText(review.seconds));
     const std::string name = NameOf(HostPath(program));
-    for (const TravelFinding& f : CheckPlacement(path, machine))
+    for (const TravelFinding& f : review.findings)
         log.CmpMsg(TravelFindingText(name, f));
 }
 
@@ -31,19 +68,16 @@ void AttachCompileReport(CompilerSession& session) {
 
 std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int field,
                                                const MachineSetup& machine) {
-    auto path = LoadToolpath(program, field, machine);
-    if (!path) return {};
-    PlacePanel(machine, program, *path);
-    return CheckPlacement(*path, machine);
+    auto review = ReviewCompiled(program, field, machine);
+    if (!review) return {};
+    return std::move(review->findings);
 }
 
 std::optional<CompiledReview> ReviewCompiled(const std::string& program, int field,
                                              const MachineSetup& machine) {
-    auto path = LoadToolpath(program, field, machine);
-    if (!path) return std::nullopt;
-    PlacePanel(machine, program, *path);
-    return CompiledReview{CheckPlacement(*path, machine),
-                          EstimateCycleTime(*path, ReadMotionSettings(machine)).total};
+    const auto compiled = CompiledLineBlock::Read(CompiledFileName(program, field));
+    if (!compiled) return std::nullopt;
+    return ReviewText(machine, program, field, *compiled);
 }
 
 } // namespace kvn

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/MachineSetup.h"
+#include "toolpath/CompiledLineBlock.h"
 #include "toolpath/TravelCheck.h"
 
 namespace kvn {
@@ -37,5 +38,12 @@ struct CompiledReview {
 // nullopt when the compiled file cannot be read.
 std::optional<CompiledReview> ReviewCompiled(const std::string& program, int field,
                                              const MachineSetup& machine);
+// The same in one pass over compiled lines, keeping no moves: the compiler's output (with the
+// program line of each, when given) or a compiled file's text.
+CompiledReview ReviewOutput(const MachineSetup& machine, const std::string& program, int field,
+                            const std::vector<std::string>& output,
+                            const std::vector<int>* sourceLines = nullptr);
+CompiledReview ReviewText(const MachineSetup& machine, const std::string& program, int field,
+                          const CompiledLineBlock& compiled);
 
 } // namespace kvn

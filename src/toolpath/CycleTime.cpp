@@ -125,32 +125,25 @@ std::vector<double> PacedByStreaming(const std::vector<double>& seconds) {
     return end;
 }
 
-// The seconds of the moves added up per compiled line, then line after line as the
-// streaming lets them run.
-class LineSecondsSum {
-  public:
-    LineSecondsSum(size_t lines, const MotionSettings& settings)
-        : seconds_(std::max<size_t>(lines, 1), 0.0), settings_(settings) {}
-    void Add(const ToolpathMove& m) {
-        if (m.line > 0 && static_cast<size_t>(m.line) < seconds_.size())
-            seconds_[static_cast<size_t>(m.line)] += MoveSeconds(m, settings_);
-    }
-    CycleEstimate Estimate() && {
-        CycleEstimate e;
-        e.lineSeconds = PacedByStreaming(seconds_);
-        e.total = e.lineSeconds.back();
-        return e;
-    }
-
-  private:
-    std::vector<double> seconds_;
-    const MotionSettings& settings_;
-};
-
 } // namespace
 
+CycleTimeSum::CycleTimeSum(size_t lines, const MotionSettings& settings)
+    : seconds_(std::max<size_t>(lines, 1), 0.0), settings_(settings) {}
+
+void CycleTimeSum::Add(const ToolpathMove& m) {
+    if (m.line > 0 && static_cast<size_t>(m.line) < seconds_.size())
+        seconds_[static_cast<size_t>(m.line)] += MoveSeconds(m, settings_);
+}
+
+CycleEstimate CycleTimeSum::Estimate() && {
+    CycleEstimate e;
+    e.lineSeconds = PacedByStreaming(seconds_);
+    e.total = e.lineSeconds.back();
+    return e;
+}
+
 CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& settings) {
-    LineSecondsSum sum(path.lines.size(), settings);
+    CycleTimeSum sum(path.lines.size(), settings);
     for (const auto& m : path.moves)
         sum.Add(m);
     return std::move(sum).Estimate();
@@ -158,8 +151,15 @@ CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& sett
 
 CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
                                 const MachineSetup& machine, const MotionSettings& settings) {
-    LineSecondsSum sum(compiledLines.size(), settings);
+    CycleTimeSum sum(compiledLines.size(), settings);
     ForEachMove(compiledLines, machine, [&sum](const ToolpathMove& m) { sum.Add(m); });
+    return std::move(sum).Estimate();
+}
+
+CycleEstimate EstimateCycleTime(const CompiledLineBlock& compiled, const MachineSetup& machine,
+                                const MotionSettings& settings) {
+    CycleTimeSum sum(compiled.size(), settings);
+    ForEachMove(compiled, machine, [&sum](const ToolpathMove& m) { sum.Add(m); });
     return std::move(sum).Estimate();
 }
 

@@ -43,6 +43,23 @@ struct CycleEstimate {
     double total = 0;
 };
 CycleEstimate EstimateCycleTime(const Toolpath& path, const MotionSettings& settings);
+
+// The estimate built move by move as a reader hands them over, so that no moves are kept:
+// the seconds of the moves added up per compiled line, then line after line as the streaming
+// lets them run.
+class CycleTimeSum {
+  public:
+    // lines: the number of compiled lines plus one (entry 0).
+    CycleTimeSum(size_t lines, const MotionSettings& settings);
+    void Add(const ToolpathMove& m);
+    CycleEstimate Estimate() &&;
+
+  private:
+    std::vector<double> seconds_;
+    MotionSettings settings_;
+};
+CycleEstimate EstimateCycleTime(const CompiledLineBlock& compiled, const MachineSetup& machine,
+                                const MotionSettings& settings);
 // The same from compiled lines (entry 0 a placeholder), without keeping their moves.
 CycleEstimate EstimateCycleTime(const std::vector<std::string>& compiledLines,
                                 const MachineSetup& machine, const MotionSettings& settings);

@@ -90,7 +90,15 @@ std::optional<SceneHit> HitTest(const PreviewScene& scene, ScenePoint at, double
         // The contour as programmed is named by the tool path over it.
         if (p.kind == PathKind::Rapid || p.programmed) continue;
         for (size_t i = 1; i < p.points.size(); ++i) {
-            const double d = SegmentDistance(at, p.points[i - 1], p.points[i]);
+            // Most pieces of a large program lie wholly to one side of the pointer.
+            const ScenePoint a = p.points[i - 1], b = p.points[i];
+            const double reach = bestDistance;
+            if ((a.x < at.x - reach && b.x < at.x - reach) ||
+                (a.x > at.x + reach && b.x > at.x + reach) ||
+                (a.y < at.y - reach && b.y < at.y - reach) ||
+                (a.y > at.y + reach && b.y > at.y + reach))
+                continue;
+            const double d = SegmentDistance(at, a, b);
             const int line = i < p.lines.size() ? p.lines[i] : 0;
             const int source = i < p.sourceLines.size() ? p.sourceLines[i] : 0;
             offer(d, {line, source, p.tool, p.kind == PathKind::Saw ? "saw cut" : "routing"});

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "toolpath/CompiledLineBlock.h"
+
 namespace kvn {
 
 struct ScenePoint {
@@ -73,10 +75,10 @@ struct PreviewScene {
     std::vector<SceneHole> holes;
     std::vector<ScenePath> paths;
     std::vector<SceneEdgeStroke> edges;
-    std::map<int, SceneTool> tools;         // tools the program uses, by number
-    std::vector<std::string> compiledLines; // entry 0 unused, as the compiled file's lines
-    std::vector<std::string> notes;         // lines for the legend (estimate, findings)
-    std::vector<ScenePoint> offPanel;       // points the panel check found off the panel
+    std::map<int, SceneTool> tools;   // tools the program uses, by number
+    CompiledLineBlock compiledLines;  // entry 0 unused, as the compiled file's lines
+    std::vector<std::string> notes;   // lines for the legend (estimate, findings)
+    std::vector<ScenePoint> offPanel; // points the panel check found off the panel
 
     // While the entry runs: lines up to doneLine are done; the head where the controller
     // last reported it.

@@ -19,58 +19,70 @@ namespace {
 // point is drawn where the selected tool's axis is, so cuts lie where they are cut.
 class Builder {
   public:
-    Builder(const MachineSetup& m, const Toolpath& path, PreviewScene& s)
-        : m_(m), path_(path), s_(s) {}
+    Builder(const MachineSetup& m, PreviewScene& s, bool programmedOnly)
+        : m_(m), s_(s), programmedOnly_(programmedOnly), firstPath_(s.paths.size()) {}
 
-    void Run(bool programmedOnly) {
-        for (const auto& mv : path_.moves) {
-            switch (mv.kind) {
-            case MoveKind::Rapid:
-                // Where the head stands before the first move is not in the file.
-                if (!programmedOnly && started_)
-                    Piece(PathKind::Rapid, mv, {At(mv.to, mv.tool)});
-                else
-                    Flush();
-                break;
-            case MoveKind::Feed:
-                started_ = true;
-                Piece(PathKind::Route, mv, {At(mv.to, mv.tool)});
-                break;
-            case MoveKind::Arc:
-                started_ = true;
-                Piece(PathKind::Route, mv, ArcPoints(mv));
-                break;
-            case MoveKind::SawCut:
-                started_ = true;
+    void Add(const ToolpathMove& mv) {
+        const bool programmedOnly = programmedOnly_;
+        switch (mv.kind) {
+        case MoveKind::Rapid:
+            // Where the head stands before the first move is not in the file.
+            if (!programmedOnly && started_)
+                Piece(PathKind::Rapid, mv, {At(mv.to, mv.tool)});
+            else
                 Flush();
-                if (!programmedOnly) {
-                    Piece(PathKind::Saw, mv, {At(mv.to, mv.tool)});
-                    Flush();
+            break;
+        case MoveKind::Feed:
+            started_ = true;
+            Piece(PathKind::Route, mv, {At(mv.to, mv.tool)});
+            break;
+        case MoveKind::Arc:
+            started_ = true;
+            Piece(PathKind::Route, mv, ArcPoints(mv));
+            break;
+        case MoveKind::SawCut:
+            started_ = true;
+            Flush();
+            if (!programmedOnly) {
+                Piece(PathKind::Saw, mv, {At(mv.to, mv.tool)});
+                Flush();
+            }
+            break;
+        case MoveKind::DrillStroke:
+            started_ = true;
+            Flush();
+            if (!programmedOnly)
+                for (const auto& h : mv.holes) {
+                    s_.holes.push_back({{h.x, h.y}, h.diameter, h.spindle, mv.line, mv.sourceLine});
+                    Use(h.spindle);
                 }
-                break;
-            case MoveKind::DrillStroke:
-                started_ = true;
-                Flush();
-                if (!programmedOnly)
-                    for (const auto& h : mv.holes) {
-                        s_.holes.push_back(
-                            {{h.x, h.y}, h.diameter, h.spindle, mv.line, mv.sourceLine});
-                        Use(h.spindle);
-                    }
-                break;
-            case MoveKind::HorizontalStroke:
-                started_ = true;
-                Flush();
-                if (!programmedOnly) EdgeStrokes(mv);
-                break;
-            case MoveKind::ToolChange:
-                Flush();
-                break;
+            break;
+        case MoveKind::HorizontalStroke:
+            started_ = true;
+            Flush();
+            if (!programmedOnly) EdgeStrokes(mv);
+            break;
+        case MoveKind::ToolChange:
+            Flush();
+            break;
+        }
+    }
+
+    void Finish() {
+        Flush();
+        for (size_t i = firstPath_; i < s_.paths.size(); ++i) {
+            ScenePath& p = s_.paths[i];
+            p.programmed = p.programmed || programmedOnly_;
+            // Lines of another compilation mean nothing here: the contour is named by the
+            // tool path drawn over it.
+            if (programmedOnly_) {
+                p.lines.assign(p.lines.size(), 0);
+                p.sourceLines.clear();
             }
         }
-        Flush();
-        for (auto& p : s_.paths)
-            p.programmed = p.programmed || programmedOnly;
+        s_.holes.shrink_to_fit();
+        s_.edges.shrink_to_fit();
+        s_.paths.shrink_to_fit();
     }
 
   private:
@@ -151,7 +163,16 @@ class Builder {
     }
 
     void Flush() {
-        if (run_ && run_->points.size() > 1) s_.paths.push_back(std::move(*run_));
+        if (run_ && run_->points.size() > 1) {
+            // A large program holds millions of points: no room kept for more.
+            run_->points.shrink_to_fit();
+            run_->lines.shrink_to_fit();
+            if (std::all_of(run_->sourceLines.begin(), run_->sourceLines.end(),
+                            [](int l) { return l == 0; }))
+                run_->sourceLines.clear();
+            run_->sourceLines.shrink_to_fit();
+            s_.paths.push_back(std::move(*run_));
+        }
         run_.reset();
     }
 
@@ -186,8 +207,9 @@ class Builder {
     }
 
     const MachineSetup& m_;
-    const Toolpath& path_;
     PreviewScene& s_;
+    const bool programmedOnly_;
+    const size_t firstPath_;
     std::optional<ScenePath> run_;
     bool started_ = false; // the first stroke or cut was reached
 };
@@ -217,55 +239,105 @@ const char* ToolKindName(int kind) {
     }
 }
 
-PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
-                        const Toolpath& path, const Toolpath* programmed) {
-    PreviewScene scene;
-    scene.program = NameOf(program);
-    scene.field = path.field;
-    if (ValidField(path.field)) {
-        scene.fieldCode = FieldInfoOf(path.field).code;
-        scene.mirrored = FieldInfoOf(path.field).mirrored;
-    }
-    scene.table = TableRect(machine.limits);
-    if (path.hasPanel) scene.panel = {path.panelX0, path.panelY0, path.panelX1, path.panelY1};
-    scene.compiledLines = path.lines;
-    if (programmed) {
-        // Lines of another compilation mean nothing here: the contour is named by the tool
-        // path drawn over it.
-        Builder(machine, *programmed, scene).Run(true);
-        for (auto& p : scene.paths) {
-            std::fill(p.lines.begin(), p.lines.end(), 0);
-            std::fill(p.sourceLines.begin(), p.sourceLines.end(), 0);
-        }
-    }
-    Builder(machine, path, scene).Run(false);
+namespace {
 
-    scene.notes.push_back(
-        CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
-    // Findings named by the program's line where it is known.
-    auto note = [&scene](const char* title, const std::vector<TravelFinding>& findings) {
-        if (findings.empty()) return;
-        std::string text = title;
-        for (size_t i = 0; i < findings.size() && i < 3; ++i) {
-            const TravelFinding& f = findings[i];
-            text += std::string(i ? "," : "") +
-                    (f.sourceLine > 0 ? " program line " + std::to_string(f.sourceLine)
-                                      : " line " + std::to_string(f.line)) +
-                    " " + f.axis;
+// The scene of one compiled program built as its moves come: the picture, the estimate and
+// the checks in one pass.
+class SceneMaker {
+  public:
+    SceneMaker(const MachineSetup& machine, const std::string& program, int field,
+               std::optional<PanelRect> panel, size_t lines)
+        : machine_(machine), check_(machine, panel), sum_(lines, ReadMotionSettings(machine)) {
+        scene_.program = NameOf(program);
+        scene_.field = field;
+        if (ValidField(field)) {
+            scene_.fieldCode = FieldInfoOf(field).code;
+            scene_.mirrored = FieldInfoOf(field).mirrored;
         }
-        if (findings.size() > 3) text += " and " + std::to_string(findings.size() - 3) + " more";
-        scene.notes.push_back(text);
-    };
-    note("Leaves the travel:", CheckTravel(path, machine.limits));
-    const auto offPanel = CheckPanel(path, machine);
-    note("Off the panel:", offPanel);
-    for (const TravelFinding& f : offPanel)
-        scene.offPanel.push_back({f.atX, f.atY});
-    return scene;
+        scene_.table = TableRect(machine.limits);
+        if (panel) scene_.panel = {panel->x0, panel->y0, panel->x1, panel->y1};
+    }
+    // Contours as programmed go first, under the tool paths.
+    template <typename ForEach> void Programmed(ForEach forEach) {
+        Builder b(machine_, scene_, true);
+        forEach([&b](const ToolpathMove& mv) { b.Add(mv); });
+        b.Finish();
+    }
+    Builder Tools() { return Builder(machine_, scene_, false); }
+    void Review(const ToolpathMove& mv, std::string_view text) {
+        sum_.Add(mv);
+        check_.Add(mv, text);
+    }
+    PreviewScene Finish() && {
+        scene_.notes.push_back(CycleTimeText(std::move(sum_).Estimate().total));
+        std::vector<TravelFinding> findings = std::move(check_).Findings();
+        std::vector<TravelFinding> travel, panel;
+        for (auto& f : findings)
+            (f.kind == FindingKind::Travel ? travel : panel).push_back(std::move(f));
+        // Findings named by the program's line where it is known.
+        auto note = [this](const char* title, const std::vector<TravelFinding>& found) {
+            if (found.empty()) return;
+            std::string text = title;
+            for (size_t i = 0; i < found.size() && i < 3; ++i) {
+                const TravelFinding& f = found[i];
+                text += std::string(i ? "," : "") +
+                        (f.sourceLine > 0 ? " program line " + std::to_string(f.sourceLine)
+                                          : " line " + std::to_string(f.line)) +
+                        " " + f.axis;
+            }
+            if (found.size() > 3) text += " and " + std::to_string(found.size() - 3) + " more";
+            scene_.notes.push_back(text);
+        };
+        note("Leaves the travel:", travel);
+        note("Off the panel:", panel);
+        for (const TravelFinding& f : panel)
+            scene_.offPanel.push_back({f.atX, f.atY});
+        return std::move(scene_);
+    }
+    PreviewScene& Scene() { return scene_; }
+
+  private:
+    const MachineSetup& machine_;
+    PreviewScene scene_;
+    PlacementCheck check_;
+    CycleTimeSum sum_;
+};
+
+std::optional<PanelRect> PanelFor(const MachineSetup& machine, const std::string& program,
+                                  int field) {
+    Toolpath placed;
+    placed.field = field;
+    PlacePanel(machine, program, placed);
+    return PanelOf(placed);
 }
 
-std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const std::string& program,
-                                           int field) {
+} // namespace
+
+PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
+                        const Toolpath& path, const Toolpath* programmed) {
+    SceneMaker maker(machine, program, path.field, PanelOf(path), path.lines.size());
+    maker.Scene().compiledLines = CompiledLineBlock(path.lines);
+    if (programmed)
+        maker.Programmed([programmed](const auto& add) {
+            for (const auto& mv : programmed->moves)
+                add(mv);
+        });
+    Builder tools = maker.Tools();
+    for (const auto& mv : path.moves) {
+        tools.Add(mv);
+        std::string_view text;
+        if (mv.line > 0 && static_cast<size_t>(mv.line) < path.lines.size())
+            text = path.lines[static_cast<size_t>(mv.line)];
+        maker.Review(mv, text);
+    }
+    tools.Finish();
+    return std::move(maker).Finish();
+}
+
+namespace {
+
+std::optional<std::vector<std::string>> ProgrammedLines(const MachineSetup& machine,
+                                                        const std::string& program, int field) {
     if (!machine.compensation) return std::nullopt;
     CompileStatusLog quiet;
     CompilerSession session(quiet);
@@ -276,7 +348,14 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
     session.SetOptimizer([](OptimizerInput, CompileStatusLog&, const std::function<void()>&) {
         return OptimizerResult{};
     });
-    const auto lines = session.CompileLines(HostPath(program), field);
+    return session.CompileLines(HostPath(program), field);
+}
+
+} // namespace
+
+std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const std::string& program,
+                                           int field) {
+    const auto lines = ProgrammedLines(machine, program, field);
     if (!lines) return std::nullopt;
     return ReadCompilerOutput(*lines, machine, field);
 }
@@ -286,6 +365,42 @@ PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& p
     PlacePanel(machine, program, path);
     const auto programmed = ProgrammedToolpath(machine, program, path.field);
     return BuildScene(machine, program, path, programmed ? &*programmed : nullptr);
+}
+
+std::vector<ScenePath> ProgrammedPaths(const MachineSetup& machine, const std::string& program,
+                                       int field) {
+    const auto plain = ProgrammedLines(machine, program, field);
+    if (!plain) return {};
+    PreviewScene scene;
+    scene.panel = {};
+    if (const auto panel = PanelFor(machine, program, field))
+        scene.panel = {panel->x0, panel->y0, panel->x1, panel->y1};
+    Builder b(machine, scene, true);
+    ForEachOutputMove(*plain, machine, [&b](const ToolpathMove& mv) { b.Add(mv); });
+    b.Finish();
+    return std::move(scene.paths);
+}
+
+PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
+                               CompiledLineBlock compiled, const std::vector<int>* sourceLines,
+                               const MoveSink& observe, bool programmed) {
+    SceneMaker maker(machine, program, field, PanelFor(machine, program, field), compiled.size());
+    if (const auto plain = programmed ? ProgrammedLines(machine, program, field) : std::nullopt)
+        maker.Programmed([&](const auto& add) {
+            ForEachOutputMove(*plain, machine, [&add](const ToolpathMove& mv) { add(mv); });
+        });
+    Builder tools = maker.Tools();
+    ForEachMove(
+        compiled, machine,
+        [&](const ToolpathMove& mv) {
+            tools.Add(mv);
+            maker.Review(mv, compiled[static_cast<size_t>(mv.line)]);
+            if (observe) observe(mv);
+        },
+        sourceLines);
+    tools.Finish();
+    maker.Scene().compiledLines = std::move(compiled);
+    return std::move(maker).Finish();
 }
 
 } // namespace kvn

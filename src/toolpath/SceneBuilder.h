@@ -26,6 +26,20 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
 PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program,
                                Toolpath path);
 
+// The same read straight from a compiled file's text, keeping no moves: the picture, the
+// estimate and the checks in one pass. sourceLines, when given, names each compiled line's
+// program line; observe, when given, sees every move as it passes. programmed false leaves
+// out the contours as programmed (ProgrammedPaths gives them).
+PreviewScene BuildProgramScene(const MachineSetup& machine, const std::string& program, int field,
+                               CompiledLineBlock compiled,
+                               const std::vector<int>* sourceLines = nullptr,
+                               const MoveSink& observe = {}, bool programmed = true);
+// The contours as programmed, as BuildProgramScene draws them under the tool paths (none when
+// the machine compensates nothing or the program cannot be compiled). For a large program
+// that is a whole compilation: the preview gets them aside.
+std::vector<ScenePath> ProgrammedPaths(const MachineSetup& machine, const std::string& program,
+                                       int field);
+
 // The name of a tool kind for the legend ("Drill", "Router", ...).
 const char* ToolKindName(int kind);
 

@@ -1,8 +1,8 @@
 #include "toolpath/Toolpath.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "compiler/CompiledFile.h"
 #include "language/ProgramHeader.h"
@@ -21,7 +21,7 @@ struct Words {
     double value[26] = {};
     bool has[26] = {};
 
-    explicit Words(const std::string& s) {
+    explicit Words(std::string_view s) {
         size_t i = 0;
         while (i < s.size()) {
             const char c = s[i];
@@ -42,7 +42,11 @@ struct Words {
             // The first occurrence of a letter counts, as the compiler reads its own words.
             if (digits && !has[c - 'A']) {
                 has[c - 'A'] = true;
-                value[c - 'A'] = std::strtod(s.c_str() + start, nullptr);
+                // from_chars takes no plus sign; the scanned text is a sign, digits and points.
+                const size_t from = s[start] == '+' ? start + 1 : start;
+                double v = 0;
+                std::from_chars(s.data() + from, s.data() + j, v);
+                value[c - 'A'] = v;
             }
             i = digits ? j : i + 1;
         }
@@ -57,13 +61,18 @@ double Box(const std::string& text) {
 
 class Reader {
   public:
-    Reader(const MachineSetup& machine, const MoveSink& sink) : m_(machine), sink_(sink) {}
+    Reader(const MachineSetup& machine, const MoveSink& sink, const std::vector<int>* sourceLines)
+        : m_(machine), sink_(sink), sourceLines_(sourceLines) {}
 
-    void Line(int number, const std::string& text) {
+    void Line(int number, std::string_view text) {
         line_ = number;
+        sourceLine_ =
+            sourceLines_ && number >= 1 && static_cast<size_t>(number) <= sourceLines_->size()
+                ? (*sourceLines_)[static_cast<size_t>(number) - 1]
+                : 0;
         if (text.empty() || text == "-END-") return;
-        if (text.rfind("P31=", 0) == 0) {
-            p31_ = LeadNum(std::string_view(text).substr(4));
+        if (text.substr(0, 4) == "P31=") {
+            p31_ = LeadNum(text.substr(4));
             return;
         }
         if (text[0] != 'G') return;
@@ -113,6 +122,7 @@ class Reader {
             mv.spindles = spindles_;
         mv.face = face_;
         mv.line = line_;
+        mv.sourceLine = sourceLine_;
         return mv;
     }
     void Push(ToolpathMove mv) {
@@ -128,7 +138,7 @@ class Reader {
     }
 
     // A line that selects spindles: a tool change when the selection differs.
-    void Select(const std::string& text, int face) {
+    void Select(std::string_view text, int face) {
         std::vector<int> s = SpindlesOfMask(text);
         face_ = face;
         if (s.empty() || s == spindles_) return;
@@ -200,7 +210,7 @@ class Reader {
         Push(std::move(mv));
     }
 
-    void Drill(const Words& w, const std::string& text) {
+    void Drill(const Words& w, std::string_view text) {
         Select(text, 5);
         Approach(w, w.Has('X') ? w['X'] : pos_.x, w.Has('Y') ? w['Y'] : pos_.y);
         ToolpathMove mv = Base(MoveKind::DrillStroke);
@@ -217,7 +227,7 @@ class Reader {
         pos_ = {mv.to.x, mv.to.y, w.Has('U') ? clearance_ : mv.from.z};
     }
 
-    void Saw(const Words& w, const std::string& text, bool alongX) {
+    void Saw(const Words& w, std::string_view text, bool alongX) {
         Select(text, 5);
         const Point3 start = Target(w);
         Approach(w, start.x, start.y);
@@ -235,7 +245,7 @@ class Reader {
         if (w.Has('U')) RapidTo({pos_.x, pos_.y, clearance_});
     }
 
-    void RouteStart(const Words& w, const std::string& text) {
+    void RouteStart(const Words& w, std::string_view text) {
         // G88.1 to G88.4 rout the edges 1 to 4 with a horizontal router.
         const double g = w['G'];
         const int face = g > 88.05 ? static_cast<int>(std::lround((g - 88) * 10)) : 5;
@@ -249,7 +259,7 @@ class Reader {
         if (plunge.to.z != pos_.z) Push(std::move(plunge));
     }
 
-    void HorizontalStroke(const Words& w, const std::string& text, int code) {
+    void HorizontalStroke(const Words& w, std::string_view text, int code) {
         const int face = code == 6 ? 3 : code == 7 ? 4 : code == 8 ? 1 : 2;
         Select(text, face);
         const Point3 at = Target(w);
@@ -287,11 +297,13 @@ class Reader {
     std::vector<int> spindles_;
     int face_ = 5;
     int line_ = 0;
+    const std::vector<int>* sourceLines_;
+    int sourceLine_ = 0;
 };
 
 } // namespace
 
-std::vector<int> SpindlesOfMask(const std::string& line) {
+std::vector<int> SpindlesOfMask(std::string_view line) {
     // The masks follow the last coordinate word; the tail after the first "G" word's
     // operands is read for A, B, C, D (a "B1" of a blended move is no mask: moves carry none).
     const Words w(line);
@@ -337,9 +349,23 @@ Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const Machin
 
 void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                  const MoveSink& sink) {
-    Reader reader(machine, sink);
+    Reader reader(machine, sink, nullptr);
     for (size_t i = 1; i < compiledLines.size(); ++i)
         reader.Line(static_cast<int>(i), compiledLines[i]);
+}
+
+void ForEachMove(const CompiledLineBlock& compiled, const MachineSetup& machine,
+                 const MoveSink& sink, const std::vector<int>* sourceLines) {
+    Reader reader(machine, sink, sourceLines);
+    for (size_t i = 1; i < compiled.size(); ++i)
+        reader.Line(static_cast<int>(i), compiled[i]);
+}
+
+void ForEachOutputMove(const std::vector<std::string>& output, const MachineSetup& machine,
+                       const MoveSink& sink, const std::vector<int>* sourceLines) {
+    Reader reader(machine, sink, sourceLines);
+    for (size_t i = 0; i < output.size(); ++i)
+        reader.Line(static_cast<int>(i + 1), output[i]);
 }
 
 PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, double width) {

@@ -10,9 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/MachineSetup.h"
+#include "toolpath/CompiledLineBlock.h"
 
 namespace kvn {
 
@@ -80,6 +82,13 @@ Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const Machin
 using MoveSink = std::function<void(const ToolpathMove&)>;
 void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                  const MoveSink& sink);
+// The same from a compiled file's text; sourceLines, when given, names the program line of
+// each move (entry k for the compiled file's line k + 1).
+void ForEachMove(const CompiledLineBlock& compiled, const MachineSetup& machine,
+                 const MoveSink& sink, const std::vector<int>* sourceLines = nullptr);
+// The same from the compiler's output (the compiled lines from the file's first).
+void ForEachOutputMove(const std::vector<std::string>& output, const MachineSetup& machine,
+                       const MoveSink& sink, const std::vector<int>* sourceLines = nullptr);
 // Reads the compiled file of a program for a field; nullopt when it cannot be read.
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine);
@@ -95,6 +104,6 @@ struct PanelRect {
 PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, double width);
 
 // The spindles of the mask words A, B, C, D of a compiled line, in increasing order.
-std::vector<int> SpindlesOfMask(const std::string& line);
+std::vector<int> SpindlesOfMask(std::string_view line);
 
 } // namespace kvn

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "util/Numbers.h"
 
@@ -36,16 +37,65 @@ void AttachSourceLines(Toolpath& path, const std::vector<int>& sourceLines) {
             m.sourceLine = sourceLines[static_cast<size_t>(m.line) - 1];
 }
 
-std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& limits) {
-    std::vector<TravelFinding> out;
-    // (line, axis) -> index into out
-    std::map<std::pair<int, int>, size_t> seen;
+namespace {
+
+// One finding per line and axis, the farthest one kept.
+class FindingList {
+  public:
+    // Records the value beyond the limit on the move's line and axis; `better` says whether a
+    // new one replaces the one already there.
+    template <typename Better>
+    void Offer(const ToolpathMove& m, std::string_view text, int axis, TravelFinding f,
+               Better better) {
+        const auto key = std::make_pair(m.line, axis);
+        if (auto it = seen_.find(key); it != seen_.end()) {
+            TravelFinding& old = out_[it->second];
+            if (better(old)) {
+                old.value = f.value;
+                old.limit = f.limit;
+                old.atX = f.atX;
+                old.atY = f.atY;
+            }
+            return;
+        }
+        f.line = m.line;
+        f.sourceLine = m.sourceLine;
+        f.axis = static_cast<char>('X' + axis);
+        f.text = std::string(text);
+        seen_.emplace(key, out_.size());
+        out_.push_back(std::move(f));
+    }
+    std::vector<TravelFinding> Take() && { return std::move(out_); }
+
+  private:
+    std::vector<TravelFinding> out_;
+    std::map<std::pair<int, int>, size_t> seen_; // (line, axis) -> index into out_
+};
+
+} // namespace
+
+class PlacementCheck::Travel {
+  public:
+    explicit Travel(const LimitsRec& limits) : limits_(limits) {}
+
+    void Add(const ToolpathMove& m, std::string_view text) {
+        const bool stroke = m.kind == MoveKind::DrillStroke || m.kind == MoveKind::HorizontalStroke;
+        Check(m, text, m.to, stroke ? nullptr : &m.from);
+        if (m.kind == MoveKind::Arc)
+            for (const Point3& p : ArcExtremes(m))
+                Check(m, text, p, nullptr);
+        if (stroke) Check(m, text, m.from, nullptr);
+    }
+    FindingList found;
+
+  private:
     // An axis the move leaves where it was has been reported on the line that took it there.
-    auto check = [&](const ToolpathMove& m, const Point3& p, const Point3* before) {
+    void Check(const ToolpathMove& m, std::string_view text, const Point3& p,
+               const Point3* before) {
         const double v[3] = {p.x, p.y, p.z};
         for (int a = 0; a < 3; ++a) {
             if (before && v[a] == (a == 0 ? before->x : a == 1 ? before->y : before->z)) continue;
-            const double lo = limits.NegLim[a], hi = limits.PosLim[a];
+            const double lo = limits_.NegLim[a], hi = limits_.PosLim[a];
             if ((lo == 0 && hi == 0) || lo >= hi) continue;
             double beyond = 0, limit = 0;
             if (v[a] > hi + 1e-6) {
@@ -57,123 +107,143 @@ std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& li
             } else {
                 continue;
             }
-            const auto key = std::make_pair(m.line, a);
-            auto it = seen.find(key);
-            if (it != seen.end()) {
-                TravelFinding& f = out[it->second];
-                if (std::fabs(f.value - f.limit) < beyond) {
-                    f.value = v[a];
-                    f.limit = limit;
-                }
-                continue;
-            }
             TravelFinding f;
-            f.line = m.line;
-            f.sourceLine = m.sourceLine;
-            f.axis = static_cast<char>('X' + a);
             f.value = v[a];
             f.limit = limit;
-            if (m.line > 0 && static_cast<size_t>(m.line) < path.lines.size())
-                f.text = path.lines[static_cast<size_t>(m.line)];
-            seen.emplace(key, out.size());
-            out.push_back(std::move(f));
+            found.Offer(m, text, a, std::move(f), [beyond](const TravelFinding& old) {
+                return std::fabs(old.value - old.limit) < beyond;
+            });
         }
-    };
-    for (const auto& m : path.moves) {
-        const bool stroke = m.kind == MoveKind::DrillStroke || m.kind == MoveKind::HorizontalStroke;
-        check(m, m.to, stroke ? nullptr : &m.from);
-        if (m.kind == MoveKind::Arc)
-            for (const Point3& p : ArcExtremes(m))
-                check(m, p, nullptr);
-        if (stroke) check(m, m.from, nullptr);
     }
-    return out;
-}
+    LimitsRec limits_;
+};
 
-std::vector<TravelFinding> CheckPanel(const Toolpath& path, const MachineSetup& machine) {
-    std::vector<TravelFinding> out;
-    if (!path.hasPanel) return out;
-    const double lo[2] = {path.panelX0, path.panelY0}, hi[2] = {path.panelX1, path.panelY1};
-    std::map<std::pair<int, int>, size_t> seen; // (line, axis) -> index into out
-    auto check = [&](const ToolpathMove& m, double x, double y, double tolerance, bool alongX,
-                     bool alongY) {
-        const double v[2] = {x, y};
-        const bool wanted[2] = {alongX, alongY};
-        for (int a = 0; a < 2; ++a) {
-            if (!wanted[a]) continue;
-            double edge = 0;
-            if (v[a] > hi[a] + tolerance)
-                edge = hi[a];
-            else if (v[a] < lo[a] - tolerance)
-                edge = lo[a];
-            else
-                continue;
-            const auto key = std::make_pair(m.line, a);
-            if (auto it = seen.find(key); it != seen.end()) {
-                TravelFinding& f = out[it->second];
-                if (std::fabs(v[a] - edge) > std::fabs(f.value - f.limit)) {
-                    f.value = v[a];
-                    f.limit = edge;
-                    f.atX = x;
-                    f.atY = y;
-                }
-                continue;
-            }
-            TravelFinding f;
-            f.kind = FindingKind::Panel;
-            f.line = m.line;
-            f.sourceLine = m.sourceLine;
-            f.axis = static_cast<char>('X' + a);
-            f.value = v[a];
-            f.limit = edge;
-            f.atX = x;
-            f.atY = y;
-            if (m.line > 0 && static_cast<size_t>(m.line) < path.lines.size())
-                f.text = path.lines[static_cast<size_t>(m.line)];
-            seen.emplace(key, out.size());
-            out.push_back(std::move(f));
-        }
-    };
-    for (const auto& m : path.moves) {
-        const ToolRec& tool = ToolOf(machine.tools, m.tool);
+class PlacementCheck::Panel {
+  public:
+    Panel(const MachineSetup& machine, const PanelRect& r)
+        : machine_(machine), lo_{r.x0, r.y0}, hi_{r.x1, r.y1} {}
+
+    void Add(const ToolpathMove& m, std::string_view text) {
+        const ToolRec& tool = ToolOf(machine_.tools, m.tool);
         switch (m.kind) {
         case MoveKind::DrillStroke:
             for (const Hole& h : m.holes)
-                check(m, h.x, h.y, kPanelTolerance, true, true);
+                Check(m, text, h.x, h.y, kPanelTolerance, true, true);
             break;
         case MoveKind::HorizontalStroke:
             // It enters the edge; only its place along the edge can miss the panel.
             for (const Hole& h : m.holes)
-                check(m, h.x, h.y, kPanelTolerance, m.axis == 1, m.axis == 0);
+                Check(m, text, h.x, h.y, kPanelTolerance, m.axis == 1, m.axis == 0);
             break;
         case MoveKind::SawCut:
-            check(m, m.from.x + tool.XOffset, m.from.y + tool.YOffset, kPanelTolerance, true, true);
-            check(m, m.to.x + tool.XOffset, m.to.y + tool.YOffset, kPanelTolerance, true, true);
+            Check(m, text, m.from.x + tool.XOffset, m.from.y + tool.YOffset, kPanelTolerance, true,
+                  true);
+            Check(m, text, m.to.x + tool.XOffset, m.to.y + tool.YOffset, kPanelTolerance, true,
+                  true);
             break;
         case MoveKind::Feed:
         case MoveKind::Arc: {
             // Vertical routers on the top face; edge routers work beside the panel by design.
             if (m.face != 5 || tool.ToolKind != kVerticalRouter) break;
             const double tolerance = kPanelTolerance + std::fabs(tool.Diameter) / 2;
-            check(m, m.to.x + tool.XOffset, m.to.y + tool.YOffset, tolerance, true, true);
+            Check(m, text, m.to.x + tool.XOffset, m.to.y + tool.YOffset, tolerance, true, true);
             if (m.kind == MoveKind::Arc)
                 for (const Point3& p : ArcExtremes(m))
-                    check(m, p.x + tool.XOffset, p.y + tool.YOffset, tolerance, true, true);
+                    Check(m, text, p.x + tool.XOffset, p.y + tool.YOffset, tolerance, true, true);
             break;
         }
         default:
             break;
         }
     }
+    FindingList found;
+
+  private:
+    void Check(const ToolpathMove& m, std::string_view text, double x, double y, double tolerance,
+               bool alongX, bool alongY) {
+        const double v[2] = {x, y};
+        const bool wanted[2] = {alongX, alongY};
+        for (int a = 0; a < 2; ++a) {
+            if (!wanted[a]) continue;
+            double edge = 0;
+            if (v[a] > hi_[a] + tolerance)
+                edge = hi_[a];
+            else if (v[a] < lo_[a] - tolerance)
+                edge = lo_[a];
+            else
+                continue;
+            TravelFinding f;
+            f.kind = FindingKind::Panel;
+            f.value = v[a];
+            f.limit = edge;
+            f.atX = x;
+            f.atY = y;
+            const double beyond = std::fabs(v[a] - edge);
+            found.Offer(m, text, a, std::move(f), [beyond](const TravelFinding& old) {
+                return beyond > std::fabs(old.value - old.limit);
+            });
+        }
+    }
+    const MachineSetup& machine_;
+    double lo_[2], hi_[2];
+};
+
+PlacementCheck::PlacementCheck(const MachineSetup& machine, std::optional<PanelRect> panel,
+                               bool travel)
+    : travel_(travel ? std::make_unique<Travel>(machine.limits) : nullptr),
+      panel_(panel ? std::make_unique<Panel>(machine, *panel) : nullptr) {}
+
+PlacementCheck::PlacementCheck(PlacementCheck&&) noexcept = default;
+PlacementCheck::~PlacementCheck() = default;
+
+void PlacementCheck::Add(const ToolpathMove& m, std::string_view text) {
+    if (travel_) travel_->Add(m, text);
+    if (panel_) panel_->Add(m, text);
+}
+
+std::vector<TravelFinding> PlacementCheck::Findings() && {
+    std::vector<TravelFinding> out;
+    if (travel_) out = std::move(travel_->found).Take();
+    if (panel_) {
+        std::vector<TravelFinding> panel = std::move(panel_->found).Take();
+        out.insert(out.end(), std::make_move_iterator(panel.begin()),
+                   std::make_move_iterator(panel.end()));
+    }
     return out;
 }
 
+std::optional<PanelRect> PanelOf(const Toolpath& path) {
+    if (!path.hasPanel) return std::nullopt;
+    return PanelRect{path.panelX0, path.panelY0, path.panelX1, path.panelY1};
+}
+
+namespace {
+
+std::vector<TravelFinding> Check(const Toolpath& path, PlacementCheck check) {
+    for (const auto& m : path.moves) {
+        std::string_view text;
+        if (m.line > 0 && static_cast<size_t>(m.line) < path.lines.size())
+            text = path.lines[static_cast<size_t>(m.line)];
+        check.Add(m, text);
+    }
+    return std::move(check).Findings();
+}
+
+} // namespace
+
+std::vector<TravelFinding> CheckTravel(const Toolpath& path, const LimitsRec& limits) {
+    MachineSetup machine;
+    machine.limits = limits;
+    return Check(path, PlacementCheck(machine, std::nullopt));
+}
+
+std::vector<TravelFinding> CheckPanel(const Toolpath& path, const MachineSetup& machine) {
+    if (!path.hasPanel) return {};
+    return Check(path, PlacementCheck(machine, PanelOf(path), false));
+}
+
 std::vector<TravelFinding> CheckPlacement(const Toolpath& path, const MachineSetup& machine) {
-    std::vector<TravelFinding> out = CheckTravel(path, machine.limits);
-    std::vector<TravelFinding> panel = CheckPanel(path, machine);
-    out.insert(out.end(), std::make_move_iterator(panel.begin()),
-               std::make_move_iterator(panel.end()));
-    return out;
+    return Check(path, PlacementCheck(machine, PanelOf(path)));
 }
 
 std::string TravelFindingText(const std::string& programName, const TravelFinding& f) {

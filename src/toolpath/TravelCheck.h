@@ -8,7 +8,10 @@
 // Beside it the panel check: every drilled point, saw cut and routed move against the panel
 // as it lies on its field, so that a point the controller will reach but that misses the
 // panel (a program written incrementally, a slip of the pen) is shown before a run.
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/MachineLimits.h"
@@ -51,6 +54,27 @@ std::vector<TravelFinding> CheckPanel(const Toolpath& path, const MachineSetup& 
 
 // Both checks, the travel's findings first.
 std::vector<TravelFinding> CheckPlacement(const Toolpath& path, const MachineSetup& machine);
+
+// Both checks fed move by move as a reader hands them over, with the text of each move's
+// compiled line, so that a large file needs no model: the travel against the machine's
+// limits (unless `travel` is false), the panel check when a panel is given.
+class PlacementCheck {
+  public:
+    PlacementCheck(const MachineSetup& machine, std::optional<PanelRect> panel, bool travel = true);
+    PlacementCheck(PlacementCheck&&) noexcept;
+    ~PlacementCheck();
+    void Add(const ToolpathMove& m, std::string_view text);
+    // The travel's findings first.
+    std::vector<TravelFinding> Findings() &&;
+
+  private:
+    class Travel;
+    class Panel;
+    std::unique_ptr<Travel> travel_;
+    std::unique_ptr<Panel> panel_;
+};
+// The panel of a path placed by PlacePanel; nullopt when it has none.
+std::optional<PanelRect> PanelOf(const Toolpath& path);
 
 // The farthest points along X and Y that an arc passes within its sweep.
 std::vector<Point3> ArcExtremes(const ToolpathMove& arc);

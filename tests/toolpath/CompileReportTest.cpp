@@ -10,6 +10,8 @@
 #include "log/CompileStatusLog.h"
 #include "support/ScratchDir.h"
 #include "toolpath/CompileReport.h"
+#include "toolpath/CycleTime.h"
+#include "toolpath/Toolpath.h"
 
 namespace kvn {
 namespace {
@@ -104,6 +106,41 @@ TEST_F(CompileReport, DemoProgramsStayOnTheirPanels) {
                         !(knownRow && f.text.find("A31") != std::string::npos))
                         ADD_FAILURE() << TravelFindingText(entry.path().filename().string(), f)
                                       << " on field " << field;
+            }
+        }
+    }
+}
+
+// The review streams the compiled file and keeps no moves; it finds what the toolpath model
+// finds and estimates the same time, for every demo program.
+TEST_F(CompileReport, TheStreamedReviewIsTheModelsReview) {
+    for (const auto& entry : std::filesystem::directory_iterator(KVN_DEMO_HOME "/programs")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string copy = Program(entry.path().filename().string(), [&] {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }());
+        for (int field : {1, 8}) {
+            ASSERT_TRUE(session_.CompileProgram(copy, field)) << copy;
+            const MachineSetup& m = session_.Machine();
+            auto model = LoadToolpath(copy, field, m);
+            ASSERT_TRUE(model);
+            PlacePanel(m, copy, *model);
+            const auto expected = CheckPlacement(*model, m);
+            const auto review = ReviewCompiled(copy, field, m);
+            ASSERT_TRUE(review);
+            EXPECT_DOUBLE_EQ(review->seconds,
+                             EstimateCycleTime(*model, ReadMotionSettings(m)).total)
+                << copy;
+            ASSERT_EQ(review->findings.size(), expected.size()) << copy << " " << field;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const TravelFinding &a = review->findings[i], &b = expected[i];
+                EXPECT_EQ(a.kind, b.kind) << copy;
+                EXPECT_EQ(a.line, b.line) << copy;
+                EXPECT_EQ(a.axis, b.axis) << copy;
+                EXPECT_DOUBLE_EQ(a.value, b.value) << copy;
+                EXPECT_DOUBLE_EQ(a.limit, b.limit) << copy;
+                EXPECT_EQ(a.text, b.text) << copy;
             }
         }
     }

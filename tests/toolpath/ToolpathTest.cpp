@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "compiler/CompiledFile.h"
+#include "support/ScratchDir.h"
 #include "toolpath/Toolpath.h"
 
 namespace kvn {
@@ -169,6 +172,70 @@ TEST(Toolpath, PanelOfAMirroredFieldGrowsTowardsSmallerX) {
     EXPECT_DOUBLE_EQ(m.x0, 4410);
     EXPECT_DOUBLE_EQ(m.x1, 5010);
     EXPECT_DOUBLE_EQ(m.y1, 720);
+}
+
+// A large file is held as one block of text: its lines are those the compiled file reader
+// gives, whatever ends them.
+TEST(CompiledLineBlock, SplitsAsTheCompiledFileReader) {
+    test::ScratchDir dir("kvn_line_block");
+    const std::string path = dir.Dir() + "X.CP1";
+    std::ofstream(path, std::ios::binary)
+        << "\r\nP1= 1 M1\r\n  G81X1.0Y2.0  \nG01X3,G01X4\rG01X5\r\n\r\n-END-";
+    const auto block = CompiledLineBlock::Read(path);
+    const auto lines = ReadCompiledLines(path);
+    ASSERT_TRUE(block && lines);
+    ASSERT_EQ(block->size(), lines->size());
+    for (size_t i = 0; i < lines->size(); ++i)
+        EXPECT_EQ((*block)[i], (*lines)[i]) << i;
+    EXPECT_FALSE(CompiledLineBlock::Read(dir.Dir() + "NONE.CP1"));
+
+    const CompiledLineBlock output = CompiledLineBlock::FromOutput({"P1= 1 M1", "-END-"});
+    ASSERT_EQ(output.size(), 3u);
+    EXPECT_EQ(output[0], "");
+    EXPECT_EQ(output[2], "-END-");
+}
+
+// The reader that keeps no moves hands over the moves the model holds, numbers in every form
+// the compiled lines carry them included (signs, leading points, blanks, a mask after F).
+TEST(Toolpath, TheStreamedMovesAreTheModelsMoves) {
+    const std::vector<std::string> lines = {
+        "",
+        "P1= 1 M1",
+        "P31=40",
+        "G81U-113.0X+100.0Y50.0Z-40.0F3000A7",
+        "G88U-133.0X0.0Y0.0Z-.5R6F6000S18B8",
+        "G1 X 100.5Y0.0Z-102.0F6000D4",
+        "G2 X150.0Y50.0 I0 J50Z-102.0F6000B1",
+        "G03R 25X100.0Y100.0Z-102.0F 6000",
+        "G85U-73.0X10.0Y20.0Z-44.0Q410.0F8000B4",
+        "G08U-103.0X300.0Y-10.0Z-69.0H12.0A8",
+        "-END-",
+    };
+    const Toolpath model = ReadToolpath(lines, SmallMachine(), 1);
+    const std::vector<int> sources = {0, 0, 5, 6, 7, 8, 9, 10, 11, 0};
+    std::vector<ToolpathMove> streamed;
+    ForEachMove(
+        CompiledLineBlock(lines), SmallMachine(),
+        [&streamed](const ToolpathMove& m) { streamed.push_back(m); }, &sources);
+    ASSERT_EQ(streamed.size(), model.moves.size());
+    ASSERT_GT(model.moves.size(), 10u);
+    for (size_t i = 0; i < streamed.size(); ++i) {
+        const ToolpathMove &a = streamed[i], &b = model.moves[i];
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.line, b.line) << i;
+        EXPECT_EQ(a.sourceLine, sources[static_cast<size_t>(a.line) - 1]) << i;
+        EXPECT_DOUBLE_EQ(a.to.x, b.to.x) << i;
+        EXPECT_DOUBLE_EQ(a.to.y, b.to.y) << i;
+        EXPECT_DOUBLE_EQ(a.to.z, b.to.z) << i;
+        EXPECT_DOUBLE_EQ(a.feed, b.feed) << i;
+        EXPECT_DOUBLE_EQ(a.sweep, b.sweep) << i;
+        EXPECT_EQ(a.spindles, b.spindles) << i;
+        EXPECT_EQ(a.holes.size(), b.holes.size()) << i;
+    }
+    // The numbers themselves, as the model read them.
+    EXPECT_DOUBLE_EQ(OfKind(model, MoveKind::DrillStroke).at(0).to.x, 100);
+    EXPECT_DOUBLE_EQ(OfKind(model, MoveKind::Feed).at(0).to.z, -0.5);
+    EXPECT_DOUBLE_EQ(OfKind(model, MoveKind::Feed).at(1).to.x, 100.5);
 }
 
 } // namespace

@@ -38,8 +38,9 @@ class FakeHost : public PreviewHost {
     PreviewEntry ActiveEntry() const override { return entry; }
     bool Compiling() const override { return compiling; }
     void CompileIfNeeded(const std::string&, int) override { ++compiles; }
-    std::optional<std::vector<std::string>> LoadCompiled(const std::string&, int) override {
-        return compiled;
+    std::optional<CompiledLineBlock> LoadCompiled(const std::string&, int) override {
+        if (!compiled) return std::nullopt;
+        return CompiledLineBlock(*compiled);
     }
     const MachineSetup& Machine() const override { return machine; }
     std::optional<PreviewRun> Running() const override { return running; }
@@ -145,6 +146,29 @@ TEST_F(PreviewSessionFake, FollowsTheRunningEntryOnlyOnTheRowItShows) {
     session.RunTick();
     EXPECT_EQ(session.DoneLine(), 0);
     EXPECT_EQ(changes, 3);
+}
+
+// The Manual tab's axis display hands over the jogged position: shown while nothing runs,
+// with no call of the preview's own to the controller; a running entry's reports win.
+TEST_F(PreviewSessionFake, TheJoggedPositionShowsWhileNothingRuns) {
+    PreviewSession session(host_);
+    ASSERT_TRUE(session.OpenActiveEntry());
+    int changes = 0;
+    QObject::connect(&session, &PreviewSession::runStateChanged, [&] { ++changes; });
+    session.AxisPosition({120, 80});
+    ASSERT_TRUE(session.Head());
+    EXPECT_DOUBLE_EQ(session.Head()->x, 120);
+    EXPECT_EQ(changes, 1);
+    session.RunTick();
+    ASSERT_TRUE(session.Head()) << "a fresh jogged position stays while nothing runs";
+    EXPECT_DOUBLE_EQ(session.Head()->y, 80);
+    EXPECT_EQ(host_.reports, 0);
+
+    host_.running = PreviewRun{1, 3, 2};
+    session.RunTick();
+    session.AxisPosition({1, 1});
+    ASSERT_TRUE(session.Head());
+    EXPECT_DOUBLE_EQ(session.Head()->x, 1500 + 10) << "the run's report at the router's axis";
 }
 
 class PreviewSessionTest : public StationFixture {

@@ -73,4 +73,79 @@ TEST(PreviewWindow, ZoomPanFitAndThePointerLine) {
     EXPECT_DOUBLE_EQ(canvas->View().Scale(), zoomed);
 }
 
+// A program too large to draw on every repaint: a routed zigzag of many short pieces.
+PreviewScene LargeScene() {
+    PreviewScene s = Scene();
+    ScenePath route;
+    route.tool = 1;
+    route.width = 4;
+    const int pieces = static_cast<int>(PreviewCanvas::kWorkerItems) + 1000;
+    for (int i = 0; i <= pieces; ++i) {
+        route.points.push_back({250.0 + (i % 2) * 500, 120 + 360.0 * i / pieces});
+        route.lines.push_back(i + 3);
+    }
+    s.paths.push_back(std::move(route));
+    return s;
+}
+
+// Red pixels of the head's marker (a ring of 7 pixels) around a device point.
+int MarkerPixels(const QImage& image, QPointF at) {
+    int red = 0;
+    for (int dx = -8; dx <= 8; ++dx)
+        for (int dy = -8; dy <= 8; ++dy) {
+            const QPoint p = at.toPoint() + QPoint(dx, dy);
+            if (!image.rect().contains(p)) continue;
+            const QColor c = image.pixelColor(p);
+            red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    return red;
+}
+
+TEST(PreviewWindow, ALargePictureIsDrawnAsideAndTheHeadFollowsThePositions) {
+    test::App();
+    PreviewWindow window;
+    window.SetScene(LargeScene());
+    window.show();
+    auto* canvas = window.Canvas();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->PictureCurrent(); }, 20000));
+
+    // A wheel step repaints at once with the last picture scaled; the exact one follows.
+    const QPointF middle(canvas->width() / 2.0, canvas->height() / 2.0);
+    Wheel(canvas, middle, 120);
+    EXPECT_FALSE(canvas->PictureCurrent());
+    const int before = canvas->Repaints();
+    canvas->repaint();
+    EXPECT_EQ(canvas->Repaints(), before + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->PictureCurrent(); }, 20000));
+
+    // The marker follows the reported positions, wherever the head goes.
+    for (const ScenePoint at : {ScenePoint{300, 200}, ScenePoint{700, 420}, ScenePoint{450, 150}}) {
+        window.SetRunState(0, at);
+        const QImage shot = canvas->grab().toImage();
+        EXPECT_GT(MarkerPixels(shot, canvas->View().ToDevice(QPointF(at.x, at.y))), 10)
+            << at.x << " " << at.y;
+    }
+    const QImage last = canvas->grab().toImage();
+    EXPECT_EQ(MarkerPixels(last, canvas->View().ToDevice(QPointF(700, 420))), 0)
+        << "the marker left its last place";
+}
+
+TEST(PreviewWindow, RunStatesFasterThanTheRepaintRateAreShownOnce) {
+    test::App();
+    PreviewWindow window;
+    window.SetScene(Scene());
+    window.show();
+    QApplication::processEvents();
+    auto* canvas = window.Canvas();
+    const int before = canvas->Repaints();
+    for (int i = 1; i <= 30; ++i)
+        window.SetRunState(2, ScenePoint{300.0 + i, 200});
+    QApplication::processEvents();
+    EXPECT_LE(canvas->Repaints() - before, 1);
+    QTest::qWait(4 * PreviewCanvas::kRunRepaintMs);
+    EXPECT_LE(canvas->Repaints() - before, 2) << "the last state once more at most";
+    EXPECT_GE(canvas->Repaints() - before, 1);
+    EXPECT_DOUBLE_EQ(canvas->Scene().head->x, 330);
+}
+
 } // namespace

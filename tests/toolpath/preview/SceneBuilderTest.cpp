@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
+#include "support/ScratchDir.h"
 #include "toolpath/SceneBuilder.h"
 #include "toolpath/Toolpath.h"
 
@@ -112,6 +114,41 @@ TEST(PreviewSceneBuilder, TheProgrammedContourLiesUnderButThePointerNamesTheTool
     const auto onToolPath = HitTest(s, {60, 20}, 1.0);
     ASSERT_TRUE(onToolPath);
     EXPECT_EQ(onToolPath->line, 5);
+}
+
+// A large program's picture is read straight from the compiled file's text, keeping no moves:
+// it is the picture of the toolpath model, the legend's estimate and findings included.
+TEST(PreviewSceneBuilder, TheSceneReadFromTheTextIsTheModelsScene) {
+    test::ScratchDir dir("kvn_scene_text");
+    const std::string program = dir.Dir() + "FIXTURE";
+    std::ofstream(program) << "G71 X600 Y400 Z18\n(FIXTURE)\n";
+    MachineSetup m = Machine();
+    m.compensation = false;
+    std::vector<std::string> lines = kLines;
+    lines.insert(lines.begin() + 7, "G01X700.0Y0.0Z-102.0"); // the router off the panel
+    Toolpath path = ReadToolpath(lines, m, 3);
+    PlacePanel(m, program, path);
+    ASSERT_TRUE(path.hasPanel);
+    const PreviewScene expected = BuildScene(m, program, path);
+    const PreviewScene s = BuildProgramScene(m, program, 3, CompiledLineBlock(lines));
+
+    EXPECT_DOUBLE_EQ(s.panel.right, expected.panel.right);
+    EXPECT_EQ(s.notes, expected.notes);
+    ASSERT_EQ(s.notes.size(), 2u) << "the estimate and the finding off the panel";
+    ASSERT_EQ(s.offPanel.size(), 1u);
+    ASSERT_EQ(s.holes.size(), expected.holes.size());
+    EXPECT_DOUBLE_EQ(s.holes[0].centre.x, expected.holes[0].centre.x);
+    ASSERT_EQ(s.paths.size(), expected.paths.size());
+    for (size_t i = 0; i < s.paths.size(); ++i) {
+        ASSERT_EQ(s.paths[i].points.size(), expected.paths[i].points.size()) << i;
+        for (size_t k = 0; k < s.paths[i].points.size(); ++k) {
+            EXPECT_DOUBLE_EQ(s.paths[i].points[k].x, expected.paths[i].points[k].x);
+            EXPECT_DOUBLE_EQ(s.paths[i].points[k].y, expected.paths[i].points[k].y);
+        }
+        EXPECT_EQ(s.paths[i].lines, expected.paths[i].lines) << i;
+    }
+    EXPECT_EQ(s.edges.size(), expected.edges.size());
+    EXPECT_EQ(s.compiledLines[5], "G01X100.0Y0.0Z-102.0");
 }
 
 } // namespace
