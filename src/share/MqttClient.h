@@ -27,7 +27,7 @@ class MqttClient {
         std::string willTopic;       // given: the broker publishes willPayload (retained) there
         std::string willPayload;     // when the connection dies without a goodbye
         std::string farewellPayload; // published retained on willTopic when the client closes
-        int keepaliveSec = 10;
+        int keepaliveSec = 10;       // 5 to 65535
     };
 
     explicit MqttClient(Options options);
