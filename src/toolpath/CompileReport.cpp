@@ -16,7 +16,7 @@ void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
     if (sourceLines) AttachSourceLines(path, *sourceLines);
     PlacePanel(machine, program, path);
     log.CmpMsg("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
-    const std::string name = NameOf(HostPath(program));
+    const std::string name = HostNameOf(program);
     for (const TravelFinding& f : CheckPlacement(path, machine))
         log.CmpMsg(TravelFindingText(name, f));
 }

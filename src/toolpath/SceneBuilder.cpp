@@ -220,7 +220,7 @@ const char* ToolKindName(int kind) {
 PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,
                         const Toolpath& path, const Toolpath* programmed) {
     PreviewScene scene;
-    scene.program = NameOf(program);
+    scene.program = HostNameOf(program);
     scene.field = path.field;
     if (ValidField(path.field)) {
         scene.fieldCode = FieldInfoOf(path.field).code;
@@ -276,7 +276,7 @@ std::optional<Toolpath> ProgrammedToolpath(const MachineSetup& machine, const st
     session.SetOptimizer([](OptimizerInput, CompileStatusLog&, const std::function<void()>&) {
         return OptimizerResult{};
     });
-    const auto lines = session.CompileLines(HostPath(program), field);
+    const auto lines = session.CompileLines(program, field);
     if (!lines) return std::nullopt;
     return ReadCompilerOutput(*lines, machine, field);
 }

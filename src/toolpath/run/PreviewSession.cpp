@@ -46,7 +46,7 @@ bool PreviewSession::OpenActiveEntry(std::string& message) {
     host_.CompileIfNeeded(entry.source, entry.field);
     auto lines = host_.LoadCompiled(entry.source, entry.field);
     if (!lines) {
-        message = "No compiled file for " + NameOf(entry.source) + ".";
+        message = "No compiled file for " + HostNameOf(entry.source) + ".";
         return false;
     }
     row_ = entry.row;
