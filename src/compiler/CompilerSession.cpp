@@ -29,12 +29,12 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
 
     stats_ = {};
     lastSourceLines_.clear();
-    const std::string path = HostPath(program);
-    log_.CmpMsg("Compiling: " + NameOf(path) +
+    const std::string& path = program;
+    log_.CmpMsg("Compiling: " + HostNameOf(path) +
                 "  For Field :" + NumText(static_cast<double>(field)));
 
     StatementScanner scanner(vars_, log_, machine_.origin.FaceSwap());
-    scanner.SetSourceName(NameOf(path));
+    scanner.SetSourceName(HostNameOf(path));
     HoleList holes(1);
     scanner.SetHoleCollector([&holes](StatementScanner& s, const std::string& line, int g) {
         return CollectHoles(s, line, g, holes);
@@ -82,7 +82,7 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
 bool CompilerSession::CompileProgram(const std::string& program, int field) {
     auto lines = CompileLines(program, field);
     if (!lines) return false;
-    if (!WriteCompiledFile(program, field, *lines)) {
+    if (!WriteCompiledFile(program, field, *lines, &lastSourceLines_)) {
         log_.CmpMsg("   WARNING: Cannot write " + CompiledFileName(program, field));
         return false;
     }

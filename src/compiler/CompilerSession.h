@@ -46,7 +46,8 @@ class CompilerSession {
     void SetOptimizer(DrillingOptimizer optimizer) { optimizer_ = std::move(optimizer); }
 
     // Compiles the program for the field and returns the lines of the compiled file, without
-    // writing it. nullopt when the program cannot be read, the field is not 1 to 12, or a
+    // writing it. The program's path is a host path (its name is never split, see
+    // HostNameOf). nullopt when the program cannot be read, the field is not 1 to 12, or a
     // compilation is already running.
     std::optional<std::vector<std::string>> CompileLines(const std::string& program, int field);
     // Compiles and writes the compiled file; false when nothing was written.

@@ -80,7 +80,8 @@ Toolpath ReadCompilerOutput(const std::vector<std::string>& output, const Machin
 using MoveSink = std::function<void(const ToolpathMove&)>;
 void ForEachMove(const std::vector<std::string>& compiledLines, const MachineSetup& machine,
                  const MoveSink& sink);
-// Reads the compiled file of a program for a field; nullopt when it cannot be read.
+// Reads the compiled file of a program for a field, with the program line of each move when
+// the compiled file has its source map; nullopt when it cannot be read.
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine);
 // Sets the panel's outline on the path's field from the program's header; leaves the path
