@@ -1,5 +1,8 @@
 #include "compiler/CompiledFile.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -12,15 +15,15 @@
 namespace kvn {
 
 std::string CompiledFileName(const std::string& program, int field) {
-    const std::string path = HostPath(program);
-    return PathOf(path) + "CMP" + kPathSep + NameOf(path) + ".CP" + std::to_string(field);
+    return HostDirOf(program) + "CMP" + kPathSep + HostNameOf(program) + ".CP" +
+           std::to_string(field);
 }
 
 bool IsCompiledCurrent(const std::string& program, int field) {
     const std::string compiled = CompiledFileName(program, field);
     if (!FileExists(compiled)) return false;
     const auto compiledTime = FileModified(compiled);
-    const auto programTime = FileModified(HostPath(program));
+    const auto programTime = FileModified(program);
     if (!compiledTime) return false;
     if (programTime && *compiledTime < *programTime) return false;
     // A missing stamp is the earliest moment and never makes a file stale.
@@ -50,7 +53,7 @@ bool WriteCompiledFile(const std::string& program, int field,
 
 std::string MakeCompiledFolder(const std::string& program, int field) {
     const std::string path = CompiledFileName(program, field);
-    const std::string dir = PathOf(path);
+    const std::string dir = HostDirOf(path);
     std::error_code ec;
     if (!dir.empty() && !DirectoryExists(dir)) std::filesystem::create_directories(dir, ec);
     return path;
@@ -60,11 +63,43 @@ bool WriteCompiledText(const std::string& program, int field, std::string_view t
     return WriteFileAtomic(MakeCompiledFolder(program, field), text);
 }
 
-std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& compiledPath) {
-    const auto data = ReadWholeFile(compiledPath);
-    if (!data) return std::nullopt;
+namespace {
+
+constexpr std::string_view kMapTag = "KVN-SOURCE-LINES";
+
+// 64-bit FNV-1a: ties a source map to the content of its compiled file.
+std::uint64_t ContentHash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string MapHeader(size_t items, std::string_view compiledText) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(ContentHash(compiledText)));
+    return std::string(kMapTag) + " " + std::to_string(items) + " " + hash;
+}
+
+// How many items ReadCompiledLines makes of one line: a comma also ends an item.
+size_t ItemsOf(std::string_view line) {
+    size_t n = 1;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ',' || c == '\n') ++n;
+        if (c == '\r') {
+            ++n;
+            if (i + 1 < line.size() && line[i + 1] == '\n') ++i;
+        }
+    }
+    return n;
+}
+
+std::vector<std::string> ItemsOfText(const std::string& s) {
     std::vector<std::string> lines(1);
-    const std::string& s = *data;
     size_t start = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
@@ -76,6 +111,60 @@ std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& com
     }
     if (start < s.size()) lines.push_back(Trim(std::string_view(s).substr(start)));
     return lines;
+}
+
+} // namespace
+
+std::string SourceMapFileName(const std::string& program, int field) {
+    return HostDirOf(program) + "CMP" + kPathSep + HostNameOf(program) + ".LN" +
+           std::to_string(field);
+}
+
+void WriteSourceMap(const std::string& program, int field, std::string_view text,
+                    const std::vector<int>* sourceLines) {
+    const std::string mapPath = SourceMapFileName(program, field);
+    std::error_code ec;
+    std::string body;
+    size_t items = 0, line = 0, start = 0;
+    for (size_t end; sourceLines && (end = text.find("\r\n", start)) != std::string_view::npos;
+         start = end + 2, ++line) {
+        if (line >= sourceLines->size()) break;
+        const std::string number = std::to_string((*sourceLines)[line]) + "\n";
+        for (size_t k = ItemsOf(text.substr(start, end - start)); k > 0; --k, ++items)
+            body += number;
+    }
+    // Written only when it runs parallel to the whole text; an older map never outlives it.
+    if (!sourceLines || line != sourceLines->size() || start != text.size() ||
+        !WriteFileAtomic(mapPath, MapHeader(items, text) + "\n" + body))
+        std::filesystem::remove(mapPath, ec);
+}
+
+std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& compiledPath) {
+    const auto data = ReadWholeFile(compiledPath);
+    if (!data) return std::nullopt;
+    return ItemsOfText(*data);
+}
+
+std::optional<CompiledRead> ReadCompiled(const std::string& program, int field) {
+    const auto text = ReadWholeFile(CompiledFileName(program, field));
+    if (!text) return std::nullopt;
+    CompiledRead read;
+    read.lines = ItemsOfText(*text);
+    const size_t items = read.lines.size() - 1;
+    const auto map = ReadWholeFile(SourceMapFileName(program, field));
+    if (!map) return read;
+    const std::string header = MapHeader(items, *text) + "\n";
+    if (map->compare(0, header.size(), header) != 0) return read;
+    std::vector<int> numbers;
+    numbers.reserve(items);
+    for (size_t at = header.size(); at < map->size();) {
+        size_t end = map->find('\n', at);
+        if (end == std::string::npos) end = map->size();
+        numbers.push_back(std::atoi(map->c_str() + at));
+        at = end + 1;
+    }
+    if (numbers.size() == items) read.sourceLines = std::move(numbers);
+    return read;
 }
 
 } // namespace kvn

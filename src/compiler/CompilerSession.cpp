@@ -67,8 +67,8 @@ bool CompilerSession::Compile(const std::string& program, int field, std::string
 
     stats_ = {};
     lastSourceLines_.clear();
-    const std::string path = HostPath(program);
-    log_.CmpMsg("Compiling: " + NameOf(path) +
+    const std::string& path = program;
+    log_.CmpMsg("Compiling: " + HostNameOf(path) +
                 "  For Field :" + NumText(static_cast<double>(field)));
 
     const ProgVars varsBefore = vars_;
@@ -121,13 +121,12 @@ CompilerSession::Road CompilerSession::CompileRoad(const std::string& path, int 
     if (radiusMessage_)
         radius = [&](const std::string& m) { compensationSaid.emplace_back(true, m); };
 
-    // The program lines are wanted by the compiled hook only.
+    // The program line of every output line, for the hook and the compiled file's source map.
     std::vector<int> sources;
-    const bool keepSources = static_cast<bool>(compiledHook_);
     auto emit = [&](std::string&& line, int source) {
         text += line;
         text += "\r\n";
-        if (keepSources) sources.push_back(source);
+        sources.push_back(source);
         if (outlet && text.size() >= kPourSize) {
             outlet->pour(text);
             text.clear();
@@ -162,7 +161,7 @@ CompilerSession::Road CompilerSession::CompileRoad(const std::string& path, int 
     };
 
     StatementScanner scanner(vars_, scanLog, machine_.origin.FaceSwap());
-    scanner.SetSourceName(NameOf(path));
+    scanner.SetSourceName(HostNameOf(path));
     HoleList holes(1);
     scanner.SetHoleCollector([&holes](StatementScanner& s, const std::string& line, int g) {
         return CollectHoles(s, line, g, holes);
@@ -232,6 +231,7 @@ bool CompilerSession::CompileProgram(const std::string& program, int field) {
         // The hook sees the whole text anyway.
         if (!CompileText(program, field, text)) return false;
         written = WriteCompiledText(program, field, text);
+        if (written) WriteSourceMap(program, field, text, &lastSourceLines_);
     } else {
         // The text goes to the file piece by piece as it is made; the file replaces the old
         // one only when the compilation is complete.
@@ -246,6 +246,10 @@ bool CompilerSession::CompileProgram(const std::string& program, int field) {
         };
         if (!Compile(program, field, text, &outlet)) return false;
         written = written && writer && writer->Commit();
+        // The map needs the whole text: read back once, only while the map is written.
+        if (written)
+            if (const auto back = ReadWholeFile(CompiledFileName(program, field)))
+                WriteSourceMap(program, field, *back, &lastSourceLines_);
     }
     if (!written) {
         log_.CmpMsg("   WARNING: Cannot write " + CompiledFileName(program, field));

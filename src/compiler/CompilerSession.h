@@ -47,7 +47,8 @@ class CompilerSession {
     void SetOptimizer(DrillingOptimizer optimizer) { optimizer_ = std::move(optimizer); }
 
     // Compiles the program for the field and returns the lines of the compiled file, without
-    // writing it. nullopt when the program cannot be read, the field is not 1 to 12, or a
+    // writing it. The program's path is a host path (its name is never split, see
+    // HostNameOf). nullopt when the program cannot be read, the field is not 1 to 12, or a
     // compilation is already running.
     std::optional<std::vector<std::string>> CompileLines(const std::string& program, int field);
     // The same as the compiled file's text (each line ended by CR LF), made in one pass over
@@ -70,8 +71,7 @@ class CompilerSession {
     const HolePassStats& LastStats() const { return stats_; }
     // The program line of each line of the last compilation's output (parallel to what
     // CompileLines returned; 0 where a line comes from no one statement, such as the strokes
-    // of the drilling optimizer). Set before the compiled hook runs, and only when there is
-    // one.
+    // of the drilling optimizer). Set before the compiled hook runs.
     const std::vector<int>& LastSourceLines() const { return lastSourceLines_; }
 
   private:

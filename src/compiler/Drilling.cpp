@@ -1,5 +1,6 @@
 // Drilling strokes on the five faces (G81) and the line-boring loops: rows of spindles of the
 // drilling head (G183, G184) and one tool along X, Y or a line (G185, G186, G187).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -113,11 +114,29 @@ void StatementCompiler::RowBore(bool alongX) {
             if (keep >= 0 && static_cast<size_t>(keep) < list.size())
                 list.resize(static_cast<size_t>(keep));
         }
-        (alongX ? curX_ : curY_) = p;
+        (alongX ? curX_ : curY_) = RowStrokeAt(p, list, alongX);
         out_ += DrillStroke(RowToolWord(list));
         Write(std::move(out_), false);
         out_.clear();
     }
+}
+
+double StatementCompiler::RowStrokeAt(double p, const std::string& list, bool alongX) const {
+    if (!absolute_ || Face() != kTopFace || list.size() < 2) return p;
+    // +1 where the panel's axis runs with the machine's. On a mirrored field the spindles that
+    // follow the first on the head lie towards the panel's start, and a stroke placed at p
+    // would drill them off the panel: the first spindle moves along by as much.
+    const bool mirrored = alongX ? (mirrorMode_ == 2 || mirrorMode_ == 3) != fieldMirrored_
+                                 : (mirrorMode_ == 1 || mirrorMode_ == 3);
+    const int sense = mirrored ? -1 : 1;
+    const ToolRec& first = Tool(PairAt(list, 0));
+    double least = 0;
+    for (size_t i = 2; i + 1 < list.size(); i += 2) {
+        const ToolRec& t = Tool(PairAt(list, i));
+        least = std::min(least,
+                         sense * (alongX ? t.XOffset - first.XOffset : t.YOffset - first.YOffset));
+    }
+    return p - least / (inchMode_ ? 25.4 : 1.0);
 }
 
 void StatementCompiler::LineBore(int g) {

@@ -95,6 +95,9 @@ class StatementCompiler {
     std::string DrillStroke(const ToolWord& word);
     void ReadBoreWords();
     void RowBore(bool alongX);
+    // Where the stroke of a row of spindles (list, first spindle placed) is placed so that its
+    // spindles drill from position p onward on the panel.
+    double RowStrokeAt(double p, const std::string& list, bool alongX) const;
     void LineBore(int g);
 
     const ToolRec& Tool(int n) const;

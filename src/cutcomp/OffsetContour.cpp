@@ -106,6 +106,10 @@ class Construction {
     // cut as a bevel: the previous move to its own shifted end, a line to the next one's
     // shifted start. Both ends then lie on their circles.
     bool BeyondMiter(PointXY q) const;
+    // True when the current line and the next move are both lines meeting at an inside corner
+    // whose offsets cross behind q_ (the start of the current line's offset): the line lies in
+    // a spike or notch narrower than the cutter.
+    bool LineVanishes(int idx) const;
     void Bevel(int idx);
     double DistToPrev(PointXY p) const;
     double DistToCur(PointXY p) const;
@@ -238,6 +242,13 @@ void Construction::StepLL(bool outside, int idx) {
         const double a = m * ePrev_.Y - v * ePrev_.X;
         const double b = n * sCur_.X - wx * sCur_.Y;
         q_ = PointXY{(wx * a + m * b) / u, (n * a + v * b) / u};
+        if (k_ > 1 && LineVanishes(idx)) {
+            // The next corner cuts this line's offset back past this one: no part of it is
+            // left, and the previous line runs on to where it meets the next one's offset.
+            skip_ = true;
+            --k_;
+            return;
+        }
         if (BeyondMiter(q_))
             Bevel(idx);
         else if (k_ == 1)
@@ -411,6 +422,25 @@ double Construction::DistToCur(PointXY p) const {
 bool Construction::BeyondMiter(PointXY q) const {
     if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return true;
     return std::min(DistToPrev(q), DistToCur(q)) > kMiterLimit * std::fabs(off_);
+}
+
+bool Construction::LineVanishes(int idx) const {
+    if (cur_.Kind != kMoveLine || idx + 1 >= segs_.Size()) return false;
+    const SegmentRec& next = segs_.At(idx + 1);
+    if (next.Kind != kMoveLine || DistRounded(pEnd_, next.End()) == 0) return false;
+    const double hn = LineHeading(pEnd_, next.End(), 1e-9);
+    if (IsOutsideCorner(off_, cur_.EndHeading, hn, kMoveLine, kMoveLine)) return false;
+    const PointXY dc = Dir(cur_.EndHeading);
+    const PointXY dn = Dir(hn);
+    const double turn = dc.X * dn.Y - dc.Y * dn.X;
+    if (std::fabs(turn) < 1e-12) return false;
+    // Where the next line's offset crosses the current one's, as a distance along the
+    // current line from q_.
+    const PointXY a = OffsetPoint(pEnd_, cur_.EndHeading, off_);
+    const PointXY b = OffsetPoint(pEnd_, hn, off_);
+    const double t = ((b.X - a.X) * dn.Y - (b.Y - a.Y) * dn.X) / turn;
+    const PointXY cross{a.X + t * dc.X, a.Y + t * dc.Y};
+    return (cross.X - q_.X) * dc.X + (cross.Y - q_.Y) * dc.Y < 0;
 }
 
 void Construction::Bevel(int idx) {

@@ -48,7 +48,7 @@ bool PreviewSession::OpenActiveEntry(std::string& message) {
     host_.CompileIfNeeded(entry.source, entry.field);
     auto compiled = host_.LoadCompiled(entry.source, entry.field);
     if (!compiled) {
-        message = "No compiled file for " + NameOf(entry.source) + ".";
+        message = "No compiled file for " + HostNameOf(entry.source) + ".";
         return false;
     }
     row_ = entry.row;

@@ -64,8 +64,6 @@ std::string ProgramNameProblem(std::string_view name) {
     const std::string n = Trim(name);
     if (n.empty()) return "no program name";
     if (n == "." || n == "..") return "\"" + n + "\" is not a program name";
-    if (n.find('\\') != std::string::npos)
-        return "the program name holds a backslash, which would be read as a directory";
     if (n.find('/') != std::string::npos)
         return "the program name holds a \"/\", which would be read as a directory";
     for (char c : n)

@@ -46,8 +46,9 @@ std::string EntrySource(const Grid& runList, int row);
 RunEntry GetEntry(const Grid& runList, int row);
 
 // Why a Program cell cannot name a program file of the Path cell's directory, or "" when it
-// can. A program name is a name: a separator of either kind (the compile road reads "\\" as
-// one on every host), a control character or "." / ".." would make it a path.
+// can. A program name is a name: the host's separator "/", a control character or "." / ".."
+// would make it a path. A backslash is an ordinary character of a name here: only the folder
+// part of an entry's path is converted to the host's form.
 std::string ProgramNameProblem(std::string_view name);
 
 // Why a row that names a program will not run ("" when it will, or when the row names no

@@ -33,6 +33,7 @@ class MqttClient {
         int keepaliveSec = 10;
         // MQTT 5 rather than 3.1.1: needed to read the user properties of what arrives.
         bool mqtt5 = false;
+        int keepaliveSec = 10; // 5 to 65535
     };
 
     // A message the broker delivered on a subscription, with its MQTT 5 user properties

@@ -50,6 +50,7 @@ int PositionShare::Connect() {
         }
     }
     o.caFile = settings_.caFile;
+    o.keepaliveSec = settings_.keepaliveSec;
     o.willTopic = topic_ + "/state";
     o.willPayload = OfflinePayload();
     o.farewellPayload = OfflinePayload();

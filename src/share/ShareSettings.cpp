@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <fstream>
+#include <string>
 
 #include <mosquitto.h>
 
@@ -101,6 +102,14 @@ std::string TopicProblem(const std::string& topic) {
     return {};
 }
 
+int KeepaliveOf(const std::string& text) {
+    const std::string t = Trim(text);
+    if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+        return kDefaultKeepaliveSec;
+    const int v = std::stoi(t);
+    return v >= 5 && v <= 65535 ? v : kDefaultKeepaliveSec;
+}
+
 ShareSettings ReadShareSettings() {
     ShareSettings s;
     s.broker = Trim(ReadIni(kSection, "Broker"));
@@ -108,6 +117,7 @@ ShareSettings ReadShareSettings() {
     s.username = Trim(ReadIni(kSection, "Username"));
     s.passwordFile = Trim(ReadIni(kSection, "PasswordFile"));
     s.caFile = Trim(ReadIni(kSection, "CAFile"));
+    s.keepaliveSec = KeepaliveOf(ReadIni(kSection, "Keepalive"));
     return s;
 }
 

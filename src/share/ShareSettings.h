@@ -6,6 +6,9 @@
 //   "PasswordFile" file holding the password (its first line), so that no secret sits in
 //                  KVN.INI; the password is never logged or shown
 //   "CAFile"       CA certificate file (PEM); given: the connection uses TLS
+//   "Keepalive"    seconds between the client's signs of life; the broker publishes the
+//                  last will about 1.5 times this long after the station went silent
+//                  (5 to 65535; missing or not such a number: 10)
 #include <optional>
 #include <string>
 
@@ -13,6 +16,7 @@ namespace kvn {
 
 inline constexpr int kMqttPort = 1883;
 inline constexpr int kMqttTlsPort = 8883;
+inline constexpr int kDefaultKeepaliveSec = 10;
 
 struct ShareSettings {
     std::string broker; // as written: host or host:port
@@ -20,6 +24,7 @@ struct ShareSettings {
     std::string username;
     std::string passwordFile;
     std::string caFile;
+    int keepaliveSec = kDefaultKeepaliveSec; // read from KVN.INI, never written back
 
     bool Enabled() const;
 };
@@ -40,6 +45,10 @@ std::string TopicPrefix(const ShareSettings& settings);
 // a character MQTT does not allow in a topic, a "$" topic the broker keeps to itself);
 // empty when it can. The text names the setting and the fault for the operator.
 std::string TopicProblem(const std::string& topic);
+
+// The "Keepalive" setting's value: a whole number of seconds from 5 (the least the client
+// library accepts) to 65535 (the most MQTT can carry); anything else gives the default.
+int KeepaliveOf(const std::string& text);
 
 ShareSettings ReadShareSettings();
 void WriteShareSettings(const ShareSettings& settings);

@@ -50,7 +50,7 @@ std::optional<int> PendingLines(const std::string& reply) {
 // The program of the entry loaded last as the run list names it.
 std::string RunStreaming::LoadedProgramName() const {
     const std::string cell = Trim(list_.Cells().Text(stream_.LoadedRow, ColProgram));
-    return cell.empty() ? NameOf(loadingSource_) : cell;
+    return cell.empty() ? HostNameOf(loadingSource_) : cell;
 }
 
 std::string RunStreaming::RunPosition() const {
@@ -299,7 +299,7 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         list_.SetNextRow(r);
         s.NxtFld = next.field;
         std::string program = Trim(list_.Cells().Text(s.LoadedRow, ColProgram));
-        if (program.empty()) program = NameOf(loadingSource_);
+        if (program.empty()) program = HostNameOf(loadingSource_);
         jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurFld, s.CompiledLines,
                           EntryEstimate());
         WithdrawLinkAlarms();

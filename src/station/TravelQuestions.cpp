@@ -17,7 +17,7 @@ bool TravelQuestions::Allows(const std::string& source, int field,
     const std::vector<TravelFinding> findings =
         known ? *known : CheckCompiledTravel(source, field, doors_.Compiler().Machine());
     if (findings.empty()) return true;
-    return doors_.AskYesNo(TravelQuestion(NameOf(HostPath(source)), findings), "Travel check");
+    return doors_.AskYesNo(TravelQuestion(HostNameOf(source), findings), "Travel check");
 }
 
 } // namespace kvn

@@ -53,7 +53,7 @@ void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
                        const std::vector<int>* sourceLines) {
     const CompiledReview review = ReviewOutput(machine, program, field, lines, sourceLines);
     log.CmpMsg("   " + CycleTimeText(review.seconds));
-    const std::string name = NameOf(HostPath(program));
+    const std::string name = HostNameOf(program);
     for (const TravelFinding& f : review.findings)
         log.CmpMsg(TravelFindingText(name, f));
 }

@@ -248,7 +248,7 @@ class SceneMaker {
     SceneMaker(const MachineSetup& machine, const std::string& program, int field,
                std::optional<PanelRect> panel, size_t lines)
         : machine_(machine), check_(machine, panel), sum_(lines, ReadMotionSettings(machine)) {
-        scene_.program = NameOf(program);
+        scene_.program = HostNameOf(program);
         scene_.field = field;
         if (ValidField(field)) {
             scene_.fieldCode = FieldInfoOf(field).code;
@@ -348,7 +348,7 @@ std::optional<std::vector<std::string>> ProgrammedLines(const MachineSetup& mach
     session.SetOptimizer([](OptimizerInput, CompileStatusLog&, const std::function<void()>&) {
         return OptimizerResult{};
     });
-    return session.CompileLines(HostPath(program), field);
+    return session.CompileLines(program, field);
 }
 
 } // namespace

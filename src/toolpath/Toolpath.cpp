@@ -7,6 +7,7 @@
 #include "compiler/CompiledFile.h"
 #include "language/ProgramHeader.h"
 #include "machine/Fields.h"
+#include "toolpath/TravelCheck.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
 
@@ -380,13 +381,16 @@ PanelRect PanelOnField(const FieldOffsets& offsets, int field, double length, do
 
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine) {
-    auto lines = ReadCompiledLines(CompiledFileName(program, field));
-    if (!lines) return std::nullopt;
-    return ReadToolpath(std::move(*lines), machine, field);
+    auto read = ReadCompiled(program, field);
+    if (!read) return std::nullopt;
+    Toolpath path = ReadToolpath(std::move(read->lines), machine, field);
+    // Findings name the part program's lines also when the compiled file is reused.
+    if (!read->sourceLines.empty()) AttachSourceLines(path, read->sourceLines);
+    return path;
 }
 
 void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpath& path) {
-    const ProgramHeader header = ReadProgramHeader(HostPath(program));
+    const ProgramHeader header = ReadProgramHeader(program);
     if (!header.ok || !ValidField(path.field)) return;
     double length = LeadNum(header.length), width = LeadNum(header.width);
     // The compiler's rule: a panel under 150 by 100 is measured in inches.

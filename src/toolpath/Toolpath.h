@@ -89,7 +89,8 @@ void ForEachMove(const CompiledLineBlock& compiled, const MachineSetup& machine,
 // The same from the compiler's output (the compiled lines from the file's first).
 void ForEachOutputMove(const std::vector<std::string>& output, const MachineSetup& machine,
                        const MoveSink& sink, const std::vector<int>* sourceLines = nullptr);
-// Reads the compiled file of a program for a field; nullopt when it cannot be read.
+// Reads the compiled file of a program for a field, with the program line of each move when
+// the compiled file has its source map; nullopt when it cannot be read.
 std::optional<Toolpath> LoadToolpath(const std::string& program, int field,
                                      const MachineSetup& machine);
 // Sets the panel's outline on the path's field from the program's header; leaves the path

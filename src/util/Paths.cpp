@@ -39,4 +39,14 @@ std::string HostPath(std::string_view path) {
     return p;
 }
 
+std::string HostDirOf(std::string_view path) {
+    const size_t i = path.rfind(kPathSep);
+    return i == std::string_view::npos ? std::string() : std::string(path.substr(0, i + 1));
+}
+
+std::string HostNameOf(std::string_view path) {
+    const size_t i = path.rfind(kPathSep);
+    return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
+}
+
 } // namespace kvn

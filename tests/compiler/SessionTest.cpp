@@ -56,6 +56,38 @@ TEST_F(Session, CompiledFileNameAndContent) {
     EXPECT_EQ(*lines, (std::vector<std::string>{"", "", "P1= 3 M1", "P31=40", "-END-"}));
 }
 
+TEST_F(Session, TheSourceMapFollowsItsCompiledFileItemByItem) {
+    // The hole is program line 4; a line of the compiled file that holds a comma reads back as
+    // two items, each of them from its line.
+    const std::string p =
+        Program("MAP.NC", "G71 X600 Y400 Z18\n(MAP)\n; a hole\nG81 Z18 T1 X25 Y10\n");
+    ASSERT_TRUE(session.CompileProgram(p, 1));
+    auto read = ReadCompiled(p, 1);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->sourceLines.size(), read->lines.size() - 1);
+    size_t hole = 0;
+    for (size_t i = 1; i < read->lines.size(); ++i)
+        if (read->lines[i].rfind("G81", 0) == 0) hole = i;
+    ASSERT_NE(hole, 0u);
+    EXPECT_EQ(read->sourceLines[hole - 1], 4);
+
+    ASSERT_TRUE(WriteCompiledFile(p, 2, {"P1= 2 M1", "A,B", "C"}, nullptr));
+    EXPECT_FALSE(fs::exists(SourceMapFileName(p, 2))) << "no map given: none kept";
+    const std::vector<int> lines{1, 7, 9};
+    ASSERT_TRUE(WriteCompiledFile(p, 2, {"P1= 2 M1", "A,B", "C"}, &lines));
+    read = ReadCompiled(p, 2);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sourceLines, (std::vector<int>{1, 7, 7, 9}));
+
+    // A compiled file written anew without its map (by an older station or by hand) must not
+    // borrow the lines of the map left beside it.
+    ASSERT_TRUE(WriteFileAtomic(CompiledFileName(p, 2), "P1= 2 M1\r\nC\r\nA,B\r\n"));
+    read = ReadCompiled(p, 2);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->lines.size(), 5u);
+    EXPECT_TRUE(read->sourceLines.empty());
+}
+
 TEST_F(Session, CompensationRewritesTheWholeOutput) {
     machine.compensation = true;
     session.SetMachine(machine);

@@ -293,6 +293,32 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CompClipperCrossCheck, ::testing::ValuesIn(Shap
                              return n;
                          });
 
+// The closest the tool centre comes to the contour along the compensated path.
+double ClosestApproach(const Contour& c, double off) {
+    CutterCompensator comp;
+    PointXY start;
+    const auto path = test::ReadPath(test::Compensate(comp, Statements(c, off, false)), &start);
+    std::vector<PointXY> ring = Outline(c);
+    ring.push_back(ring.front());
+    const NearestSegment near({ring}, std::fabs(off));
+    double closest = 1e300;
+    for (const PointXY& p : test::SamplePath(path, 0.05))
+        closest = std::min(closest, near.Distance(p));
+    return closest;
+}
+
+TEST(CompGouges, ALineInsideASpikeNarrowerThanTheCutterIsDropped) {
+    // A long thin spike whose first side runs on almost straight from the side before: the
+    // next corner cuts that side's offset back past its start, and the path must not cut
+    // into the spike's other side.
+    const Contour spike{"spike",
+                        {25.0974, 3.3308},
+                        {L(-7.1667, -3.2526), L(-44.4810, -10.9319), L(24.3769, -17.9401),
+                         L(57.8941, -21.4649), A(57.3615, 9.9142, 105.8023, -4.9577, true),
+                         L(25.0974, 3.3308)}};
+    EXPECT_GE(ClosestApproach(spike, -6), 6 - 0.01);
+}
+
 // A simple closed contour of random lines and arcs about the origin: corners at sorted
 // angles, some nearly in line with their neighbours, some sharp, sides bulging either way.
 // It starts in the middle of its first side, a line. Empty when the outline crosses itself.

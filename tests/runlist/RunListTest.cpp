@@ -127,21 +127,22 @@ TEST(RunListModel, AProgramNameIsANameNeverAPath) {
     SetRow(g, 2, dir.str(), "sub/X", "S");
     SetRow(g, 3, dir.str(), "..", "S");
     SetRow(g, 4, dir.str(), "QU\"OTE", "S");
-    for (int r : {1, 2, 3})
+    for (int r : {2, 3})
         EXPECT_FALSE(GetEntry(g, r).valid) << r;
-    EXPECT_EQ(EntryProblem(g, 1),
-              "the program name holds a backslash, which would be read as a directory");
     EXPECT_EQ(EntryProblem(g, 2),
               "the program name holds a \"/\", which would be read as a directory");
-    const RunEntry quote = GetEntry(g, 4);
-    EXPECT_TRUE(quote.valid) << "a quote is an ordinary character of a name";
-    EXPECT_EQ(quote.source, dir.str() + "QU\"OTE");
-    EXPECT_EQ(EntryProblem(g, 4), "");
+    // A backslash and a quote are ordinary characters of a name: the entry names the file.
+    for (int r : {1, 4}) {
+        const RunEntry e = GetEntry(g, r);
+        EXPECT_TRUE(e.valid) << r;
+        EXPECT_EQ(e.source, dir.str() + g.Text(r, ColProgram));
+        EXPECT_EQ(EntryProblem(g, r), "");
+    }
 
     const ListScan s = ScanRunList(g, true);
     EXPECT_TRUE(s.found);
-    EXPECT_NE(s.notice.find("Not a program name\n\n# 1   " + dir.str() +
-                            "BACK\\SL: the program name holds a backslash"),
+    EXPECT_NE(s.notice.find("Not a program name\n\n# 2   " + dir.str() +
+                            "sub/X: the program name holds a \"/\""),
               std::string::npos)
         << s.notice;
 }

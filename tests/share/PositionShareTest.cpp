@@ -203,6 +203,42 @@ TEST_F(PositionShareTest, NewSettingsAreStoredAndTakeEffectAtOnce) {
     EXPECT_EQ(share.Client(), nullptr);
 }
 
+TEST_F(PositionShareTest, TheKeepaliveComesFromTheIniAndReachesTheBroker) {
+    // The broker's log names each connection's keepalive: "as <client> (p2, c1, k7)".
+    const auto lastKeepalive = [&]() -> std::string {
+        std::ifstream in(broker_->Dir() / "broker.log");
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        const size_t at = log.rfind(" as " + topic_ + " (");
+        if (at == std::string::npos) return "";
+        const size_t k = log.find(", k", at);
+        const size_t end = log.find(')', at);
+        return k < end ? log.substr(k + 2, end - k - 2) : "";
+    };
+    const struct {
+        const char* setting;
+        const char* k;
+    } cases[] = {{"7", "k7"}, {"3", "k10"}, {"70000", "k10"}, {"", "k10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const ScratchDir home("kvn_share_keepalive");
+        SetAppDir(home.Dir());
+        std::ofstream(home.Path() / "KVN.INI")
+            << "[PositionShare]\nBroker=" << broker_->Address() << "\nTopic=" << topic_
+            << "\nKeepalive=" << c.setting << "\n";
+        PositionShare share(ReadShareSettings());
+        ASSERT_EQ(share.Register("Pos Server"), 1);
+        ASSERT_TRUE(WaitReady(share)) << share.Status();
+        EXPECT_TRUE(Spin([&] { return lastKeepalive() == c.k; }, 5s)) << lastKeepalive();
+        // The dialog stores what it shows and keeps the keepalive it does not show.
+        ShareSettings s = share.Settings();
+        s.username.clear();
+        share.Apply(s);
+        EXPECT_EQ(share.Settings().keepaliveSec, KeepaliveOf(c.setting));
+        EXPECT_EQ(ReadIni("PositionShare", "Keepalive"), c.setting);
+        share.Release();
+    }
+}
+
 class PositionShareAuthTest : public ShareFixture {
   protected:
     void SetUp() override { StartBroker({"station", "s3cret-Pw", false}); }

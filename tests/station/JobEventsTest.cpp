@@ -126,6 +126,30 @@ TEST_F(JobEvents, TwoEntriesRunOnceAppendTwoFinishedLines) {
     EXPECT_FALSE(station_->Streaming().Progress().active);
 }
 
+TEST_F(JobEvents, NamesWithABackslashOrAQuoteRunAsTheFilesTheyName) {
+    // The name is literal: "BACK\\SL" is one file in programs/, not SL in a folder BACK.
+    const std::vector<std::string> names = {"BACK\\SL", "QU\"OTE"};
+    for (const std::string& n : names)
+        WriteProgram(n, "G71 X600 Y400 Z18\n(ODD NAME)\nG81 X100 Y100 Z5 T1\n");
+    Entries({{names[0], "S"}, {names[1], "T"}});
+    station_->Run().SetRunOnce(true);
+    for (int i = 0; i < 60 && station_->Streaming().TimerActive(); ++i)
+        Tick();
+    ASSERT_FALSE(station_->Streaming().TimerActive()) << station_->Log().Text();
+    EXPECT_TRUE(fs::exists(home_ / "programs/CMP/BACK\\SL.CP3"));
+    EXPECT_TRUE(fs::exists(home_ / "programs/CMP/QU\"OTE.CP5"));
+    EXPECT_FALSE(fs::exists(home_ / "programs/BACK"));
+    EXPECT_NE(station_->Log().Text().find("Compiling: BACK\\SL  For Field"), std::string::npos)
+        << station_->Log().Text();
+    const JobHistoryRead history = History();
+    ASSERT_EQ(history.jobs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(history.jobs[i].program, names[i]);
+        EXPECT_EQ(history.jobs[i].end, JobEnd::Finished);
+    }
+}
+
 TEST_F(JobEvents, StopMidEntryAppendsStoppedWithTheLineReached) {
     WriteLongProgram("LONG", 120);
     Entries({{"LONG", "S"}});

@@ -58,14 +58,12 @@ TEST_F(RunNeverStalls, AnEntryAddedDuringTheRunIsCompiledAndRunWhenItsTurnComes)
 }
 
 TEST_F(RunNeverStalls, RowsThatCannotRunArePassedOverAtOnceAndNamed) {
-    // A program name is a name: a backslash in it is no directory. A row without a field
-    // (what a label of random bytes used to leave) is no entry.
-    WriteProgram("BACK\\SL", "G71 X600 Y400 Z18\n(BACKSLASH)\n");
+    // A row without a field (what a label of random bytes used to leave) is no entry.
     struct Case {
         std::string program, field, why;
     };
     const Case cases[] = {
-        {"BACK\\SL", "S", "Row 1 (BACK\\SL) skipped: the program name holds a backslash"},
+        {"SUB/A.NC", "S", "Row 1 (SUB/A.NC) skipped: the program name holds a \"/\""},
         {"A.NC", "", "Row 1 (A.NC) skipped: no field"},
         {"A.NC", "Q", "Row 1 (A.NC) skipped: field code \"Q\" not known"},
     };
@@ -79,7 +77,6 @@ TEST_F(RunNeverStalls, RowsThatCannotRunArePassedOverAtOnceAndNamed) {
         Tick();
         EXPECT_EQ(station_->Streaming().State().LoadedRow, 2) << "loaded on the first tick";
         EXPECT_TRUE(Logged(c.why)) << station_->Log().Text();
-        EXPECT_FALSE(fs::exists(home_ / "programs/BACK/CMP/SL.CP3"));
         station_->Run().Stop();
     }
 }

@@ -53,6 +53,32 @@ TEST_F(TravelAtStart, OperatorDecidesWhetherAProgramBeyondTheTravelRuns) {
     EXPECT_TRUE(station_->Streaming().TimerActive()) << "Yes: the run goes on";
 }
 
+TEST_F(TravelAtStart, TheQuestionNamesTheProgramLineAlsoWhenTheCompiledFileIsReused) {
+    // Comments and a variable put the routed line at program line 6, far from its compiled
+    // line; a station started afresh on the same home reuses the compiled file.
+    WriteProgram("RAIL2.NC", "G71 X6000 Y300 Z18\n(RAIL)\n; a long rail\n!A=150\n"
+                             "; the rail itself\nG85 X0 Y150 Z4 Q6000 T27\n");
+    Entry(1, "RAIL2.NC");
+    const std::string question =
+        "RAIL2.NC, line 6 (X 6310.0 beyond 5900.0), leaves the machine's travel. Run anyway?";
+    prompts_.Push(PromptAnswer::No);
+    station_->Run().Start();
+    ASSERT_EQ(TravelQuestions(), 1) << station_->Log().Text();
+    EXPECT_EQ(prompts_.Asked().back().text, question) << "compiled at Start";
+    ASSERT_TRUE(station_->Compiler().IsCompiledCurrent(Programs() + "RAIL2.NC", 3));
+
+    station_.reset();
+    link_ = std::make_unique<ControllerLink>();
+    station_ = std::make_unique<Station>(*link_, prompts_);
+    station_->SetPumpHook([this] { Pump(); });
+    LoadStation();
+    Entry(1, "RAIL2.NC");
+    prompts_.Push(PromptAnswer::No);
+    station_->Run().Start();
+    ASSERT_EQ(TravelQuestions(), 2);
+    EXPECT_EQ(prompts_.Asked().back().text, question) << "compiled file reused";
+}
+
 TEST_F(TravelAtStart, ProgramsInsideTheTravelAreNotQuestioned) {
     Entry(1, "A.NC");
     station_->Run().Start();

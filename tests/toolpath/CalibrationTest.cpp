@@ -71,9 +71,8 @@ TEST_F(CycleTimeCalibration, DemoProgramsWithinAFewPerCentOfTheVirtualController
             const double estimate = Estimate(compiled, field, settings_);
             const double actual = test::StreamProgram(compiled, session_.Machine(), kFunctions);
             ASSERT_GT(actual, 0) << e.path();
-            // Within 5 % but for GABLE in field 8 (7.5 % short): bound at 8 % so the suite
-            // guards the rest; bench_cycle_calibration prints every figure.
-            EXPECT_NEAR(estimate / actual, 1, 0.08)
+            // bench_cycle_calibration prints every figure.
+            EXPECT_NEAR(estimate / actual, 1, 0.05)
                 << e.path().filename() << " field " << field << ": " << estimate << " s vs "
                 << actual << " s";
             ++runs;

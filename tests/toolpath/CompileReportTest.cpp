@@ -96,14 +96,10 @@ TEST_F(CompileReport, DemoProgramsStayOnTheirPanels) {
             session_.Machine().compensation = compensation;
             for (int field : {1, 2, 7, 8}) {
                 ASSERT_TRUE(session_.CompileProgram(copy, field)) << copy;
-                // OVERHANG leaves the travel on purpose; none of them leaves its panel, except
-                // that on a mirrored field the X row of LINEBORE (G183) is placed from its
-                // first spindle while the head's others still lie towards +X: four of its five
-                // spindles drill beyond the panel's edge there. A true finding, kept in view.
-                const bool knownRow = entry.path().filename() == "LINEBORE" && field % 2 == 0;
+                // OVERHANG leaves the travel on purpose; none of them leaves its panel, also
+                // not LINEBORE's rows of spindles on the mirrored fields 2 and 8.
                 for (const auto& f : CheckCompiledTravel(copy, field, session_.Machine()))
-                    if (f.kind == FindingKind::Panel &&
-                        !(knownRow && f.text.find("A31") != std::string::npos))
+                    if (f.kind == FindingKind::Panel)
                         ADD_FAILURE() << TravelFindingText(entry.path().filename().string(), f)
                                       << " on field " << field;
             }

@@ -11,6 +11,9 @@
   const TODAY_KEY = 'kvn.dashboard.today';
   const MAX_EVENTS = 4;
   const POS_STALE_MS = 3000;
+  // A tile's X/Y/Z are written at most ten times a second: the eye reads no more, and 100
+  // stations at 20 Hz would otherwise relayout the page on every frame.
+  const POS_SHOW_MS = 100;
   const MAX_SEEN_JOBS = 20000;
 
   const $ = (sel, root = document) => root.querySelector(sel);
@@ -75,6 +78,7 @@
 
   const stations = new Map(); // id -> station
   const dirty = new Set();
+  const posDirty = new Set(); // stations whose newest X/Y/Z are not shown yet
   let settings = readSettings();
   let worker = null;
   let feed = null; // the feed run by the page itself when there is no worker
@@ -134,7 +138,13 @@
       if (p[1] !== null) s.pos.y = p[1];
       if (p[2] !== null) s.pos.z = p[2];
       s.posAt = now;
-      markDirty(s);
+      s.posPending = true;
+      if (s.ui) {
+        posDirty.add(s);
+        requestFrame();
+      } else {
+        markDirty(s); // its tile is made with the state
+      }
     }
   }
 
@@ -146,6 +156,7 @@
         if (s.tile) s.tile.remove();
         stations.delete(id);
         dirty.delete(s);
+        posDirty.delete(s);
         headerDirty = true;
         requestFrame();
       }
@@ -307,18 +318,7 @@
       setText(u.remaining, online ? durationText(st.remaining) : '');
     }
 
-    // Positions: shown once published, dimmed when they stop coming.
-    if (s.pos.x !== null || s.pos.y !== null || s.pos.z !== null) {
-      u.pos.hidden = false;
-      const stale = !online || performance.now() - s.posAt > POS_STALE_MS;
-      if (u.pos._stale !== stale) {
-        u.pos._stale = stale;
-        u.pos.classList.toggle('stale', stale);
-      }
-      if (u.x.data !== (s.pos.x ?? '')) u.x.data = s.pos.x ?? '';
-      if (u.y.data !== (s.pos.y ?? '')) u.y.data = s.pos.y ?? '';
-      if (u.z.data !== (s.pos.z ?? '')) u.z.data = s.pos.z ?? '';
-    }
+    renderPos(s, performance.now());
 
     const machine = online ? (st.machineMessages || []) : [];
     const system = online ? (st.systemMessages || []) : [];
@@ -339,6 +339,27 @@
     }
     setText(u.seen, online ? `updated ${clockText(st.time) || clockText(new Date(s.stateAt).toISOString())}`
       : (s.offlineSince ? `off line since ${clockText(s.offlineSince)}` : 'off line'));
+  }
+
+  // Positions: shown once published, dimmed when they stop coming, written at most every
+  // POS_SHOW_MS; a newer value waits in posWaiting for its turn. True while it waits.
+  function renderPos(s, now) {
+    const u = s.ui;
+    if (!u || (s.pos.x === null && s.pos.y === null && s.pos.z === null)) return false;
+    u.pos.hidden = false;
+    const stale = !s.online || now - s.posAt > POS_STALE_MS;
+    if (u.pos._stale !== stale) {
+      u.pos._stale = stale;
+      u.pos.classList.toggle('stale', stale);
+    }
+    if (!s.posPending) return false;
+    if (now - (u.posShownAt ?? -Infinity) < POS_SHOW_MS) return true;
+    s.posPending = false;
+    u.posShownAt = now;
+    if (u.x.data !== (s.pos.x ?? '')) u.x.data = s.pos.x ?? '';
+    if (u.y.data !== (s.pos.y ?? '')) u.y.data = s.pos.y ?? '';
+    if (u.z.data !== (s.pos.z ?? '')) u.z.data = s.pos.z ?? '';
+    return false;
   }
 
   function li(text, cls) {
@@ -405,8 +426,11 @@
 
   function render() {
     frameRequested = false;
+    const now = performance.now();
     for (const s of dirty) renderTile(s);
     dirty.clear();
+    for (const s of posDirty) if (!s.ui || !renderPos(s, now)) posDirty.delete(s);
+    if (posDirty.size) requestFrame();
     if (headerDirty) {
       headerDirty = false;
       renderHeader();
@@ -461,6 +485,7 @@
     for (const s of stations.values()) if (s.tile) s.tile.remove();
     stations.clear();
     dirty.clear();
+    posDirty.clear();
     headerDirty = true;
     requestFrame();
     today = loadToday(); // of this prefix

@@ -93,7 +93,7 @@ void PlantMonitoringDialog::load() {
 }
 
 void PlantMonitoringDialog::store() {
-    ShareSettings s;
+    ShareSettings s = share_.Settings(); // keeps what the dialog does not show
     s.broker = FromQ(broker->text());
     s.topic = topic->text().toUtf8().toStdString();
     s.username = FromQ(username->text());
