@@ -30,10 +30,9 @@ class MqttClient {
         std::string willTopic;       // given: the broker publishes willPayload (retained) there
         std::string willPayload;     // when the connection dies without a goodbye
         std::string farewellPayload; // published retained on willTopic when the client closes
-        int keepaliveSec = 10;
+        int keepaliveSec = 10;       // 5 to 65535
         // MQTT 5 rather than 3.1.1: needed to read the user properties of what arrives.
         bool mqtt5 = false;
-        int keepaliveSec = 10; // 5 to 65535
     };
 
     // A message the broker delivered on a subscription, with its MQTT 5 user properties
