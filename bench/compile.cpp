@@ -60,7 +60,7 @@ void BM_Compile(benchmark::State& state) {
     session.LoadMachine();
     session.Machine().compensation = false; // the compiler alone
     for (auto _ : state) {
-        log.CmpMsg("");
+        log.Write("");
         auto lines = session.CompileLines(path.string(), 3);
         benchmark::DoNotOptimize(lines);
     }

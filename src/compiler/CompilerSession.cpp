@@ -30,8 +30,8 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
     stats_ = {};
     lastSourceLines_.clear();
     const std::string path = HostPath(program);
-    log_.CmpMsg("Compiling: " + NameOf(path) +
-                "  For Field :" + NumText(static_cast<double>(field)));
+    log_.Write("Compiling: " + NameOf(path) +
+               "  For Field :" + NumText(static_cast<double>(field)));
 
     StatementScanner scanner(vars_, log_, machine_.origin.FaceSwap());
     scanner.SetSourceName(NameOf(path));
@@ -40,7 +40,7 @@ std::optional<std::vector<std::string>> CompilerSession::CompileLines(const std:
         return CollectHoles(s, line, g, holes);
     });
     if (!ScanFile(path, [&scanner](std::string& line) { scanner.ScanLine(line); })) {
-        log_.CmpMsg("   WARNING: Cannot read program file " + path);
+        log_.Write("   WARNING: Cannot read program file " + path);
         return std::nullopt;
     }
 
@@ -83,7 +83,7 @@ bool CompilerSession::CompileProgram(const std::string& program, int field) {
     auto lines = CompileLines(program, field);
     if (!lines) return false;
     if (!WriteCompiledFile(program, field, *lines)) {
-        log_.CmpMsg("   WARNING: Cannot write " + CompiledFileName(program, field));
+        log_.Write("   WARNING: Cannot write " + CompiledFileName(program, field));
         return false;
     }
     return true;

@@ -15,10 +15,10 @@ void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
     Toolpath path = ReadCompilerOutput(lines, machine, field);
     if (sourceLines) AttachSourceLines(path, *sourceLines);
     PlacePanel(machine, program, path);
-    log.CmpMsg("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
+    log.Write("   " + CycleTimeText(EstimateCycleTime(path, ReadMotionSettings(machine)).total));
     const std::string name = NameOf(HostPath(program));
     for (const TravelFinding& f : CheckPlacement(path, machine))
-        log.CmpMsg(TravelFindingText(name, f));
+        log.Write(TravelFindingText(name, f));
 }
 
 void AttachCompileReport(CompilerSession& session) {
