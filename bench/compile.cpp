@@ -72,7 +72,7 @@ void CompileLoop(benchmark::State& state, const std::string& program, bool compe
     session.Machine().compensation = compensation;
     std::string text;
     for (auto _ : state) {
-        log.CmpMsg("");
+        log.Write("");
         session.CompileText(path.string(), 3, text);
         benchmark::DoNotOptimize(text);
     }

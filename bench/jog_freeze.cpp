@@ -39,22 +39,20 @@ void Sleep(int ms) {
 
 class Host final : public ManualHost {
   public:
-    std::string ManualSend(const std::string& c) override {
-        return link.GetResponse(c, CallWait::Short);
-    }
-    std::string ManualControlChar(int code) override {
+    std::string Send(const std::string& c) override { return link.GetResponse(c, CallWait::Short); }
+    std::string ControlChar(int code) override {
         return link.SendControlChar(code, CallWait::Short);
     }
-    bool ManualLinkOk() const override { return link.LastCall().Ok(); }
-    void ManualMessage(const std::string&, const std::string&) override {}
-    const LimitsRec& ManualLimits() const override { return limits; }
-    const FieldOffsets& ManualOffsets() const override { return offsets; }
-    double ManualResolution(int) const override { return 10; }
-    bool ManualFrontRef() const override { return false; }
-    Rgb ManualPlotColour() const override { return {0, 0, 255}; }
-    bool ManualStartEnabled() const override { return true; }
-    bool ManualZAxisPresent() const override { return true; }
-    void ManualSendLimits() override {}
+    bool LinkOk() const override { return link.LastCall().Ok(); }
+    void Message(const std::string&, const std::string&) override {}
+    const LimitsRec& Limits() const override { return limits; }
+    const FieldOffsets& Offsets() const override { return offsets; }
+    double Resolution(int) const override { return 10; }
+    bool FrontRef() const override { return false; }
+    Rgb PlotColour() const override { return {0, 0, 255}; }
+    bool StartEnabled() const override { return true; }
+    bool ZAxisPresent() const override { return true; }
+    void SendLimits() override {}
 
     ControllerLink link;
     LimitsRec limits;

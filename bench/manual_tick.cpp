@@ -16,18 +16,18 @@ class BenchHost final : public kvn::ManualHost {
         limits.NegLim[1] = -10, limits.PosLim[1] = 3200;
         limits.NegLim[2] = -250, limits.PosLim[2] = 150;
     }
-    std::string ManualSend(const std::string& c) override { return link.GetResponse(c); }
-    std::string ManualControlChar(int code) override { return link.SendControlChar(code); }
-    bool ManualLinkOk() const override { return link.LastCall().Ok(); }
-    void ManualMessage(const std::string&, const std::string&) override {}
-    const kvn::LimitsRec& ManualLimits() const override { return limits; }
-    const kvn::FieldOffsets& ManualOffsets() const override { return offsets; }
-    double ManualResolution(int) const override { return 10; }
-    bool ManualFrontRef() const override { return false; }
-    kvn::Rgb ManualPlotColour() const override { return {0, 0, 255}; }
-    bool ManualStartEnabled() const override { return true; }
-    bool ManualZAxisPresent() const override { return true; }
-    void ManualSendLimits() override {}
+    std::string Send(const std::string& c) override { return link.GetResponse(c); }
+    std::string ControlChar(int code) override { return link.SendControlChar(code); }
+    bool LinkOk() const override { return link.LastCall().Ok(); }
+    void Message(const std::string&, const std::string&) override {}
+    const kvn::LimitsRec& Limits() const override { return limits; }
+    const kvn::FieldOffsets& Offsets() const override { return offsets; }
+    double Resolution(int) const override { return 10; }
+    bool FrontRef() const override { return false; }
+    kvn::Rgb PlotColour() const override { return {0, 0, 255}; }
+    bool StartEnabled() const override { return true; }
+    bool ZAxisPresent() const override { return true; }
+    void SendLimits() override {}
 
     kvn::ControllerLink link;
     kvn::LimitsRec limits;

@@ -29,7 +29,7 @@ void Compile(benchmark::State& state, bool oneLine) {
     kvn::CompilerSession session(log);
     session.LoadMachine();
     for (auto _ : state) {
-        log.CmpMsg("");
+        log.Write("");
         auto lines = session.CompileLines(path.string(), 3);
         benchmark::DoNotOptimize(lines);
     }

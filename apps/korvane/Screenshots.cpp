@@ -112,11 +112,11 @@ void TakeScreenshots(MainWindow& w, const QString& dir) {
     w.machineMessages()->setOffline(offline);
 
     CompileStatusLog& log = w.station().Log();
-    log.CmpMsg("");
-    log.CmpMsg("yellow");
-    log.CmpMsg("Compiling PANEL1.NC for field S");
-    log.CmpMsg("   WARNING: Tool #12 not in the tool table");
-    log.CmpMsg("GrayIfNotRed");
+    log.Write("");
+    log.Write("yellow");
+    log.Write("Compiling PANEL1.NC for field S");
+    log.Write("   WARNING: Tool #12 not in the tool table");
+    log.Write("GrayIfNotRed");
     Save(&w, dir, QStringLiteral("13-compilation-status"));
     log.Hide();
     Child<CompileStatusFrame>(&w, "FrameCmp")->sync();

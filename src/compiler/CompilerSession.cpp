@@ -68,7 +68,7 @@ bool CompilerSession::Compile(const std::string& program, int field, std::string
     stats_ = {};
     lastSourceLines_.clear();
     const std::string& path = program;
-    log_.CmpMsg("Compiling: " + HostNameOf(path) +
+    log_.Write("Compiling: " + HostNameOf(path) +
                 "  For Field :" + NumText(static_cast<double>(field)));
 
     const ProgVars varsBefore = vars_;
@@ -93,7 +93,7 @@ bool CompilerSession::Compile(const std::string& program, int field, std::string
     }
     if (road != Road::Done) {
         restore();
-        log_.CmpMsg("   WARNING: Cannot read program file " + path);
+        log_.Write("   WARNING: Cannot read program file " + path);
         return false;
     }
     if (compiledHook_) compiledHook_(path, field, LinesOf(text));
@@ -213,12 +213,12 @@ CompilerSession::Road CompilerSession::CompileRoad(const std::string& path, int 
     vars_['S'] = compilerVars['S'];
 
     for (const std::string& m : compilerSaid)
-        log_.CmpMsg(m);
+        log_.Write(m);
     for (const auto& [isRadius, m] : compensationSaid) {
         if (isRadius)
             radiusMessage_(m);
         else
-            log_.CmpMsg(m);
+            log_.Write(m);
     }
     lastSourceLines_ = std::move(sources);
     return Road::Done;
@@ -252,7 +252,7 @@ bool CompilerSession::CompileProgram(const std::string& program, int field) {
                 WriteSourceMap(program, field, *back, &lastSourceLines_);
     }
     if (!written) {
-        log_.CmpMsg("   WARNING: Cannot write " + CompiledFileName(program, field));
+        log_.Write("   WARNING: Cannot write " + CompiledFileName(program, field));
         return false;
     }
     return true;

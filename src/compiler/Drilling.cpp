@@ -32,8 +32,8 @@ std::string StatementCompiler::DrillStroke(const ToolWord& word) {
     switch (Face()) {
     case kTopFace: {
         if (!IsVerticalDrill(t.ToolKind)) {
-            log_.CmpMsg("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) +
-                        " is incorrect type for Verticle Drilling.");
+            log_.Write("   WARNING: Tool #" + NumText(static_cast<double>(word.tool)) +
+                       " is incorrect type for Verticle Drilling.");
             return {};
         }
         if (HasWord('F')) feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
@@ -97,14 +97,14 @@ void StatementCompiler::RowBore(bool alongX) {
     const long long spacing = IntFloor(std::abs(second - first) * 32.0);
     const long long step = span + spacing;
     if (step == 0) {
-        log_.CmpMsg("Linebore Pitch was Zero");
+        log_.Write("Linebore Pitch was Zero");
         return;
     }
     const double end = alongX ? I_ : J_;
     int count = 0;
     for (double p = alongX ? curX_ : curY_; p <= end; p += static_cast<double>(step)) {
         if (++count > kMaxLineBorePositions) {
-            log_.CmpMsg(LineBoreCutOffMessage());
+            log_.Write(LineBoreCutOffMessage());
             break;
         }
         if (static_cast<double>(span) > end - p) {
@@ -142,7 +142,7 @@ double StatementCompiler::RowStrokeAt(double p, const std::string& list, bool al
 void StatementCompiler::LineBore(int g) {
     ReadBoreWords();
     if (K_ == 0) {
-        log_.CmpMsg("Linebore Pitch was Zero");
+        log_.Write("Linebore Pitch was Zero");
         return;
     }
     const auto stroke = [this]() {
@@ -171,7 +171,7 @@ void StatementCompiler::LineBore(int g) {
             stroke();
         });
     }
-    if (!complete) log_.CmpMsg(LineBoreCutOffMessage());
+    if (!complete) log_.Write(LineBoreCutOffMessage());
 }
 
 } // namespace kvn

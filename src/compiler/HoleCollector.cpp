@@ -42,7 +42,7 @@ bool CollectHoles(StatementScanner& scanner, const std::string& line, int gWord,
     const float endJ = static_cast<float>(WordValue(line, 'J'));
     const float pitch = static_cast<float>(WordValue(line, 'K'));
     if (!(pitch > 0)) {
-        log.CmpMsg("Linebore Pitch was Zero");
+        log.Write("Linebore Pitch was Zero");
         return false;
     }
     bool complete;
@@ -68,7 +68,7 @@ bool CollectHoles(StatementScanner& scanner, const std::string& line, int gWord,
             holes.push_back(h);
         });
     }
-    if (!complete) log.CmpMsg(LineBoreCutOffMessage());
+    if (!complete) log.Write(LineBoreCutOffMessage());
     scanner.SetHolesSeen();
     return true;
 }

@@ -26,7 +26,7 @@ void StatementCompiler::GrooveSaw(bool alongX) {
         for (size_t n = 1; n < machine_.tools.size(); ++n) {
             const ToolRec& t = machine_.tools[n];
             if (t.ToolKind == kGrooveSaw && (alongX ? t.GrooveX() : t.GrooveY()) > 0) {
-                log_.CmpMsg("   Using Saw Tool #" + ToolText(static_cast<int>(n)));
+                log_.Write("   Using Saw Tool #" + ToolText(static_cast<int>(n)));
                 std::string substitute = "T" + std::to_string(n);
                 word = ReadToolWord(substitute, machine_.tools, log_);
                 break;
@@ -35,7 +35,7 @@ void StatementCompiler::GrooveSaw(bool alongX) {
     }
     currentTool_ = word.tool;
     if (Tool(word.tool).ToolKind != kGrooveSaw) {
-        log_.CmpMsg("   WARNING: Tool #" + ToolText(word.tool) + " is incorrect type for Saw.");
+        log_.Write("   WARNING: Tool #" + ToolText(word.tool) + " is incorrect type for Saw.");
         return;
     }
     if (HasWord('Q')) sawQ_ = Word('Q');
@@ -69,7 +69,7 @@ void StatementCompiler::RouterStart() {
     if (word.tool == 0) {
         for (size_t n = 1; n < machine_.tools.size(); ++n) {
             if (machine_.tools[n].ToolKind == required) {
-                log_.CmpMsg("   Substituting Router Tool #" + ToolText(static_cast<int>(n)));
+                log_.Write("   Substituting Router Tool #" + ToolText(static_cast<int>(n)));
                 std::string substitute = "T" + std::to_string(n);
                 word = ReadToolWord(substitute, machine_.tools, log_);
                 break;
@@ -78,14 +78,14 @@ void StatementCompiler::RouterStart() {
     }
     const double mirror = Tool(word.tool).MirrorTool();
     if (fieldMirrored_ && mirror > 0 && (headerFlags_ & 16) != 0) {
-        log_.CmpMsg("   Router Swap for Mirror:     #" + NumText(mirror) + "  for  #" +
-                    ToolText(word.tool));
+        log_.Write("   Router Swap for Mirror:     #" + NumText(mirror) + "  for  #" +
+                   ToolText(word.tool));
         std::string substitute = "T" + std::to_string(IntFloor(mirror));
         word = ReadToolWord(substitute, machine_.tools, log_);
     }
     currentTool_ = word.tool;
     if (Tool(word.tool).ToolKind != required) {
-        log_.CmpMsg("   WARNING: Tool #" + ToolText(word.tool) + " is incorrect type for Router.");
+        log_.Write("   WARNING: Tool #" + ToolText(word.tool) + " is incorrect type for Router.");
         return;
     }
     const ToolRec& t = Tool(word.tool);

@@ -92,7 +92,7 @@ ToolWord StatementCompiler::StatementToolWord() {
         ToolWord word = CheckToolWord(StatementSpindleList(), machine_.tools, warning);
         memo_.toolWord.emplace(std::move(word), std::move(warning));
     }
-    if (!memo_.toolWord->second.empty()) log_.CmpMsg(memo_.toolWord->second);
+    if (!memo_.toolWord->second.empty()) log_.Write(memo_.toolWord->second);
     return memo_.toolWord->first;
 }
 
@@ -106,7 +106,7 @@ ToolWord StatementCompiler::RowToolWord(const std::string& list) {
                  .emplace(list.size(), std::make_pair(std::move(word), std::move(warning)))
                  .first;
     }
-    if (!it->second.second.empty()) log_.CmpMsg(it->second.second);
+    if (!it->second.second.empty()) log_.Write(it->second.second);
     return it->second.first;
 }
 double StatementCompiler::Box(const std::string& text) const {

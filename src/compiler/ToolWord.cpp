@@ -120,7 +120,7 @@ ToolWord CheckToolWord(const std::string& list, const ToolTable& tools, std::str
 ToolWord ReadToolWord(std::string& statement, const ToolTable& tools, CompileStatusLog& log) {
     std::string warning;
     const ToolWord word = CheckToolWord(SpindleList(statement), tools, warning);
-    if (!warning.empty()) log.CmpMsg(warning);
+    if (!warning.empty()) log.Write(warning);
     return word;
 }
 

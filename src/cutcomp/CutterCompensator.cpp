@@ -242,8 +242,8 @@ void CompensationPass::ArcMove(const std::string& text, int kind) {
     const bool used = !Compensated() || pending_;
     // A radius alone fixes no arc from a point back to itself: report it and leave it out.
     if (used && centre.X == kCentreNotGiven && DistRounded(from, to) == 0) {
-        log_.CmpMsg("   WARNING: Arc ends where it starts and gives only a radius, skipped: " +
-                    text);
+        log_.Write("   WARNING: Arc ends where it starts and gives only a radius, skipped: " +
+                   text);
         return;
     }
     sx_ = cx_;

@@ -215,10 +215,10 @@ void StatementScanner::Report(const LineFaults& faults) {
     const std::string where = (source_.empty() ? std::string() : source_ + " ") + "line" +
                               NumText(static_cast<double>(lineNo_)) + ": ";
     for (const std::string& e : faults.errors)
-        log_.CmpMsg("   ERROR: " + where + e + "; statement not compiled");
+        log_.Write("   ERROR: " + where + e + "; statement not compiled");
     for (const std::string& w : faults.warnings)
-        log_.CmpMsg("   WARNING: " + where + w);
-    if (!faults.errors.empty()) log_.CmpMsg("RED");
+        log_.Write("   WARNING: " + where + w);
+    if (!faults.errors.empty()) log_.Write("RED");
 }
 
 std::string StatementScanner::EvalPair(std::string_view text) const {
@@ -301,7 +301,7 @@ bool StatementScanner::ConditionHolds(const std::string& line) {
         r50 >= -2 && r50 <= 5 && (!hasR51 || (r51 >= 0 && r51 <= 7 && r52 >= -2 && r52 <= 5));
     if (!inRange) {
         // No operator is selected: the block is skipped, and the author is told which line.
-        log_.CmpMsg("   Condition operator out of range, block skipped: " + ShownLine(line));
+        log_.Write("   Condition operator out of range, block skipped: " + ShownLine(line));
         return false;
     }
     std::string cond =
@@ -380,7 +380,7 @@ void StatementScanner::ScanLine(std::string& line) {
         }
         Report(faults);
         if (faults.errors.empty() && HoldsHugeNumber(line, unitFactor_))
-            log_.CmpMsg("   WARNING: Number beyond 1000000 mm in: " + ShownLine(line));
+            log_.Write("   WARNING: Number beyond 1000000 mm in: " + ShownLine(line));
         ReadMirrorWords(line);
         if (!faults.errors.empty()) {
             // A value that is no number: nothing of the statement reaches the machine, and a

@@ -13,7 +13,7 @@ std::string Caps(const std::string& s) {
 }
 } // namespace
 
-void CompileStatusLog::CmpMsg(const std::string& text) {
+void CompileStatusLog::Write(const std::string& text) {
     if (text.empty()) {
         text_.clear();
         colour_ = Colour::Gray;

@@ -1,6 +1,6 @@
 #pragma once
 // The compilation status log without its widget: text, colour state and shown flag.
-// CmpMsg is the only way to write to it; it runs the pump hook after every call, which is
+// Write is the only way into it; it runs the pump hook after every call, which is
 // where the station lets pending events (timers) run during a compilation.
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@ class CompileStatusLog {
     // Empty text clears the log (gray); "RED", "GRAY", "GRAYIFNOTRED", "YELLOW" in any case set
     // the colour; any other text is a message: the log is shown, "WAR" (capitals) turns it
     // red, and the text and a line feed are appended.
-    void CmpMsg(const std::string& text);
+    void Write(const std::string& text);
 
     // Takes a message that no longer holds out of the log again (its last occurrence). When
     // the lines left give no reason for red (a warning, or the line a "RED" announced), the
@@ -27,7 +27,7 @@ class CompileStatusLog {
     bool Shown() const { return shown_; }
     void Hide() { shown_ = false; } // double click on the log
 
-    // Runs after every CmpMsg call.
+    // Runs after every Write call.
     void SetPumpHook(std::function<void()> hook) { pump_ = std::move(hook); }
     // Sees every message line as it is appended (kvn-compile prints them).
     void SetMessageHook(std::function<void(const std::string&)> hook) {

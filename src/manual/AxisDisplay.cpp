@@ -30,7 +30,7 @@ std::optional<std::array<double, 3>> AxisValues(const std::string& reply, const 
     const FieldSplitter fields(reply, " ");
     std::array<double, 3> v{};
     for (int a = 0; a < 3; ++a)
-        v[static_cast<size_t>(a)] = LeadNum(fields.Field(a + 1)) / host.ManualResolution(a);
+        v[static_cast<size_t>(a)] = LeadNum(fields.Field(a + 1)) / host.Resolution(a);
     return v;
 }
 
@@ -51,18 +51,18 @@ void AxisDisplay::Tick() {
     ManualHost& h = mc_.Host();
     std::string reply;
     if (mode_ == Mode::Position) {
-        reply = h.ManualControlChar(control::ReportPositions);
+        reply = h.ControlChar(control::ReportPositions);
         maxX_ = maxY_ = 0;
     } else {
-        reply = h.ManualControlChar(control::ReportFollowingErrors);
+        reply = h.ControlChar(control::ReportFollowingErrors);
     }
     const auto values = AxisValues(reply, h);
     if (!values) return;
     const std::array<double, 3>& v = *values;
     for (int a = 0; a < 3; ++a)
         texts_[a] = FormatNumber(v[static_cast<size_t>(a)], 3, 2, 2);
-    mc_.DynXY().Plot(v[0], v[1], h.ManualPlotColour());
-    if (auto scale = ZBarScale(h.ManualLimits())) zBar_ = LeadNum(texts_[2]) * *scale;
+    mc_.DynXY().Plot(v[0], v[1], h.PlotColour());
+    if (auto scale = ZBarScale(h.Limits())) zBar_ = LeadNum(texts_[2]) * *scale;
     if (mode_ == Mode::FError) {
         if (std::fabs(v[0]) > std::fabs(maxX_)) maxX_ = v[0];
         if (std::fabs(v[1]) > std::fabs(maxY_)) maxY_ = v[1];

@@ -5,7 +5,7 @@
 namespace kvn {
 
 void CommandLine::Enter() {
-    rspDisplay_ = link_.GetResponse(sCmd_);
+    reply_ = link_.GetResponse(text_);
 }
 
 bool CommandLine::MouseDownOnManSub(Qt::KeyboardModifiers mods, int yTwips) {

@@ -17,15 +17,15 @@ class CommandLine {
   public:
     explicit CommandLine(ControllerLink& link) : link_(link) {}
 
-    const std::string& SCmd() const { return sCmd_; }
-    void SetSCmd(std::string text) { sCmd_ = std::move(text); }
-    const std::string& RspDisplay() const { return rspDisplay_; }
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    const std::string& Reply() const { return reply_; }
 
     // Sends the text as typed (also when empty) and shows the whole reply. The text stays.
     void Enter();
 
     // True while SCmd has the focus: the mode keys T and M are then typed, not obeyed.
-    bool SCmdFocus = false;
+    bool Focused = false;
 
     bool Visible() const { return visible_; }
     // A mouse button pressed on ManSub at yTwips from its top; true when it hid or showed
@@ -34,8 +34,8 @@ class CommandLine {
 
   private:
     ControllerLink& link_;
-    std::string sCmd_;
-    std::string rspDisplay_;
+    std::string text_;
+    std::string reply_;
     bool visible_ = true;
 };
 

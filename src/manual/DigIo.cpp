@@ -116,7 +116,7 @@ DigIo::DigIo(ControllerLink& link, QObject* parent)
     plseTmr_.setInterval(500);
     connect(&timerDigIO_, &QTimer::timeout, this, &DigIo::TimerDigIOTick);
     connect(&plseTmr_, &QTimer::timeout, this, &DigIo::PlseTmrTick);
-    ioNum_ = IoNumCaption(grid_.ActiveCol(), grid_.ActiveRow());
+    caption_ = IoNumCaption(grid_.ActiveCol(), grid_.ActiveRow());
 }
 
 void DigIo::SetMode(OutputMode mode) {
@@ -142,7 +142,7 @@ void DigIo::LoadNames() {
     PlaceIoNames(grid_, text ? *text : std::string());
     const int row = grid_.ActiveRow(), col = grid_.ActiveCol();
     if (col > grid_.Cols()) grid_.SetActive(row, grid_.Cols());
-    ioNum_ = IoNumCaption(grid_.ActiveCol(), grid_.ActiveRow());
+    caption_ = IoNumCaption(grid_.ActiveCol(), grid_.ActiveRow());
 }
 
 void DigIo::GridGotFocus(bool pageShowing) {
@@ -166,7 +166,7 @@ void DigIo::SetTimerDigIOEnabled(bool on) {
 
 void DigIo::ActiveCellChanged(int row, int col) {
     if (!IsPanelCell(grid_, row, col)) return;
-    ioNum_ = IoNumCaption(col, row);
+    caption_ = IoNumCaption(col, row);
     emit changed();
 }
 

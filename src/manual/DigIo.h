@@ -58,7 +58,7 @@ class DigIo : public QObject {
 
     OutputMode Mode() const { return mode_; }
     void SetMode(OutputMode mode);
-    const std::string& IONum() const { return ioNum_; }
+    const std::string& CellCaption() const { return caption_; }
 
     // One read of the controller's memory into the cell colours.
     void Refresh();
@@ -95,7 +95,7 @@ class DigIo : public QObject {
     Grid grid_;
     OutputMode mode_ = OutputMode::Toggle;
     bool keyDn_ = false;
-    std::string ioNum_;
+    std::string caption_;
     QTimer timerDigIO_, plseTmr_;
     std::function<std::string()> funDir_;
     std::function<void()> pump_;

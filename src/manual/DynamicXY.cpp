@@ -17,13 +17,13 @@ constexpr double kPlotRadius = 10;
 } // namespace
 
 PictureScale DynamicXY::Scale() const {
-    const LimitsRec& lim = mc_.Host().ManualLimits();
+    const LimitsRec& lim = mc_.Host().Limits();
     return {lim.NegLim[0] - kMargin, lim.NegLim[1] - kMargin, lim.PosLim[0] + kMargin,
             lim.PosLim[1] + kMargin};
 }
 
 double DynamicXY::PictureY(double machineY) const {
-    if (!mc_.Host().ManualFrontRef()) return machineY;
+    if (!mc_.Host().FrontRef()) return machineY;
     // Mirrored about the middle of the picture, so that the table maps onto itself and a
     // position at either limit stays inside the picture.
     const PictureScale s = Scale();
@@ -31,7 +31,7 @@ double DynamicXY::PictureY(double machineY) const {
 }
 
 std::array<FieldMark, 4> DynamicXY::Marks() const {
-    const FieldOffsets& o = mc_.Host().ManualOffsets();
+    const FieldOffsets& o = mc_.Host().Offsets();
     auto mark = [&](const char* label, int row, bool left) {
         return FieldMark{label, o.X(1) + o.X(row), o.Y(1) + o.Y(row), left};
     };
@@ -40,14 +40,14 @@ std::array<FieldMark, 4> DynamicXY::Marks() const {
 
 void DynamicXY::Clear() {
     if (sink_) {
-        const LimitsRec& lim = mc_.Host().ManualLimits();
+        const LimitsRec& lim = mc_.Host().Limits();
         sink_->Clear(Scale());
         const double x1 = lim.NegLim[0], y1 = lim.NegLim[1], x2 = lim.PosLim[0], y2 = lim.PosLim[1];
         sink_->Line(x1, y1, x2, y1, kPictureFore);
         sink_->Line(x2, y1, x2, y2, kPictureFore);
         sink_->Line(x2, y2, x1, y2, kPictureFore);
         sink_->Line(x1, y2, x1, y1, kPictureFore);
-        const bool front = mc_.Host().ManualFrontRef();
+        const bool front = mc_.Host().FrontRef();
         for (const FieldMark& m : Marks()) {
             const double y = PictureY(m.y);
             const double dx = m.opensLeft ? -kMarkLength : kMarkLength;
@@ -93,9 +93,9 @@ void DynamicXY::Move() {
     JogControl& jog = mc_.Jog();
     if (!targetChosen_) {
         // The captions read 0 before the first click: a move there is nothing the operator chose.
-        h.ManualMessage("Dynamic XY: click the target on the picture first.\n\nNothing was sent "
-                        "to the controller.",
-                        "Manual Control");
+        h.Message("Dynamic XY: click the target on the picture first.\n\nNothing was sent "
+                  "to the controller.",
+                  "Manual Control");
         return;
     }
     const std::optional<double> vx = jog.Velocity(0);
@@ -106,11 +106,11 @@ void DynamicXY::Move() {
     if (!jog.InsideTravel(0, AxisBox::Move, x, "the Dynamic XY target X " + NumTextTrim(x)) ||
         !jog.InsideTravel(1, AxisBox::Move, y, "the Dynamic XY target Y " + NumTextTrim(y)))
         return;
-    h.ManualSend(dialect::JogSpeed(0, jog.JogSpeedText(0, *vx)));
-    h.ManualSend(dialect::JogSpeed(1, jog.JogSpeedText(1, *vy)));
-    h.ManualSend(dialect::MoveAxisTo(0, x * h.ManualResolution(0)));
+    h.Send(dialect::JogSpeed(0, jog.JogSpeedText(0, *vx)));
+    h.Send(dialect::JogSpeed(1, jog.JogSpeedText(1, *vy)));
+    h.Send(dialect::MoveAxisTo(0, x * h.Resolution(0)));
     mc_.MotionSent();
-    h.ManualSend(dialect::MoveAxisTo(1, y * h.ManualResolution(1)));
+    h.Send(dialect::MoveAxisTo(1, y * h.Resolution(1)));
     mc_.MotionSent();
     emit mc_.focusStopRequested();
 }

@@ -43,7 +43,7 @@ std::string BoxName(int axis, AxisBox box) {
 }
 
 std::string JogControl::Send(const std::string& command) {
-    return mc_.Host().ManualSend(command);
+    return mc_.Host().Send(command);
 }
 
 bool JogControl::BoxHoldsNumber(int axis, AxisBox box) const {
@@ -52,7 +52,7 @@ bool JogControl::BoxHoldsNumber(int axis, AxisBox box) const {
 
 void JogControl::Refuse(int axis, AxisBox box, const std::string& why) {
     emit mc_.boxRefused(axis, static_cast<int>(box));
-    mc_.Host().ManualMessage(BoxName(axis, box) + ": " + why + kNothingSent, kTitle);
+    mc_.Host().Message(BoxName(axis, box) + ": " + why + kNothingSent, kTitle);
 }
 
 std::optional<double> JogControl::Number(int axis, AxisBox box) {
@@ -69,7 +69,7 @@ std::optional<double> JogControl::Velocity(int axis) {
 }
 
 bool JogControl::InsideTravel(int axis, AxisBox box, double end, const std::string& what) {
-    const LimitsRec& lim = mc_.Host().ManualLimits();
+    const LimitsRec& lim = mc_.Host().Limits();
     const double lo = lim.NegLim[axis], hi = lim.PosLim[axis];
     // A hair's tolerance: a target typed as the limit itself is inside.
     const double eps = 1e-9 * std::max(1.0, std::fabs(end));
@@ -88,7 +88,7 @@ bool JogControl::InsideTravel(int axis, AxisBox box, double end, const std::stri
 }
 
 std::string JogControl::JogSpeedText(int axis, double v) const {
-    return NumText(v * mc_.Host().ManualResolution(axis) * kPerMinute);
+    return NumText(v * mc_.Host().Resolution(axis) * kPerMinute);
 }
 
 void JogControl::SetBox(int axis, AxisBox box, const std::string& text) {
@@ -136,7 +136,7 @@ void JogControl::SliderDragged(int axis, bool velocity, int value) {
 }
 
 void JogControl::EnterPage() {
-    const LimitsRec& lim = mc_.Host().ManualLimits();
+    const LimitsRec& lim = mc_.Host().Limits();
     for (int a = 0; a < 3; ++a) {
         SliderState& pos = posSliders_[static_cast<size_t>(a)];
         pos.min = RoundEven(lim.NegLim[a]);
@@ -189,7 +189,7 @@ void JogControl::Step(int axis, bool back) {
                           NumTextTrim(from) + " would end at " + NumTextTrim(end) + ", which"))
         return;
     if (sendsSpeed) Send(dialect::JogSpeed(axis, JogSpeedText(axis, *v)));
-    Send(dialect::StepAxis(axis, back, *d * mc_.Host().ManualResolution(axis)));
+    Send(dialect::StepAxis(axis, back, *d * mc_.Host().Resolution(axis)));
     mc_.MotionSent();
     emit mc_.focusStopRequested();
 }
@@ -208,7 +208,7 @@ void JogControl::MoveTo(int axis) {
     const std::optional<double> p = Number(axis, AxisBox::Move);
     if (!p || !InsideTravel(axis, AxisBox::Move, *p, NumTextTrim(*p))) return;
     Send(dialect::JogSpeed(axis, JogSpeedText(axis, *v)));
-    Send(dialect::MoveAxisTo(axis, *p * mc_.Host().ManualResolution(axis)));
+    Send(dialect::MoveAxisTo(axis, *p * mc_.Host().Resolution(axis)));
     mc_.MotionSent();
     emit mc_.focusStopRequested();
 }
@@ -222,8 +222,7 @@ bool JogControl::StartJog(int axis, bool negative, bool upDown) {
     held.negative = negative;
     held.upDown = upDown;
     if (mc_.Mode() == JogMode::Bounded) {
-        held.pieceCounts =
-            *v * mc_.Host().ManualResolution(axis) * kPerMinute * ManualControl::kPieceMs;
+        held.pieceCounts = *v * mc_.Host().Resolution(axis) * kPerMinute * ManualControl::kPieceMs;
         Send(dialect::StepAxis(axis, negative, held.pieceCounts));
     } else {
         const std::string jog = dialect::JogAxis(axis, negative);
@@ -247,7 +246,7 @@ void JogControl::ReissueHeld() {
 void JogControl::UpDownPressed(int axis, bool firstHalf) {
     bool negative = firstHalf;
     // With the front reference, Y grows towards the operator: the upper arrow jogs Y plus.
-    if (axis == 1 && mc_.Host().ManualFrontRef()) negative = !negative;
+    if (axis == 1 && mc_.Host().FrontRef()) negative = !negative;
     StartJog(axis, negative, true);
 }
 

@@ -30,21 +30,21 @@ void ManualControl::JogStop() {
     reissueTimer_.stop();
     releaseTimer_.stop();
     jog_.ClearJogHeld();
-    host_.ManualSend(dialect::Text(Cmd::StopAllJogs));
-    bool arrived = host_.ManualLinkOk();
-    host_.ManualSend(dialect::Text(Cmd::StopAllJogs));
-    arrived = arrived || host_.ManualLinkOk();
+    host_.Send(dialect::Text(Cmd::StopAllJogs));
+    bool arrived = host_.LinkOk();
+    host_.Send(dialect::Text(Cmd::StopAllJogs));
+    arrived = arrived || host_.LinkOk();
     stopOwed_ = !arrived;
 }
 
 void ManualControl::SetPoint() {
     ClearFree();
-    host_.ManualSendLimits();
-    host_.ManualControlChar(control::AbortAll);
-    host_.ManualControlChar(control::DisablePlcs);
-    host_.ManualSend(dialect::Text(Cmd::AbortPrograms));
-    host_.ManualSend(dialect::Text(Cmd::RunSetPointProgram));
-    host_.ManualSend(dialect::Text(Cmd::FullFeedOverride));
+    host_.SendLimits();
+    host_.ControlChar(control::AbortAll);
+    host_.ControlChar(control::DisablePlcs);
+    host_.Send(dialect::Text(Cmd::AbortPrograms));
+    host_.Send(dialect::Text(Cmd::RunSetPointProgram));
+    host_.Send(dialect::Text(Cmd::FullFeedOverride));
     emit focusStopRequested();
 }
 
@@ -61,7 +61,7 @@ void ManualControl::ReissueTick() {
 }
 
 void ManualControl::MotionSent() {
-    if (!host_.ManualLinkOk()) stopOwed_ = true;
+    if (!host_.LinkOk()) stopOwed_ = true;
 }
 
 void ManualControl::LinkReopened() {
@@ -78,11 +78,11 @@ void ManualControl::LinkReopened() {
                      "when the link is back."
                    : "\n\nHold the key or the arrow again to jog on.");
     // Told once this call is over: the link's opening must not wait for the operator.
-    QTimer::singleShot(0, this, [this, text] { host_.ManualMessage(text, "Jog Interrupted"); });
+    QTimer::singleShot(0, this, [this, text] { host_.Message(text, "Jog Interrupted"); });
 }
 
 std::optional<std::array<double, 3>> ManualControl::PresentPositions() {
-    return AxisValues(host_.ManualControlChar(control::ReportPositions), host_);
+    return AxisValues(host_.ControlChar(control::ReportPositions), host_);
 }
 
 void ManualControl::SetDisplayTimerEnabled(bool on) {
@@ -130,7 +130,7 @@ void ManualControl::WindowDeactivated() {
 }
 
 bool ManualControl::KeyboardJog(int key, Qt::KeyboardModifiers mods, int xyzPage) {
-    const auto jog = JogControl::KeyJogOf(key, mods, xyzPage, host_.ManualFrontRef());
+    const auto jog = JogControl::KeyJogOf(key, mods, xyzPage, host_.FrontRef());
     if (!jog) return false;
     const std::optional<HeldJog>& held = jog_.Held(jog->axis);
     const bool same = held && !held->upDown && held->negative == jog->negative;
@@ -142,7 +142,7 @@ bool ManualControl::KeyboardJog(int key, Qt::KeyboardModifiers mods, int xyzPage
     } else if (same) {
         return true; // a repeat marked as such: one key held is one motion
     }
-    if (!host_.ManualStartEnabled()) return false;
+    if (!host_.StartEnabled()) return false;
     return jog_.StartKeyJog(*jog);
 }
 

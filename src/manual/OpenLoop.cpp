@@ -22,13 +22,13 @@ void OpenLoop::SetFree(int i, bool on) {
     a.free = on;
     emit mc_.freeChanged(i);
     if (on) {
-        mc_.Host().ManualSend(dialect::ReleaseMotor(i + 1));
+        mc_.Host().Send(dialect::ReleaseMotor(i + 1));
         return;
     }
     SetValue(i, "0");
     a.move = 0;
     emit mc_.freeChanged(i);
-    mc_.Host().ManualSend(dialect::EndOpenLoop(i + 1));
+    mc_.Host().Send(dialect::EndOpenLoop(i + 1));
 }
 
 void OpenLoop::SetValue(int i, const std::string& text) {
@@ -63,20 +63,20 @@ void OpenLoop::ValueChanged(int i) {
     ManualHost& h = mc_.Host();
     const int motor = i + 1;
     const double output = value * kPerCent;
-    if (h.ManualSend(dialect::MotorActivationQuery(motor)) == "0") {
-        h.ManualSend(dialect::SetOutputRegister(motor, output)); // an inactive motor
+    if (h.Send(dialect::MotorActivationQuery(motor)) == "0") {
+        h.Send(dialect::SetOutputRegister(motor, output)); // an inactive motor
         return;
     }
     // An active motor is driven through its output bias, and only while its PLC holds the
     // gain at 0; under position control nothing is written.
-    if (h.ManualSend(dialect::ProportionalGainQuery(motor)) != "0") return;
-    h.ManualSend(dialect::SetOutputBias(motor, output));
+    if (h.Send(dialect::ProportionalGainQuery(motor)) != "0") return;
+    h.Send(dialect::SetOutputBias(motor, output));
 }
 
 void OpenLoop::ClearFree() {
     for (int i = 0; i < 4; ++i) {
         SetFree(i, false);
-        mc_.Host().ManualSend(dialect::EndOpenLoop(i + 1));
+        mc_.Host().Send(dialect::EndOpenLoop(i + 1));
     }
 }
 

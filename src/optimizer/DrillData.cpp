@@ -84,17 +84,17 @@ void AssignTools(DrillJob& job, CompileStatusLog& log) {
         if (tagged != 0) {
             job.assigned[j] = tagged;
             if (!IsToolCompatible(job, tagged, j))
-                log.CmpMsg("   WARNING: Not compatible with tool " + NumText(double(tagged)) +
-                           " as specified");
+                log.Write("   WARNING: Not compatible with tool " + NumText(double(tagged)) +
+                          " as specified");
             continue;
         }
         bool found = false;
         for (int i = 1; i <= job.ToolCount() && !found; ++i)
             found = IsToolCompatible(job, i, j);
         if (!found) {
-            log.CmpMsg("   WARNING: Usable tool not found for Hole" + NumText(double(j)));
-            log.CmpMsg("                        at      X:" + NumText(h.X) +
-                       "    Y:" + NumText(h.Y));
+            log.Write("   WARNING: Usable tool not found for Hole" + NumText(double(j)));
+            log.Write("                        at      X:" + NumText(h.X) +
+                      "    Y:" + NumText(h.Y));
         }
     }
 }

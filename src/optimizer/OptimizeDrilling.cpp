@@ -31,17 +31,17 @@ OptimizerResult OptimizeDrilling(OptimizerInput input, CompileStatusLog& log,
     EventPump pump(pumpEvents);
     DrillJob job = PrepareJob(input);
     result.holeCount = job.HoleCount();
-    log.CmpMsg("   Number of Holes:  " + NumText(static_cast<double>(job.HoleCount())));
+    log.Write("   Number of Holes:  " + NumText(static_cast<double>(job.HoleCount())));
     if (job.HoleCount() == 0) return result;
     AssignTools(job, log);
-    log.CmpMsg("   Finding possible drill tool positions");
+    log.Write("   Finding possible drill tool positions");
     std::vector<CliqueRec> cliques = FindCliques(job);
     result.cliqueCount = static_cast<int>(cliques.size());
     if (cliques.empty()) return result;
     CoverTable table = FillCoverTable(job, std::move(cliques), pump);
     const std::vector<ChosenRec> chosen = ChooseCliques(table, job.HoleCount(), pump);
     result.hits = BuildHits(job, table, chosen);
-    log.CmpMsg("   Sequencing Head Positions");
+    log.Write("   Sequencing Head Positions");
     std::vector<int> order = SequenceOrder(result.hits, job, pump);
     const std::vector<TourPoint> heads = HeadPoints(table, chosen, result.hits);
     const double x0 = Scaled(job.L, job.unitFactor), y0 = Scaled(job.H, job.unitFactor);
@@ -52,9 +52,9 @@ OptimizerResult OptimizeDrilling(OptimizerInput input, CompileStatusLog& log,
         ImproveTour(heads, x0, y0, improved, pump);
         result.shortestTravel = PathLength(heads, x0, y0, improved);
         if (shortest) {
-            log.CmpMsg("   Head Travel:  " + FormatNumber(result.exactTravel / 1000, 1, 2, 2) +
-                       " m before,  " + FormatNumber(result.shortestTravel / 1000, 1, 2, 2) +
-                       " m after");
+            log.Write("   Head Travel:  " + FormatNumber(result.exactTravel / 1000, 1, 2, 2) +
+                      " m before,  " + FormatNumber(result.shortestTravel / 1000, 1, 2, 2) +
+                      " m after");
             order = std::move(improved);
         }
     }

@@ -16,7 +16,7 @@ PreviewEntry StationPreviewHost::ActiveEntry() const {
 }
 
 bool StationPreviewHost::Compiling() const {
-    return station_.Compiler().Compiling() || station_.Run().BtnComp();
+    return station_.Compiler().Compiling() || station_.Run().CompileButtonBusy();
 }
 
 void StationPreviewHost::CompileIfNeeded(const std::string& source, int field) {

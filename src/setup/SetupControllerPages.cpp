@@ -32,9 +32,9 @@ bool SetupPages::ServoChanged(int row, int col) const {
 void SetupPages::ServoFromPmac() {
     // Nothing else may talk to the controller in between. The streaming timer runs again
     // only if it ran: switched on outside a run it would start feeding the rotary buffer.
-    const bool streaming = host_.ToPmacTimerActive();
-    host_.SetTimerMsgEnabled(false);
-    host_.SetToPmacTimerEnabled(false);
+    const bool streaming = host_.StreamingTimerActive();
+    host_.SetMessagePollEnabled(false);
+    host_.SetStreamingTimerEnabled(false);
     std::string refused;
     for (int m = 1; m <= kServoMotors; ++m) {
         for (int r = 1; r <= kServoRows; ++r) {
@@ -49,8 +49,8 @@ void SetupPages::ServoFromPmac() {
         }
     }
     servosDirty_ = true;
-    host_.SetTimerMsgEnabled(true);
-    host_.SetToPmacTimerEnabled(streaming);
+    host_.SetMessagePollEnabled(true);
+    host_.SetStreamingTimerEnabled(streaming);
     emit changed();
     if (!refused.empty()) Message("The controller refused:\n\n" + refused, "Machine Servos");
 }
@@ -63,8 +63,8 @@ void SetupPages::ServoFromDisk() {
 
 void SetupPages::ServoApply() {
     // A run in progress stops receiving lines here until the next Start.
-    host_.SetTimerMsgEnabled(false);
-    host_.SetToPmacTimerEnabled(false);
+    host_.SetMessagePollEnabled(false);
+    host_.SetStreamingTimerEnabled(false);
     std::string refused;
     for (int m = 1; m <= kServoMotors; ++m) {
         for (int r = 1; r <= kServoRows; ++r) {
@@ -75,7 +75,7 @@ void SetupPages::ServoApply() {
         }
     }
     servoChanged_ = {};
-    host_.SetTimerMsgEnabled(true);
+    host_.SetMessagePollEnabled(true);
     emit changed();
     if (!refused.empty()) Message("The controller refused:\n\n" + refused, "Machine Servos");
 }
@@ -112,7 +112,7 @@ void SetupPages::OffsetsShiftPressed() {
 }
 
 void SetupPages::EnaCorrClick(bool on) {
-    host_.SetEnaCorr(on);
+    host_.SetCorrectors(on);
 }
 
 bool SetupPages::IntervalApply(int intervalCol, std::string_view intervalText) {
@@ -147,7 +147,7 @@ bool SetupPages::ApplyCorrectorChanges() {
         Message("Cannot write " + path, "Axis Correctors");
         return false;
     }
-    host_.SetTimerMsgEnabled(false);
+    host_.SetMessagePollEnabled(false);
     host_.Stop();
     ControlChar(control::DisablePlcs);
     PmacErrorState& errors = host_.Link().Errors();
@@ -157,7 +157,7 @@ bool SetupPages::ApplyCorrectorChanges() {
     // A line of the table the controller did not take leaves its error pending.
     const auto refused = PendingControllerError(errors);
     errors = refused ? before : (errors.PmacErrNum ? errors : before);
-    host_.SetTimerMsgEnabled(true);
+    host_.SetMessagePollEnabled(true);
     if (refused)
         Message("The controller refused a line of " + std::string(kCorrectorTableFile) + ":\n\n" +
                     ControllerErrorText(*refused),

@@ -25,11 +25,11 @@ class SetupHost {
     virtual void Stop() = 0;
     // A status flag of the controller by name (controller/ControllerDialect.h).
     virtual bool FlagOn(StatusFlag flag) = 0;
-    virtual bool TimerMsgActive() const = 0;
-    virtual void SetTimerMsgEnabled(bool on) = 0;
-    virtual bool ToPmacTimerActive() const = 0;
-    virtual void SetToPmacTimerEnabled(bool on) = 0;
-    virtual void SetEnaCorr(bool on) = 0;
+    virtual bool MessagePollActive() const = 0;
+    virtual void SetMessagePollEnabled(bool on) = 0;
+    virtual bool StreamingTimerActive() const = 0;
+    virtual void SetStreamingTimerEnabled(bool on) = 0;
+    virtual void SetCorrectors(bool on) = 0;
     // Saves the limits grid, reads it into the limits record and sends the limits.
     virtual void SendMachineLimits() = 0;
 

@@ -65,10 +65,10 @@ void SetupPages::Download(const std::string& path) {
 }
 
 void SetupPages::Message(const std::string& text, const std::string& title) {
-    const bool polling = host_.TimerMsgActive();
-    host_.SetTimerMsgEnabled(false);
+    const bool polling = host_.MessagePollActive();
+    host_.SetMessagePollEnabled(false);
     host_.Prompts().Message(text, title);
-    if (polling) host_.SetTimerMsgEnabled(true);
+    if (polling) host_.SetMessagePollEnabled(true);
 }
 
 std::string SetupPages::RefusedLine(const std::string& command, const std::string& reply) {
@@ -221,7 +221,7 @@ void SetupPages::ShortestTravelClicked(bool on) {
 // ---- System tab ----------------------------------------------------------------------------
 
 void SetupPages::SystemPageSelected(SystemSubPage page) {
-    if (page == SystemSubPage::Terminal) host_.SetTimerMsgEnabled(false);
+    if (page == SystemSubPage::Terminal) host_.SetMessagePollEnabled(false);
     if (page == SystemSubPage::FunctionEditor) {
         FunctionListRefreshTick();
         functionListRefresh_.start();

@@ -135,7 +135,7 @@ JobRequests::~JobRequests() {
 }
 
 void JobRequests::Log(const std::string& line) {
-    station_.Log().CmpMsg("Plant job: " + line);
+    station_.Log().Write("Plant job: " + line);
 }
 
 void JobRequests::Reply(const std::string& json) {

@@ -10,10 +10,10 @@ PlantMonitoring::PlantMonitoring(Station& station, QObject* parent)
     share_->Register("Pos Server");
     if (const std::string bad = TopicProblem(share_->Settings().topic);
         !bad.empty() && share_->Settings().Enabled()) {
-        station.Log().CmpMsg("RED");
-        station.Log().CmpMsg("Plant monitoring: " + bad +
-                             " Nothing is published; set another "
-                             "topic on the System tab (\"Plant Monitoring\").");
+        station.Log().Write("RED");
+        station.Log().Write("Plant monitoring: " + bad +
+                            " Nothing is published; set another "
+                            "topic on the System tab (\"Plant Monitoring\").");
     }
     state_ =
         std::make_unique<StatePublisher>(*share_, [&station] { return PlantStateOf(station); });

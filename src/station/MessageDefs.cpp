@@ -9,7 +9,7 @@
 
 namespace kvn {
 
-SysMsgDef ParseSysMsgDef(std::string_view value) {
+SysMsgDef ParseSystemMessageDef(std::string_view value) {
     FieldSplitter f(value, ",");
     SysMsgDef d;
     d.word = static_cast<int>(LeadNum(f.Field(1)));
@@ -37,9 +37,9 @@ MachineMessageDefs ParseIoDefinitions(std::string_view text) {
         ReplaceAll(shown, "_", " ");
         d.names[static_cast<size_t>(index)] = shown;
         if (Upper(Trim(def.name)) == "RESTART") {
-            d.rsAddr = addr;
-            d.rsCol = MsgCol(index);
-            d.rsRow = MsgRow(index);
+            d.restartAddress = addr;
+            d.restartCol = MsgCol(index);
+            d.restartRow = MsgRow(index);
         }
     }
     return d;

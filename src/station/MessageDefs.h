@@ -20,16 +20,16 @@ struct SysMsgDef {
 };
 
 // "word, half, bit, text" as stored under "SystemMessages"/"MsgN".
-SysMsgDef ParseSysMsgDef(std::string_view value);
+SysMsgDef ParseSystemMessageDef(std::string_view value);
 
 struct MachineMessageDefs {
     int inputBase = 0;   // first number of the header: digital inputs of the I/O panel
     int outputBase = 0;  // second: digital outputs
     int messageBase = 0; // third: address number of M5's bit 0
     std::array<std::string, 24> names{}; // by bit index; underscores shown as blanks
-    std::string rsAddr;                  // address of the RESTART definition
-    int rsCol = 0;                       // its cell in the panel, 0 when there is none
-    int rsRow = 0;
+    std::string restartAddress;          // address of the RESTART definition
+    int restartCol = 0;                  // its cell in the panel, 0 when there is none
+    int restartRow = 0;
 };
 
 // Reads the text of an "IO_Definitions" file. Lines may end with CR, CR LF or LF.

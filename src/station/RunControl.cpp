@@ -41,7 +41,7 @@ void RunControl::LoadPreferences() {
     const bool py = LeadNum(ReadIni("Preferences", "ParkY")) != 0;
     if (py != ParkY()) SetParkY(py);
     const bool corr = LeadNum(ReadIni("Preferences", "EnableCorrectors")) != 0;
-    if (corr != EnaCorr()) SetEnaCorr(corr);
+    if (corr != Correctors()) SetCorrectors(corr);
     buttons_.SetRunOnce(LeadNum(ReadIni("Preferences", "RunEachOnce")) != 0);
 }
 
@@ -62,7 +62,7 @@ void RunControl::Start() {
     emit releaseFreeAxesRequested();
     // Start lets events run (homing wait, compilation): a Start pressed meanwhile only
     // counts as the key that it is.
-    if (btnComp_ || !StartEnabled() || Starting()) return;
+    if (compileBusy_ || !StartEnabled() || Starting()) return;
     buttons_.SetStarting(true);
     struct Done {
         RunButtons& buttons;
@@ -159,8 +159,8 @@ bool RunControl::WaitForHoming() {
 std::optional<int> RunControl::CompileAndStream(int first) {
     startWait_ = RunWait::Compiling;
     streaming_.SetStartRow(first);
-    doors_.Log().CmpMsg("");
-    doors_.Log().CmpMsg("yellow");
+    doors_.Log().Write("");
+    doors_.Log().Write("yellow");
     streaming_.SetSingleField(true);
     bool s = false, a = false, t = false, r = false;
     int previous = 0;
@@ -197,8 +197,8 @@ std::optional<int> RunControl::CompileAndStream(int first) {
         }
     }
     if (!startCancelled_ && listSeconds > 0)
-        doors_.Log().CmpMsg("   Run list: " + CycleTimeText(listSeconds));
-    doors_.Log().CmpMsg("GrayIfNotRed");
+        doors_.Log().Write("   Run list: " + CycleTimeText(listSeconds));
+    doors_.Log().Write("GrayIfNotRed");
     if (startCancelled_) {
         streaming_.SetStartRow(0);
         emit changed();
@@ -253,7 +253,7 @@ void RunControl::SetRunOnce(bool on) {
     emit changed();
 }
 
-void RunControl::SetEnaCorr(bool on) {
+void RunControl::SetCorrectors(bool on) {
     buttons_.SetCorrectors(on);
     StorePreference("EnableCorrectors", on);
     doors_.Send(dialect::EnableCorrectors(on));
@@ -261,7 +261,7 @@ void RunControl::SetEnaCorr(bool on) {
 }
 
 void RunControl::CompileButton() {
-    btnComp_ = true;
+    compileBusy_ = true;
     emit changed();
     {
         PollPause pause(doors_);
@@ -279,19 +279,19 @@ void RunControl::CompileButton() {
                 if (e.valid && !FileExists(e.source)) {
                     doors_.Message("Program file not found: " + e.source);
                 } else if (e.valid) {
-                    doors_.Log().CmpMsg("");
-                    doors_.Log().CmpMsg("yellow");
+                    doors_.Log().Write("");
+                    doors_.Log().Write("yellow");
                     compileEnabled_ = false;
                     emit changed();
                     doors_.Compiler().CompileProgram(e.source, e.field);
                     compileEnabled_ = true;
-                    doors_.Log().CmpMsg("GrayIfNotRed");
+                    doors_.Log().Write("GrayIfNotRed");
                 }
             }
         }
     }
-    poll_.SetTimerMsgEnabled(true);
-    btnComp_ = false;
+    poll_.SetMessagePollEnabled(true);
+    compileBusy_ = false;
     emit changed();
 }
 

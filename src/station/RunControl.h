@@ -43,15 +43,15 @@ class RunControl : public QObject {
     bool ParkY() const { return buttons_.ParkY(); }
     bool RunOnce() const { return buttons_.RunOnce(); }
     int ParkingValue() const { return buttons_.ParkingValue(); }
-    bool EnaCorr() const { return buttons_.Correctors(); }
-    void SetEnaCorr(bool on); // the click of the correctors box: stores, sends "I51="
+    bool Correctors() const { return buttons_.Correctors(); }
+    void SetCorrectors(bool on); // the click of the correctors box: stores, sends "I51="
     void CheckZAxis();
     bool ZAxisPresent() const { return zAxisPresent_; }
     bool HomingComplete() const;
     bool HomingAborted() const { return homingAborted_; }
     // The Compile button: compiles the active run-list entry after asking.
     void CompileButton();
-    bool BtnComp() const { return btnComp_; } // the Compile button works
+    bool CompileButtonBusy() const { return compileBusy_; } // the Compile button is at work
 
     bool StartEnabled() const { return buttons_.StartEnabled(); }
     bool StopEnabled() const { return buttons_.StopEnabled(); }
@@ -96,7 +96,7 @@ class RunControl : public QObject {
 
     bool compileEnabled_ = true;
     bool homingAborted_ = false, zAxisPresent_ = false;
-    bool btnComp_ = false;
+    bool compileBusy_ = false;
     bool startCancelled_ = false; // Stop pressed while Start still works
     int keyPressed_ = 0;
     RunWait startWait_ = RunWait::None;

@@ -56,7 +56,7 @@ std::string RunStreaming::LoadedProgramName() const {
 std::string RunStreaming::RunPosition() const {
     const StreamState& s = stream_;
     int line = s.LineIndex + 1;
-    if (!s.RotPending.empty()) line = std::max(1, s.RotPending.front().line);
+    if (!s.RotaryQueue.empty()) line = std::max(1, s.RotaryQueue.front().line);
     const std::string entry =
         "run-list entry" + NumText(double(s.LoadedRow)) + " (" + LoadedProgramName() + ")";
     // Past the program's last line only its closing commands are left.
@@ -68,8 +68,8 @@ std::string RunStreaming::RunPosition() const {
 // when the link failed (the rest stays queued) or the controller refused one.
 bool RunStreaming::FlushRot() {
     StreamState& s = stream_;
-    while (!s.RotPending.empty()) {
-        doors_.SendQuick(s.RotPending.front().command);
+    while (!s.RotaryQueue.empty()) {
+        doors_.SendQuick(s.RotaryQueue.front().command);
         const CallResult& r = doors_.Link().LastCall();
         if (r.failure == LinkFailure::None && r.errorNumber != 0) {
             InterruptRun("The controller refused a program line (error" +
@@ -88,8 +88,8 @@ bool RunStreaming::FlushRot() {
             HoldForLink("sending");
             return false;
         }
-        jobs_.Taken(s.RotPending.front().line);
-        s.RotPending.pop_front();
+        jobs_.Taken(s.RotaryQueue.front().line);
+        s.RotaryQueue.pop_front();
         ++moves_;
     }
     return true;
@@ -152,7 +152,7 @@ bool RunStreaming::ResumeAfterLinkLoss() {
     ++moves_;
     linkAlarms_.push_back("Link to the controller back: the run goes on with " + RunPosition());
     doors_.RaiseAlarm(linkAlarms_.back());
-    if (!s.RotPending.empty()) {
+    if (!s.RotaryQueue.empty()) {
         if (!OpenRot()) return false;
         if (!FlushRot()) return false;
         CloseRot();
@@ -160,7 +160,7 @@ bool RunStreaming::ResumeAfterLinkLoss() {
     return true;
 }
 
-void RunStreaming::ToPmacTick() {
+void RunStreaming::StreamTick() {
     StreamState& s = stream_;
     if (s.LinkHeld && !ResumeAfterLinkLoss()) return;
     // A load that waits for its compiled file resumes where it stopped, as if the tick had
@@ -168,7 +168,7 @@ void RunStreaming::ToPmacTick() {
     if (!s.WaitingForCompiled) {
         if (s.ReStart) s.StartRow = s.LoadedRow;
         if (buttons_.StartEnabled() || s.ReStart) {
-            s.RotPending.clear();
+            s.RotaryQueue.clear();
             s.ResetM953 = false;
             const bool restart = s.ReStart;
             std::vector<std::string> prep{dialect::Text(Cmd::CloseAll)};
@@ -248,7 +248,7 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
     while (!s.WaitingForCompiled) {
         const RunEntry e = GetEntry(list_.Cells(), s.LoadRow);
         if (e.valid && FileExists(e.source)) {
-            s.CurFld = e.field;
+            s.CurrentField = e.field;
             s.LoadedRow = s.LoadRow;
             loadingSource_ = e.source;
             MarkRow(s.LoadRow);
@@ -297,15 +297,15 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
             return LoadOutcome::GaveUp;
         }
         list_.SetNextRow(r);
-        s.NxtFld = next.field;
+        s.NextField = next.field;
         std::string program = Trim(list_.Cells().Text(s.LoadedRow, ColProgram));
         if (program.empty()) program = HostNameOf(loadingSource_);
-        jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurFld, s.CompiledLines,
+        jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurrentField, s.CompiledLines,
                           EntryEstimate());
         WithdrawLinkAlarms();
         std::string side = "0";
-        if (s.NxtFld >= 7) {
-            s.NxtFld -= 6;
+        if (s.NextField >= 7) {
+            s.NextField -= 6;
             side = "1";
         }
         // The parameters are program lines of the rotary buffer like the program's own.
@@ -316,9 +316,10 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
                                                   setup_.MachineData().routerVelocity),
               dialect::SetParking(buttons_.ParkingValue()),
               dialect::CorrectorsInBuffer(buttons_.Correctors()),
-              dialect::NextField(s.SingleField, s.NxtFld), dialect::JogSpeed(0, setup_.JogSpeed(0)),
-              dialect::JogSpeed(1, setup_.JogSpeed(1)), dialect::JogSpeed(2, setup_.JogSpeed(2))})
-            s.RotPending.push_back({std::move(c), 0});
+              dialect::NextField(s.SingleField, s.NextField),
+              dialect::JogSpeed(0, setup_.JogSpeed(0)), dialect::JogSpeed(1, setup_.JogSpeed(1)),
+              dialect::JogSpeed(2, setup_.JogSpeed(2))})
+            s.RotaryQueue.push_back({std::move(c), 0});
         if (OpenRot() && FlushRot()) CloseRot();
         s.LoadRow = list_.NextRow() - 1;
     }
@@ -345,9 +346,9 @@ void RunStreaming::StreamStep() {
                              s.CompiledLines[static_cast<size_t>(index)] == kEndMark;
             s.LineIndex = index;
             if (end) {
-                s.RotPending.push_back({dialect::SetParking(buttons_.ParkingValue()), index});
-                s.RotPending.push_back({dialect::Text(Cmd::ProgramEnd), index});
-                s.RotPending.push_back({dialect::Text(Cmd::EndDwell), index});
+                s.RotaryQueue.push_back({dialect::SetParking(buttons_.ParkingValue()), index});
+                s.RotaryQueue.push_back({dialect::Text(Cmd::ProgramEnd), index});
+                s.RotaryQueue.push_back({dialect::Text(Cmd::EndDwell), index});
                 s.Streaming = false;
                 break;
             }
@@ -356,7 +357,7 @@ void RunStreaming::StreamStep() {
             size_t from = 0;
             while (true) {
                 const size_t cr = element.find('\r', from);
-                s.RotPending.push_back(
+                s.RotaryQueue.push_back(
                     {element.substr(from, cr == std::string::npos ? std::string::npos : cr - from),
                      index});
                 if (cr == std::string::npos) break;
@@ -375,8 +376,8 @@ RunStreaming::RunStreaming(StationDoors& doors, RunButtons& buttons, TravelQuest
     // The operator chose the row to load after the running one.
     connect(&list_, &RunListControl::nextRowChosen, this,
             [this](int row) { stream_.LoadRow = row; });
-    toPmacTimer_.setInterval(1000);
-    connect(&toPmacTimer_, &QTimer::timeout, this, &RunStreaming::ToPmacTick);
+    streamTimer_.setInterval(1000);
+    connect(&streamTimer_, &QTimer::timeout, this, &RunStreaming::StreamTick);
     jobs_.OnStarted([this](const JobRecord& job) { emit jobStarted(job); });
     jobs_.OnEnded([this](const JobRecord& job) { emit jobEnded(job); });
     // Connected first, so the line is on disk before anyone else hears of the end.
@@ -386,11 +387,11 @@ RunStreaming::RunStreaming(StationDoors& doors, RunButtons& buttons, TravelQuest
 }
 
 void RunStreaming::SetTimerEnabled(bool on) {
-    if (on == toPmacTimer_.isActive()) return;
+    if (on == streamTimer_.isActive()) return;
     if (on)
-        toPmacTimer_.start();
+        streamTimer_.start();
     else
-        toPmacTimer_.stop();
+        streamTimer_.stop();
     emit changed();
 }
 
@@ -398,14 +399,14 @@ void RunStreaming::Halt() {
     SetTimerEnabled(false);
     stream_.WaitingForCompiled = false;
     stream_.LinkHeld = false;
-    stream_.RotPending.clear();
+    stream_.RotaryQueue.clear();
     jobs_.EndJob(stopAs_, stopDetail_);
     stopAs_ = JobEnd::Stopped;
     stopDetail_.clear();
 }
 
 void RunStreaming::ControllerWasReset() {
-    if (TimerActive() && (stream_.Streaming || stream_.LinkHeld || !stream_.RotPending.empty()))
+    if (TimerActive() && (stream_.Streaming || stream_.LinkHeld || !stream_.RotaryQueue.empty()))
         InterruptRun("The controller was reset");
 }
 
@@ -420,13 +421,13 @@ bool RunStreaming::RowPassedOver(int row, const std::string& why) {
     if (!why.empty() &&
         std::find(skipNamed_.begin(), skipNamed_.end(), named) == skipNamed_.end()) {
         skipNamed_.push_back(named);
-        log.CmpMsg("RED");
+        log.Write("RED");
         if (why == "program not found")
-            log.CmpMsg("Program not found, row" + NumText(double(row)) +
-                       " skipped: " + EntrySource(list_.Cells(), row));
+            log.Write("Program not found, row" + NumText(double(row)) +
+                      " skipped: " + EntrySource(list_.Cells(), row));
         else
-            log.CmpMsg("Row" + NumText(double(row)) + " (" +
-                       Trim(list_.Cells().Text(row, ColProgram)) + ") skipped: " + why);
+            log.Write("Row" + NumText(double(row)) + " (" +
+                      Trim(list_.Cells().Text(row, ColProgram)) + ") skipped: " + why);
     }
     if (++rowsPassedOver_ <= list_.Cells().Rows()) return false;
     // A whole round of the list without a program to load: nothing can run any more.
@@ -434,8 +435,8 @@ bool RunStreaming::RowPassedOver(int row, const std::string& why) {
     stream_.Streaming = false;
     emit stopRequested();
     buttons_.SetStartEnabled(false);
-    log.CmpMsg("RED");
-    log.CmpMsg("No program of the list can be loaded: the run has stopped.");
+    log.Write("RED");
+    log.Write("No program of the list can be loaded: the run has stopped.");
     return true;
 }
 
@@ -448,13 +449,13 @@ RunStreaming::LoadOutcome RunStreaming::SkipLoadingEntry(const std::string& why)
     if (std::find(skipNamed_.begin(), skipNamed_.end(), named) == skipNamed_.end()) {
         skipNamed_.push_back(named);
         CompileStatusLog& log = doors_.Log();
-        log.CmpMsg("RED");
+        log.Write("RED");
         if (why == "program not found")
-            log.CmpMsg("Program not found, row" + NumText(double(s.LoadRow)) +
-                       " skipped: " + loadingSource_);
+            log.Write("Program not found, row" + NumText(double(s.LoadRow)) +
+                      " skipped: " + loadingSource_);
         else
-            log.CmpMsg("Row" + NumText(double(s.LoadRow)) + " (" + LoadedProgramName() +
-                       ") skipped: " + why);
+            log.Write("Row" + NumText(double(s.LoadRow)) + " (" + LoadedProgramName() +
+                      ") skipped: " + why);
     }
     if (!TimerActive()) return LoadOutcome::GaveUp;
     if (RowPassedOver(s.LoadRow, {})) return LoadOutcome::GaveUp;
@@ -466,7 +467,7 @@ RunStreaming::LoadOutcome RunStreaming::SkipLoadingEntry(const std::string& why)
 RunStreaming::LoadOutcome RunStreaming::CompileForLoad() {
     StreamState& s = stream_;
     const std::string source = loadingSource_;
-    const int field = s.CurFld;
+    const int field = s.CurrentField;
     compilingHere_ = true;
     emit changed();
     const bool written = doors_.Compiler().CompileProgram(source, field);
@@ -494,7 +495,7 @@ RunWait RunStreaming::Wait() const {
     if (s.LinkHeld) return RunWait::Link;
     if (compilingHere_) return RunWait::Compiling;
     if (s.WaitingForCompiled) return RunWait::CompiledFile;
-    if (s.Streaming || !s.RotPending.empty() || s.LoadRequest || s.StartRow > 0 || s.ResetM953)
+    if (s.Streaming || !s.RotaryQueue.empty() || s.LoadRequest || s.StartRow > 0 || s.ResetM953)
         return RunWait::Sending;
     if (jobs_.JobOpen()) return RunWait::ControllerProgress;
     return RunWait::Nothing;
@@ -508,7 +509,7 @@ void RunStreaming::WithdrawLinkAlarms() {
 }
 
 bool RunStreaming::TryLoadCompiled() {
-    auto lines = doors_.Compiler().LoadCompiled(loadingSource_, stream_.CurFld);
+    auto lines = doors_.Compiler().LoadCompiled(loadingSource_, stream_.CurrentField);
     if (!lines) return false;
     stream_.CompiledLines = std::move(*lines);
     return true;
@@ -527,14 +528,14 @@ void RunStreaming::RecordJob(const JobRecord& job) {
     if (AppDir().empty()) return;
     const JobHistory history = History();
     if (!history.Append(job))
-        doors_.Log().CmpMsg("WAR The job history " + history.Path() + " could not be written.");
+        doors_.Log().Write("WAR The job history " + history.Path() + " could not be written.");
 }
 
 void RunStreaming::RecordJobStart(const JobRecord& job) {
     if (AppDir().empty()) return;
     const JobHistory history = History();
     if (!history.Begin(job))
-        doors_.Log().CmpMsg("WAR The job history " + history.OpenPath() + " could not be written.");
+        doors_.Log().Write("WAR The job history " + history.OpenPath() + " could not be written.");
 }
 
 void RunStreaming::CloseJobsLeftOpen() {
@@ -545,8 +546,8 @@ void RunStreaming::CloseJobsLeftOpen() {
     // the next start.
     if (open.empty()) history.ForgetOpen();
     for (const JobRecord& job : open) {
-        doors_.Log().CmpMsg("Entry" + NumText(double(job.row)) + " (" + job.program +
-                            ") was running when the station ended: recorded as interrupted.");
+        doors_.Log().Write("Entry" + NumText(double(job.row)) + " (" + job.program +
+                           ") was running when the station ended: recorded as interrupted.");
         emit jobEnded(job);
     }
 }

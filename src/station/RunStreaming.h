@@ -32,8 +32,8 @@ struct StreamState {
     bool LoadRequest = false;
     bool Streaming = false;
     int LineIndex = 0;
-    int CurFld = 0;
-    int NxtFld = 0;
+    int CurrentField = 0;
+    int NextField = 0;
     bool SingleField = false;
     bool ReStart = false;
     bool WaitingForCompiled = false; // a load waits for its compiled file (retried each tick)
@@ -45,7 +45,7 @@ struct StreamState {
         std::string command;
         int line = 0; // index in CompiledLines it belongs to; 0 for the parameters
     };
-    std::deque<RotItem> RotPending;
+    std::deque<RotItem> RotaryQueue;
     bool LinkHeld = false;  // the link failed during the run: nothing goes out until it is back
     bool ResetM953 = false; // "M953=0" is still owed after M953 read 1
     bool RotOpen = false;   // the controller took "close open rot" and no "close" since
@@ -60,8 +60,8 @@ class RunStreaming : public QObject {
                  RunListControl& list, const SetupControl& setup, QObject* parent = nullptr);
 
     // The streaming timer's tick (1000 ms, from Start to Stop).
-    void ToPmacTick();
-    bool TimerActive() const { return toPmacTimer_.isActive(); }
+    void StreamTick();
+    bool TimerActive() const { return streamTimer_.isActive(); }
     void SetTimerEnabled(bool on);
 
     const StreamState& State() const { return stream_; }
@@ -136,7 +136,7 @@ class RunStreaming : public QObject {
     TravelQuestions& travel_;
     RunListControl& list_;
     const SetupControl& setup_;
-    QTimer toPmacTimer_;
+    QTimer streamTimer_;
     StreamState stream_;
     JobTracker jobs_;
     JobEnd stopAs_ = JobEnd::Stopped; // how the next Halt ends the open job

@@ -17,17 +17,17 @@
 namespace kvn {
 
 SetupControl::SetupControl(StationDoors& doors, StatusPoll& poll, QObject* parent)
-    : QObject(parent), doors_(doors), poll_(poll), macLims_(MakeLimitsGrid()) {}
+    : QObject(parent), doors_(doors), poll_(poll), limitsCells_(MakeLimitsGrid()) {}
 
 void SetupControl::Load() {
-    macLims_.SetColHidden(1, true);
-    macLims_.SetColHidden(2, true);
+    limitsCells_.SetColHidden(1, true);
+    limitsCells_.SetColHidden(2, true);
     machineData_ = ReadMachineData();
     resolution_[0] = EncoderResolution('X');
     resolution_[1] = EncoderResolution('Y');
     resolution_[2] = EncoderResolution('Z');
     origin_ = ReadOriginSettings();
-    limits_ = LoadLimits(macLims_, AppDir() + "MachineLimits");
+    limits_ = LoadLimits(limitsCells_, AppDir() + "MachineLimits");
 }
 
 std::string SetupControl::JogSpeed(int axis) const {
@@ -36,17 +36,17 @@ std::string SetupControl::JogSpeed(int axis) const {
 
 void SetupControl::SendMachineLimits() {
     const std::string file = AppDir() + "MachineLimits";
-    SaveGridFile(macLims_, file);
-    limits_ = LoadLimits(macLims_, file);
+    SaveGridFile(limitsCells_, file);
+    limits_ = LoadLimits(limitsCells_, file);
     doors_.Compiler().Machine().limits = limits_;
-    const LimitsDownload d = BuildLimitsDownload(macLims_, resolution_);
+    const LimitsDownload d = BuildLimitsDownload(limitsCells_, resolution_);
     for (const auto& cmd : d.commands)
         doors_.Send(cmd);
     if (!doors_.FunPath().empty())
         WriteFileAtomic(doors_.FunPath() + kLimitParametersFile, d.fileText);
 }
 
-bool SetupControl::LoadPMAC(const std::string& listName) {
+bool SetupControl::InitializeController(const std::string& listName) {
     const std::string& funPath = doors_.FunPath();
     const auto list = funPath.empty() ? std::nullopt : BuildIncludeList(funPath, listName);
     if (!list) {
@@ -60,7 +60,7 @@ bool SetupControl::LoadPMAC(const std::string& listName) {
         return false;
     }
     if (!list->motorInit.empty()) WriteIni("StartUp", "MotorInit", list->motorInit);
-    poll_.SetTimerMsgEnabled(false);
+    poll_.SetMessagePollEnabled(false);
     emit stopRequested();
     doors_.ControlChar(control::DisablePlcs);
     doors_.Send(Cmd::ClearControllerMemory);
@@ -69,18 +69,18 @@ bool SetupControl::LoadPMAC(const std::string& listName) {
     doors_.Send(Cmd::SetInitMark);
     doors_.Send(Cmd::EnableInitPlc);
     emit controllerInitialised();
-    poll_.SetTimerMsgEnabled(true);
+    poll_.SetMessagePollEnabled(true);
     return true;
 }
 
 void SetupControl::InitializeButton() {
-    LoadPMAC(kLoaderList);
+    InitializeController(kLoaderList);
     WriteIni("StartUp", "Motion", "Normal");
     doors_.SetTitle(kTitle);
 }
 
 void SetupControl::SimulateButton() {
-    LoadPMAC(kSimulationList);
+    InitializeController(kSimulationList);
     WriteIni("StartUp", "Motion", "Simulate");
     doors_.SetTitle(std::string(kTitle) + "      Simulated Motion");
 }

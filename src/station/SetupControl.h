@@ -26,7 +26,7 @@ class SetupControl : public QObject {
     // The start-up: machine data, resolutions, origin and the limits file.
     void Load();
 
-    Grid& MacLims() { return macLims_; }
+    Grid& LimitsCells() { return limitsCells_; }
     const LimitsRec& Limits() const { return limits_; }
     // Texts of the machine-data boxes (the streaming sends three of them as typed).
     HorizontalData& MachineData() { return machineData_; }
@@ -41,7 +41,7 @@ class SetupControl : public QObject {
     void SendMachineLimits();
     // Controller initialisation from a list file of the function directory; false (after a
     // message) when the list file is missing.
-    bool LoadPMAC(const std::string& listName);
+    bool InitializeController(const std::string& listName);
     void InitializeButton();
     void SimulateButton();
 
@@ -65,7 +65,7 @@ class SetupControl : public QObject {
   private:
     StationDoors& doors_;
     StatusPoll& poll_;
-    Grid macLims_;
+    Grid limitsCells_;
     LimitsRec limits_;
     HorizontalData machineData_;
     OriginSettings origin_;

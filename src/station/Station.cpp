@@ -38,7 +38,7 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
     // A reset controller loses the run it held and is initialised again.
     connect(poll_.get(), &StatusPoll::controllerWasReset, this, [this] {
         streaming_->ControllerWasReset();
-        setup_->LoadPMAC(kLoaderList);
+        setup_->InitializeController(kLoaderList);
     });
     connect(poll_.get(), &StatusPoll::restartRequested, streaming_.get(),
             &RunStreaming::RestartRequested);
@@ -51,8 +51,8 @@ Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-    timerKillPtalk1_.setInterval(2000);
-    connect(&timerKillPtalk1_, &QTimer::timeout, this, &Station::KillPtalk1Tick);
+    talkFileTimer_.setInterval(2000);
+    connect(&talkFileTimer_, &QTimer::timeout, this, &Station::RemoveTalkFileTick);
     log_.SetPumpHook([this] { PumpEvents(); });
     compiler_->SetPumpHook([this] { PumpEvents(); });
     AttachCompileReport(*compiler_); // each compilation logs its cycle time and travel findings
@@ -82,19 +82,19 @@ PollPause::~PollPause() {
 // not in the one it had before the pause.
 void Station::PausePoll(bool on) {
     if (on) {
-        if (pollPauses_++ == 0) pollWasRunning_ = poll_->TimerMsgActive();
-        poll_->SetTimerMsgEnabled(false);
+        if (pollPauses_++ == 0) pollWasRunning_ = poll_->MessagePollActive();
+        poll_->SetMessagePollEnabled(false);
         return;
     }
     --pollPauses_;
     if (pollStarted_)
         ApplyPollRules();
     else if (pollPauses_ == 0 && pollWasRunning_)
-        poll_->SetTimerMsgEnabled(true);
+        poll_->SetMessagePollEnabled(true);
 }
 
 void Station::ApplyPollRules() {
-    poll_->SetTimerMsgEnabled(pollPauses_ == 0 && tab_ != MainTab::System);
+    poll_->SetMessagePollEnabled(pollPauses_ == 0 && tab_ != MainTab::System);
 }
 
 // ---- pumping --------------------------------------------------------------------------------
@@ -142,7 +142,7 @@ void Station::SetPaths(const std::string& programs, const std::string& functions
     emit changed();
 }
 
-void Station::KillPtalk1Tick() {
+void Station::RemoveTalkFileTick() {
     if (!progPath_.empty()) KillPtalk1(progPath_);
 }
 
@@ -156,7 +156,7 @@ void Station::OpenLink() {
 void Station::Load() {
     std::error_code ec;
     std::filesystem::current_path(AppDir(), ec); // run-list paths may be relative to it
-    timerKillPtalk1_.start();
+    talkFileTimer_.start();
     streaming_->CloseJobsLeftOpen();
     OpenLink();
     SetPaths(ProgramsPath(), FunctionsPath(), RunListsPath());
@@ -167,7 +167,7 @@ void Station::Load() {
     compiler_->LoadMachine();
     poll_->SetMessages();
 
-    if (poll_->FlagOn(flags::InitialisationNeeded)) setup_->LoadPMAC(kLoaderList);
+    if (poll_->FlagOn(flags::InitialisationNeeded)) setup_->InitializeController(kLoaderList);
     if (poll_->FlagOn(flags::ProgramRunning)) run_->Stop();
     run_->CheckZAxis();
 
@@ -175,7 +175,7 @@ void Station::Load() {
     list_->ReportBadFieldCodes();
     if (list_->CheckList(false)) run_->SetStartEnabled(true);
     pollStarted_ = true;
-    poll_->SetTimerMsgEnabled(true);
+    poll_->SetMessagePollEnabled(true);
     watchTimer_.start();
     barcode_->StartUp();
     emit changed();
@@ -187,7 +187,7 @@ void Station::Unload() {
     Doors().Send(Cmd::SwitchOffOutputs);
     streaming_->SetTimerEnabled(false);
     poll_->StopTimers();
-    timerKillPtalk1_.stop();
+    talkFileTimer_.stop();
     watchTimer_.stop();
 }
 
@@ -228,7 +228,7 @@ void Station::RunWatchTick() {
         run_->Stop();
         Doors().RaiseAlarm(*report);
     } else if (report && state.wait != RunWait::Operator) {
-        log_.CmpMsg(*report);
+        log_.Write(*report);
     }
     if (watchdog_.Waiting() != before) emit changed();
 }

@@ -124,7 +124,7 @@ class Station : public QObject {
     bool QuestionOpen() const { return doors_.QuestionOpen(); }
 
     // Removes PTALK1.CFG from the program directory (timer, 2000 ms).
-    void KillPtalk1Tick();
+    void RemoveTalkFileTick();
     // Lets pending events run (the station's yield points); QCoreApplication::processEvents
     // unless replaced (tests drive ticks from here).
     void SetPumpHook(std::function<void()> hook);
@@ -166,7 +166,7 @@ class Station : public QObject {
     std::unique_ptr<ManualControl> manual_;
 
     std::function<void()> pump_;
-    QTimer timerKillPtalk1_;
+    QTimer talkFileTimer_;
     QTimer watchTimer_;
     RunWatchdog watchdog_;
     std::function<double()> watchClock_;

@@ -40,8 +40,8 @@ class StationBarcodeHost final : public BarcodeHost {
     double HalfFieldLength() const override { return s_.Compiler().Machine().offsets.X(3); }
     void Start() override { s_.Run().Start(); }
     void Stop() override { s_.Run().Stop(); }
-    bool MessagePollActive() const override { return s_.Poll().TimerMsgActive(); }
-    void SetMessagePollEnabled(bool on) override { s_.Poll().SetTimerMsgEnabled(on); }
+    bool MessagePollActive() const override { return s_.Poll().MessagePollActive(); }
+    void SetMessagePollEnabled(bool on) override { s_.Poll().SetMessagePollEnabled(on); }
 
   private:
     Station& s_;

@@ -83,8 +83,8 @@ void StationDoors::PausePoll(bool on) {
 // An alarm does not wait for the operator (a run held for the link must go on by itself when
 // the link is back): it goes to the compile log, shown red, and stays readable there.
 void StationDoors::RaiseAlarm(const std::string& text) {
-    s_.log_.CmpMsg("RED");
-    s_.log_.CmpMsg(text);
+    s_.log_.Write("RED");
+    s_.log_.Write(text);
     emit s_.changed();
 }
 

@@ -18,11 +18,11 @@ class StationSetupHost final : public SetupHost {
     HorizontalData& MachineData() override { return s_.Setup().MachineData(); }
     void Stop() override { s_.Run().Stop(); }
     bool FlagOn(StatusFlag flag) override { return s_.Poll().FlagOn(flag); }
-    bool TimerMsgActive() const override { return s_.Poll().TimerMsgActive(); }
-    void SetTimerMsgEnabled(bool on) override { s_.Poll().SetTimerMsgEnabled(on); }
-    bool ToPmacTimerActive() const override { return s_.Streaming().TimerActive(); }
-    void SetToPmacTimerEnabled(bool on) override { s_.Streaming().SetTimerEnabled(on); }
-    void SetEnaCorr(bool on) override { s_.Run().SetEnaCorr(on); }
+    bool MessagePollActive() const override { return s_.Poll().MessagePollActive(); }
+    void SetMessagePollEnabled(bool on) override { s_.Poll().SetMessagePollEnabled(on); }
+    bool StreamingTimerActive() const override { return s_.Streaming().TimerActive(); }
+    void SetStreamingTimerEnabled(bool on) override { s_.Streaming().SetTimerEnabled(on); }
+    void SetCorrectors(bool on) override { s_.Run().SetCorrectors(on); }
     void SendMachineLimits() override { s_.Setup().SendMachineLimits(); }
     std::string FunPath() const override { return s_.FunPath(); }
     double Resolution(int axis) const override { return s_.Setup().Resolution(axis); }

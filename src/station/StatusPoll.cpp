@@ -22,10 +22,10 @@ constexpr int kFailuresAllowed = -3; // failed polls tolerated before the off-li
 
 StatusPoll::StatusPoll(StationDoors& doors, RunListControl& list, QObject* parent)
     : QObject(parent), doors_(doors), list_(list) {
-    timerMsg_.setInterval(200);
+    messageTimer_.setInterval(200);
     timerClearStatus_.setInterval(500);
     timerClearStatus_.setSingleShot(true);
-    connect(&timerMsg_, &QTimer::timeout, this, &StatusPoll::MsgTick);
+    connect(&messageTimer_, &QTimer::timeout, this, &StatusPoll::MsgTick);
     connect(&timerClearStatus_, &QTimer::timeout, this, &StatusPoll::ClearStatusTick);
     msgSys_ = Grid(kSystemMessages, 1);
     msgSys_.SetText(0, 1, "System Messages");
@@ -38,12 +38,12 @@ StatusPoll::StatusPoll(StationDoors& doors, RunListControl& list, QObject* paren
     sysDefs_.resize(kSystemMessages);
 }
 
-void StatusPoll::SetTimerMsgEnabled(bool on) {
-    if (on != timerMsg_.isActive()) on ? timerMsg_.start() : timerMsg_.stop();
+void StatusPoll::SetMessagePollEnabled(bool on) {
+    if (on != messageTimer_.isActive()) on ? messageTimer_.start() : messageTimer_.stop();
 }
 
 void StatusPoll::StopTimers() {
-    timerMsg_.stop();
+    messageTimer_.stop();
     timerClearStatus_.stop();
 }
 
@@ -106,7 +106,7 @@ void StatusPoll::SetMessages() {
     sysDefs_.assign(kSystemMessages, SysMsgDef{});
     for (int i = 1; i <= kSystemMessages; ++i) {
         sysDefs_[static_cast<size_t>(i - 1)] =
-            ParseSysMsgDef(ReadIni("SystemMessages", "Msg" + std::to_string(i)));
+            ParseSystemMessageDef(ReadIni("SystemMessages", "Msg" + std::to_string(i)));
         msgSys_.SetText(i, 1, sysDefs_[static_cast<size_t>(i - 1)].text);
     }
     emit messagesChanged();
@@ -211,7 +211,7 @@ void StatusPoll::MsgTick() {
         for (int bit = 0; bit < 24; ++bit) {
             const bool on = (v & (1LL << bit)) != 0;
             const int col = MsgCol(bit), row = MsgRow(bit);
-            if (col == machineDefs_.rsCol && row == machineDefs_.rsRow && on)
+            if (col == machineDefs_.restartCol && row == machineDefs_.restartRow && on)
                 emit restartRequested();
             ColourCell(msgs_, row, col, on);
             if (bit == 5) plotColour_ = on ? kPlotRed : kPlotBlue;

@@ -36,9 +36,9 @@ class StatusPoll : public QObject {
 
     void MsgTick();         // 200 ms while it runs
     void ClearStatusTick(); // the status cache, 500 ms one shot
-    bool TimerMsgActive() const { return timerMsg_.isActive(); }
+    bool MessagePollActive() const { return messageTimer_.isActive(); }
     bool TimerClearStatusActive() const { return timerClearStatus_.isActive(); }
-    void SetTimerMsgEnabled(bool on);
+    void SetMessagePollEnabled(bool on);
     void StopTimers();
     // A message box is open: the poll neither reconnects nor greys the panels.
     bool DialogOpen() const { return dialogOpen_; }
@@ -77,7 +77,7 @@ class StatusPoll : public QObject {
 
     StationDoors& doors_;
     RunListControl& list_;
-    QTimer timerMsg_, timerClearStatus_;
+    QTimer messageTimer_, timerClearStatus_;
     Grid msgSys_, msgs_;
     bool msgsVisible_ = true;
     bool dialogOpen_ = false;

@@ -52,10 +52,10 @@ void ReportCompilation(CompileStatusLog& log, const MachineSetup& machine,
                        const std::string& program, int field, const std::vector<std::string>& lines,
                        const std::vector<int>* sourceLines) {
     const CompiledReview review = ReviewOutput(machine, program, field, lines, sourceLines);
-    log.CmpMsg("   " + CycleTimeText(review.seconds));
+    log.Write("   " + CycleTimeText(review.seconds));
     const std::string name = HostNameOf(program);
     for (const TravelFinding& f : review.findings)
-        log.CmpMsg(TravelFindingText(name, f));
+        log.Write(TravelFindingText(name, f));
 }
 
 void AttachCompileReport(CompilerSession& session) {

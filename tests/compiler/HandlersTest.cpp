@@ -116,10 +116,10 @@ TEST_F(CompilerFixture, RouterStarts) {
 TEST_F(CompilerFixture, RouterSubstituteAndMirrorSwap) {
     EXPECT_EQ(Run(1, {"G88 X10 Y0 Z5 P1"})[0].substr(0, 5), "G88.1");
     EXPECT_NE(log.Text().find("   Substituting Router Tool # 6\n"), std::string::npos);
-    log.CmpMsg("");
+    log.Write("");
     EXPECT_EQ(Run(2, {"G71 X600 Y400 Z18 F16", "G88 X10 Y10 Z5 P5 T3"})[1].substr(0, 3), "G88");
     EXPECT_NE(log.Text().find("   Router Swap for Mirror:     # 4  for  # 3\n"), std::string::npos);
-    log.CmpMsg("");
+    log.Write("");
     EXPECT_TRUE(Run(1, {"G88 X10 Y10 Z5 P5 T1"}).empty());
     EXPECT_NE(log.Text().find("   WARNING: Tool # 1 is incorrect type for Router."),
               std::string::npos);

@@ -52,7 +52,7 @@ TEST_F(LongLine, SeveralGWordsOnOneStatementCompileAsBefore) {
          ""},
     };
     for (const auto& c : cases) {
-        log.CmpMsg("");
+        log.Write("");
         vars = ProgVars();
         vars['S'] = 18;
         routerFace = 0;

@@ -65,7 +65,7 @@ TEST(ToolWord, ChecksAgainstTheTable) {
         {"G81 T12 F5", 12, "A2048", ""},
     };
     for (const auto& c : cases) {
-        log.CmpMsg("");
+        log.Write("");
         std::string s = c.statement;
         const ToolWord w = ReadToolWord(s, tools, log);
         EXPECT_EQ(w.tool, c.tool) << c.statement;

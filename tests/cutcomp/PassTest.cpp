@@ -104,7 +104,7 @@ TEST(CompPass, RadiusArcBackToItsStartIsLoggedOnceAndSkipped) {
     CutterCompensator comp;
     CompileStatusLog log;
     for (const char* start : {"G88X1Y1Z-6F100", "G88X1Y1Z-6R3F100"}) {
-        log.CmpMsg("");
+        log.Write("");
         const Lines out =
             test::Compensate(comp, {start, "G02R 5X1.0002Y1Z-6F100", "G01X20Y1Z-6F100"}, &log);
         EXPECT_EQ(log.Text(), "   WARNING: Arc ends where it starts and gives only a radius, "

@@ -186,7 +186,7 @@ TEST_F(ScannerFixture, NumbersThatCannotBeNumbersAreErrorsAndTheStatementIsDropp
         {"G81 X=10^400 Y1 Z1 T1 R54=5", "X=10^400"}, // a hole is not collected either
     };
     for (const auto& c : cases) {
-        log.CmpMsg("");
+        log.Write("");
         collected.clear();
         StatementScanner s = Make();
         s.SetSourceName("PANEL");
@@ -243,7 +243,7 @@ TEST_F(ScannerFixture, WordsReadOnlyInPartAreCompiledWithAWarning) {
     vars['A'] = 6;
     vars['B'] = 2;
     for (const auto& c : cases) {
-        log.CmpMsg("");
+        log.Write("");
         StatementScanner s = Make();
         EXPECT_EQ(Scan(s, c.line), c.stored);
         if (*c.warning) {

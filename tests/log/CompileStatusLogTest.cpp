@@ -12,43 +12,43 @@ using Colour = CompileStatusLog::Colour;
 TEST(CompileStatusLog, CompilationRunEndsGrayUnlessAWarningWasLogged) {
     CompileStatusLog log;
     EXPECT_FALSE(log.Shown());
-    log.CmpMsg("");
-    log.CmpMsg("yellow");
+    log.Write("");
+    log.Write("yellow");
     EXPECT_EQ(log.Background(), Colour::Yellow);
     EXPECT_FALSE(log.Shown()); // keywords do not show the log
     EXPECT_EQ(log.Text(), "");
-    log.CmpMsg("Compiling P1.NC");
+    log.Write("Compiling P1.NC");
     EXPECT_TRUE(log.Shown());
     EXPECT_EQ(log.Background(), Colour::Yellow);
-    log.CmpMsg("GrayIfNotRed");
+    log.Write("GrayIfNotRed");
     EXPECT_EQ(log.Background(), Colour::Gray);
 
-    log.CmpMsg("YELLOW");
-    log.CmpMsg("   WARNING: Tool #12 not found");
+    log.Write("YELLOW");
+    log.Write("   WARNING: Tool #12 not found");
     EXPECT_EQ(log.Background(), Colour::Red);
-    log.CmpMsg("GrayIfNotRed");
+    log.Write("GrayIfNotRed");
     EXPECT_EQ(log.Background(), Colour::Red);
-    log.CmpMsg("gray");
+    log.Write("gray");
     EXPECT_EQ(log.Background(), Colour::Gray);
     EXPECT_EQ(log.Text(), "Compiling P1.NC\n   WARNING: Tool #12 not found\n");
 }
 
 TEST(CompileStatusLog, WarOnlyInCapitals) {
     CompileStatusLog log;
-    log.CmpMsg("warning in lower case");
-    log.CmpMsg("Warning");
+    log.Write("warning in lower case");
+    log.Write("Warning");
     EXPECT_EQ(log.Background(), Colour::Gray);
-    log.CmpMsg("SOFTWARE");
+    log.Write("SOFTWARE");
     EXPECT_EQ(log.Background(), Colour::Red);
-    log.CmpMsg("red ");
+    log.Write("red ");
     EXPECT_EQ(log.Text(), "warning in lower case\nWarning\nSOFTWARE\nred \n"); // not a keyword
 }
 
 TEST(CompileStatusLog, EmptyTextClearsButKeepsTheFrameShown) {
     CompileStatusLog log;
-    log.CmpMsg("a");
-    log.CmpMsg("Red");
-    log.CmpMsg("");
+    log.Write("a");
+    log.Write("Red");
+    log.Write("");
     EXPECT_EQ(log.Text(), "");
     EXPECT_EQ(log.Background(), Colour::Gray);
     EXPECT_TRUE(log.Shown());
@@ -67,7 +67,7 @@ TEST(CompileStatusLog, HooksRunAfterEveryCall) {
     log.SetChangedHook([&] { ++changes; });
     log.SetMessageHook([&](const std::string& m) { messages.push_back(m); });
     for (const char* t : {"", "YELLOW", "one", "GRAYIFNOTRED", "two"})
-        log.CmpMsg(t);
+        log.Write(t);
     EXPECT_EQ(pumps, 5);
     EXPECT_EQ(messages, (std::vector<std::string>{"one", "two"}));
 }

@@ -342,7 +342,7 @@ TEST_F(IoFixture, FocusLoadsNamesAndRunsTheRefresh) {
     EXPECT_EQ(io.DigIO().Cols(), 3);
     EXPECT_EQ(io.DigIO().Text(1, 3), "CLAMP_1");
     EXPECT_EQ(io.DigIO().BackColour(1, 3), iocolours::On);
-    EXPECT_EQ(io.IONum(), "  Input    1");
+    EXPECT_EQ(io.CellCaption(), "  Input    1");
     EXPECT_EQ(sent.at(0), "RHL:$0770,3") << "the refresh comes before the names";
 
     io.GridLostFocus();
@@ -378,7 +378,7 @@ TEST_F(IoFixture, IONumNamesTheActiveCell) {
     };
     for (const Case& c : cases) {
         io.ActiveCellChanged(c.row, c.col);
-        EXPECT_EQ(io.IONum(), c.caption) << c.row << "," << c.col;
+        EXPECT_EQ(io.CellCaption(), c.caption) << c.row << "," << c.col;
     }
 }
 
@@ -392,11 +392,11 @@ TEST_F(IoFixture, CommandLineSendsTheTextAsTypedAndShowsTheWholeReply) {
     };
     for (const Case& c : cases) {
         sent.clear();
-        cmd.SetSCmd(c.text);
+        cmd.SetText(c.text);
         cmd.Enter();
         EXPECT_EQ(sent, std::vector<std::string>{c.text});
-        EXPECT_EQ(cmd.RspDisplay(), c.reply) << c.text;
-        EXPECT_EQ(cmd.SCmd(), c.text) << "the text stays";
+        EXPECT_EQ(cmd.Reply(), c.reply) << c.text;
+        EXPECT_EQ(cmd.Text(), c.text) << "the text stays";
     }
 }
 

@@ -26,27 +26,25 @@ namespace kvn::test {
 class TestHost final : public ManualHost {
   public:
     TestHost() { ConnectStoppedVirtual(link, 300); }
-    std::string ManualSend(const std::string& command) override {
+    std::string Send(const std::string& command) override {
         sent.push_back(command);
         return link.GetResponse(command);
     }
-    std::string ManualControlChar(int code) override {
+    std::string ControlChar(int code) override {
         sent.push_back(std::string("^") + static_cast<char>('A' + code - 1));
         if (controlReply) return *controlReply;
         return link.SendControlChar(code);
     }
-    bool ManualLinkOk() const override { return link.LastCall().Ok(); }
-    void ManualMessage(const std::string& text, const std::string&) override {
-        messages.push_back(text);
-    }
-    const LimitsRec& ManualLimits() const override { return limits; }
-    const FieldOffsets& ManualOffsets() const override { return offsets; }
-    double ManualResolution(int axis) const override { return resolution[axis]; }
-    bool ManualFrontRef() const override { return frontRef; }
-    Rgb ManualPlotColour() const override { return plotColour; }
-    bool ManualStartEnabled() const override { return startEnabled; }
-    bool ManualZAxisPresent() const override { return true; }
-    void ManualSendLimits() override { sent.push_back("<limits>"); }
+    bool LinkOk() const override { return link.LastCall().Ok(); }
+    void Message(const std::string& text, const std::string&) override { messages.push_back(text); }
+    const LimitsRec& Limits() const override { return limits; }
+    const FieldOffsets& Offsets() const override { return offsets; }
+    double Resolution(int axis) const override { return resolution[axis]; }
+    bool FrontRef() const override { return frontRef; }
+    Rgb PlotColour() const override { return plotColour; }
+    bool StartEnabled() const override { return startEnabled; }
+    bool ZAxisPresent() const override { return true; }
+    void SendLimits() override { sent.push_back("<limits>"); }
 
     ControllerLink link;
     std::vector<std::string> sent;

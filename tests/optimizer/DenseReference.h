@@ -285,10 +285,10 @@ inline Outcome OptimizeDrilling(OptimizerInput input, CompileStatusLog& log) {
     Outcome out;
     DrillJob job = PrepareJob(input);
     out.result.holeCount = job.HoleCount();
-    log.CmpMsg("   Number of Holes:  " + NumText(static_cast<double>(job.HoleCount())));
+    log.Write("   Number of Holes:  " + NumText(static_cast<double>(job.HoleCount())));
     if (job.HoleCount() == 0) return out;
     AssignTools(job, log);
-    log.CmpMsg("   Finding possible drill tool positions");
+    log.Write("   Finding possible drill tool positions");
     Table t = Fill(job);
     out.result.cliqueCount = static_cast<int>(t.cliques.size());
     if (t.cliques.empty()) return out;
@@ -296,7 +296,7 @@ inline Outcome OptimizeDrilling(OptimizerInput input, CompileStatusLog& log) {
     CoverTable forHits;
     forHits.cliques = t.cliques;
     out.result.hits = BuildHits(job, forHits, out.chosen);
-    log.CmpMsg("   Sequencing Head Positions");
+    log.Write("   Sequencing Head Positions");
     Sequence(out.result.hits, job);
     out.result.headTravel = HeadTravel(out.result.hits, job);
     ConvertHitsBack(out.result.hits, job);

@@ -120,7 +120,7 @@ TEST_F(OperatorInputTest, NumberCellsRefuseTextThatIsNoNumber) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->title, "Tool Offsets");
     EXPECT_EQ(p->text, "\"25O0\" is not a number.\n\nIt keeps 2500.");
-    EXPECT_TRUE(station_->Poll().TimerMsgActive()) << "the poll runs again after the message";
+    EXPECT_TRUE(station_->Poll().MessagePollActive()) << "the poll runs again after the message";
 }
 
 TEST_F(OperatorInputTest, BoxesRefuseTextThatIsNoNumberAndKeepTheStoredValue) {
@@ -199,7 +199,7 @@ TEST_F(OperatorInputTest, PendingEditsAreSavedAtCloseAndOnlyThose) {
     pages_->OffsetsChange();
     pages_->XYCorr().SetText(1, kColXCorr, ".02");
     pages_->CorrectorsChange();
-    station_->Setup().MacLims().SetText(1, 4, "30");
+    station_->Setup().LimitsCells().SetText(1, 4, "30");
     pages_->LimitsChange();
     pages_->ServoPars().SetText(1, 1, "3");
     pages_->ServoCellChanged(1, 1);

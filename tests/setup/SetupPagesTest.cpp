@@ -89,7 +89,7 @@ TEST_F(SetupPagesTest, ApplyChangesDefinesTheCompensationTables) {
     EXPECT_EQ(sent[sent.size() - 2], "^D");
     EXPECT_EQ(sent.back(), "download " + (home_ / "functions" / "Corrector_Table").string());
     EXPECT_EQ(Find("^A", int(before)) >= 0, true) << "Stop runs first";
-    EXPECT_TRUE(station_->Poll().TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().MessagePollActive());
 
     EXPECT_EQ(Fun("Corrector_Table"),
               "Delete Gather\r\nDelete Trace\r\nDelete Rotary\r\n#1Delete Comp\r\n"
@@ -240,9 +240,9 @@ TEST_F(SetupPagesTest, SystemPagesFunctionListAndPaths) {
     pages_->SystemLostFocus();
     EXPECT_FALSE(pages_->FunctionListRefreshActive());
 
-    station_->Poll().SetTimerMsgEnabled(true);
+    station_->Poll().SetMessagePollEnabled(true);
     pages_->SystemPageSelected(SetupPages::SystemSubPage::Terminal);
-    EXPECT_FALSE(station_->Poll().TimerMsgActive());
+    EXPECT_FALSE(station_->Poll().MessagePollActive());
     EXPECT_FALSE(pages_->FunctionListRefreshActive());
 
     // Apply stores the fields with their final separator; Revert shows what is stored.

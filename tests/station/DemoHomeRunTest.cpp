@@ -25,7 +25,7 @@ TEST_F(DemoHomeRun, LastListRunsEveryEntry) {
         const int before = Count("close open rot");
         Engine().Advance(5000);
         station_->Poll().ClearStatusTick();
-        station_->Streaming().ToPmacTick();
+        station_->Streaming().StreamTick();
         station_->Poll().MsgTick();
         if (station_->Streaming().State().LineIndex > 0 && Count("close open rot") > before + 1 &&
             (loaded.empty() || loaded.back() != station_->Streaming().State().LoadedRow))

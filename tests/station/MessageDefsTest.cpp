@@ -5,12 +5,12 @@
 using namespace kvn;
 
 TEST(MessageDefs, SystemMessageDefinition) {
-    auto d = ParseSysMsgDef("1,2,10, X Homed ");
+    auto d = ParseSystemMessageDef("1,2,10, X Homed ");
     EXPECT_EQ(d.word, 1);
     EXPECT_EQ(d.half, 2);
     EXPECT_EQ(d.bit, 10);
     EXPECT_EQ(d.text, "X Homed");
-    d = ParseSysMsgDef("");
+    d = ParseSystemMessageDef("");
     EXPECT_EQ(d.word, 0);
     EXPECT_EQ(d.text, "");
 }
@@ -31,13 +31,13 @@ TEST(MessageDefs, IoDefinitions) {
     EXPECT_EQ(d.names[0], "AIR LOW");
     EXPECT_EQ(d.names[3], "RESTART");
     EXPECT_EQ(d.names[23], "LAST");
-    EXPECT_EQ(d.rsAddr, "M103");
-    EXPECT_EQ(d.rsCol, 1);
-    EXPECT_EQ(d.rsRow, 4);
+    EXPECT_EQ(d.restartAddress, "M103");
+    EXPECT_EQ(d.restartCol, 1);
+    EXPECT_EQ(d.restartRow, 4);
     EXPECT_EQ(MsgCol(23), 4);
     EXPECT_EQ(MsgRow(23), 6);
 
     const auto none = ParseIoDefinitions("IO DEFS 1,2,3\r\n#define X M3\r\n");
     EXPECT_EQ(none.messageBase, 0) << "the header needs a character before IO DEFS";
-    EXPECT_EQ(none.rsCol, 0);
+    EXPECT_EQ(none.restartCol, 0);
 }

@@ -393,7 +393,7 @@ TEST_F(RunControl, CompileButtonFromABlankRowCompilesRowOneAndIsOffWhileItWorks)
     onPump_ = [&] {
         if (station_->Compiler().Compiling()) {
             enabledDuring = enabledDuring && station_->Run().CompileEnabled();
-            btnCompDuring = station_->Run().BtnComp();
+            btnCompDuring = station_->Run().CompileButtonBusy();
         }
     };
     prompts_.Push(PromptAnswer::Yes);
@@ -406,7 +406,7 @@ TEST_F(RunControl, CompileButtonFromABlankRowCompilesRowOneAndIsOffWhileItWorks)
     EXPECT_FALSE(enabledDuring) << "the button is off during the compilation";
     EXPECT_TRUE(btnCompDuring);
     EXPECT_TRUE(station_->Run().CompileEnabled());
-    EXPECT_FALSE(station_->Run().BtnComp());
+    EXPECT_FALSE(station_->Run().CompileButtonBusy());
 }
 
 } // namespace kvn::test

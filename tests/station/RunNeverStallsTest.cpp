@@ -115,7 +115,7 @@ TEST_F(RunNeverStalls, StopWhileStartCompilesLeavesNothingRunning) {
     for (int i = 0; i < 3; ++i) {
         Engine().Advance(1000);
         station_->Poll().ClearStatusTick();
-        if (station_->Streaming().TimerActive()) station_->Streaming().ToPmacTick();
+        if (station_->Streaming().TimerActive()) station_->Streaming().StreamTick();
     }
     station_->Poll().ClearStatusTick();
     EXPECT_FALSE(station_->Poll().FlagOn(flags::ProgramRunning));

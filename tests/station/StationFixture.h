@@ -103,7 +103,7 @@ class StationFixture : public ::testing::Test {
         // As the event loop would: only the timers that run fire, each at its pace.
         if (++pumps_ % 5 == 0 && station_->Poll().TimerClearStatusActive())
             station_->Poll().ClearStatusTick();
-        if (station_->Poll().TimerMsgActive()) station_->Poll().MsgTick();
+        if (station_->Poll().MessagePollActive()) station_->Poll().MsgTick();
         if (onPump_) onPump_();
     }
 
@@ -119,7 +119,7 @@ class StationFixture : public ::testing::Test {
         for (int i = 0; i < n; ++i) {
             Engine().Advance(1000);
             station_->Poll().ClearStatusTick();
-            station_->Streaming().ToPmacTick();
+            station_->Streaming().StreamTick();
         }
     }
 

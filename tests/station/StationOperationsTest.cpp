@@ -29,7 +29,7 @@ TEST_F(StationOps, StartUpReadsSettingsInitialisesAndLoadsTheLastList) {
     EXPECT_TRUE(station_->Run().ZAxisPresent());
     EXPECT_EQ(station_->List().Cells().Text(1, ColProgram), "A.NC");
     EXPECT_TRUE(station_->Run().StartEnabled());
-    EXPECT_TRUE(station_->Poll().TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().MessagePollActive());
     EXPECT_EQ(station_->Poll().MsgSys().Text(1, 1), "X Axis Homed");
     EXPECT_EQ(station_->Poll().Msgs().Text(4, 1), "RESTART");
     EXPECT_EQ(station_->Poll().Msgs().Text(1, 1), "AIR PRESSURE LOW");
@@ -46,16 +46,16 @@ TEST_F(StationOps, StartUpReadsSettingsInitialisesAndLoadsTheLastList) {
 TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
     LoadStation();
     station_->TabChanged(MainTab::System);
-    EXPECT_FALSE(station_->Poll().TimerMsgActive());
+    EXPECT_FALSE(station_->Poll().MessagePollActive());
     station_->TabChanged(MainTab::Manual);
-    EXPECT_TRUE(station_->Poll().TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().MessagePollActive());
 
     bool activeDuringPrompt = true;
     struct Probe : OperatorPrompts {
         Station* s = nullptr;
         bool* seen = nullptr;
         void Message(const std::string&, const std::string&) override {
-            *seen = s->Poll().TimerMsgActive();
+            *seen = s->Poll().MessagePollActive();
         }
         PromptAnswer YesNo(const std::string&, const std::string&) override {
             return PromptAnswer::No;
@@ -67,13 +67,13 @@ TEST_F(StationOps, PollPausesOnTheSystemTabAndAroundQuestions) {
     Station other(*link_, probe);
     probe.s = &other;
     probe.seen = &activeDuringPrompt;
-    other.Poll().SetTimerMsgEnabled(true);
+    other.Poll().SetMessagePollEnabled(true);
     other.List().ClearButton(); // asks; No
     other.List().DeleteKey(false);
     other.SetPaths("programs", "functions", "runlists");
     other.List().SaveNamed("");
     EXPECT_FALSE(activeDuringPrompt);
-    EXPECT_TRUE(other.Poll().TimerMsgActive());
+    EXPECT_TRUE(other.Poll().MessagePollActive());
 }
 
 TEST_F(StationOps, LeavingTheFieldCellOfTheNextRowAnnouncesTheField) {
@@ -194,7 +194,7 @@ TEST_F(StationOps, NamedLists) {
 
 TEST_F(StationOps, ControllerInitialisationAndTheFunctionEditor) {
     LoadStation();
-    EXPECT_FALSE(station_->Setup().LoadPMAC("NoSuchList"));
+    EXPECT_FALSE(station_->Setup().InitializeController("NoSuchList"));
     EXPECT_EQ(prompts_.Asked().back().kind, ScriptedPrompts::Kind::Message);
     const int inits = Count("$$$***");
 

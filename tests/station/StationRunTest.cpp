@@ -92,7 +92,7 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     EXPECT_NE(std::find(since.begin(), since.end(), "P5= 5"), since.end());
     EXPECT_NE(std::find(since.begin(), since.end(), "P1= 4 M1"), since.end());
     EXPECT_EQ(station_->List().RunRow(), 2);
-    EXPECT_EQ(station_->Streaming().State().CurFld, 10);
+    EXPECT_EQ(station_->Streaming().State().CurrentField, 10);
 
     mark = sent_.size();
     ASSERT_GT(TickUntilLoadOf(3), 0);
@@ -221,10 +221,10 @@ TEST_F(StationRun, ABatchGoesOutOnlyBelowFiftyPendingLines) {
     ASSERT_TRUE(WriteCompiledFile(Programs() + "A.NC", 3, lines));
     station_->Run().SetStartEnabled(true);
     station_->Run().Start();
-    station_->Streaming().ToPmacTick(); // no controller time passes: nothing is executed
+    station_->Streaming().StreamTick(); // no controller time passes: nothing is executed
     EXPECT_EQ(station_->Streaming().State().LineIndex, 51);
     EXPECT_GE(Engine().PendingLines(), 50);
-    station_->Streaming().ToPmacTick();
+    station_->Streaming().StreamTick();
     EXPECT_EQ(station_->Streaming().State().LineIndex, 51) << "50 or more pending: no batch";
     for (int i = 0; i < 10 && station_->Streaming().State().Streaming; ++i)
         Tick();
@@ -253,7 +253,7 @@ TEST_F(StationRun, ControllerResetReinitialisesOnceAfterSixPolls) {
     for (int i = 0; i < 6; ++i)
         station_->Poll().MsgTick();
     EXPECT_EQ(Count("$$$***"), inits + 1) << "once";
-    EXPECT_TRUE(station_->Poll().TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().MessagePollActive());
 }
 
 TEST_F(StationRun, DroppedLinkShowsOffLineReconnectsAndKeepsTheList) {
@@ -339,7 +339,7 @@ TEST_F(StationRun, StreamingRunsWhileLaterEntriesCompile) {
     ThreeEntries();
     // The event loop runs the streaming timer too, once it is on.
     onPump_ = [this] {
-        if (station_->Streaming().TimerActive()) station_->Streaming().ToPmacTick();
+        if (station_->Streaming().TimerActive()) station_->Streaming().StreamTick();
     };
     StartFromRow1();
     onPump_ = nullptr;

@@ -119,11 +119,11 @@ TEST_F(ScriptedPoll, APendingCountThatIsNotANumberSendsNoBatch) {
     ASSERT_TRUE(station_->Streaming().TimerActive());
     for (const char* reply : {"\aERR003", "", "x"}) {
         Reply("pr", reply);
-        station_->Streaming().ToPmacTick();
+        station_->Streaming().StreamTick();
         EXPECT_FALSE(Sent("P99=1")) << reply;
     }
     Reply("pr", "0");
-    station_->Streaming().ToPmacTick();
+    station_->Streaming().StreamTick();
     EXPECT_TRUE(Sent("P99=1"));
     EXPECT_TRUE(Sent("P99=2"));
 }
@@ -257,11 +257,11 @@ TEST_F(StatusPoll, ThePollEndsAPauseInTheStateTheTabRulesGive) {
                 PollPause inner(*station_);
                 for (MainTab t : r.clicks)
                     station_->TabChanged(t);
-                EXPECT_FALSE(station_->Poll().TimerMsgActive());
+                EXPECT_FALSE(station_->Poll().MessagePollActive());
             }
-            EXPECT_FALSE(station_->Poll().TimerMsgActive()) << "the outer pause still holds it";
+            EXPECT_FALSE(station_->Poll().MessagePollActive()) << "the outer pause still holds it";
         }
-        EXPECT_EQ(station_->Poll().TimerMsgActive(), r.polling);
+        EXPECT_EQ(station_->Poll().MessagePollActive(), r.polling);
     }
 }
 

@@ -257,7 +257,7 @@ class StreamingThroughACut : public StreamingSafety {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Advance(1000);
             station_->Poll().ClearStatusTick();
-            station_->Streaming().ToPmacTick();
+            station_->Streaming().StreamTick();
         }
     }
     std::vector<std::string> ServerProgramLines() {

@@ -70,7 +70,7 @@ TEST_F(CompileReport, AnIncrementalPointOffThePanelIsFoundOnEveryFieldKind) {
     const std::string row = Program("ROW", "G71 X600 Y400 Z18\r\n(ROW)\r\nG81 T1 Z5 X100 Y100\r\n"
                                            "G91\r\nG81 T1 X32 Y0\r\nG90\r\n");
     for (int field : {1, 2, 7, 8}) {
-        log_.CmpMsg("");
+        log_.Write("");
         ASSERT_TRUE(session_.CompileProgram(row, field)) << field;
         EXPECT_NE(log_.Text().find("   WARNING: ROW line 5 lies off the panel in "),
                   std::string::npos)

@@ -79,10 +79,10 @@ TEST_F(MainWindowTest, F11AndF12MoveBetweenTabsWithinTheEnds) {
         Key(Qt::Key_F12);
         EXPECT_EQ(tabs->currentIndex(), expected);
     }
-    EXPECT_FALSE(station_->Poll().TimerMsgActive()); // the System tab pauses the poll
+    EXPECT_FALSE(station_->Poll().MessagePollActive()); // the System tab pauses the poll
     Key(Qt::Key_F11);
     EXPECT_EQ(tabs->currentIndex(), 2);
-    EXPECT_TRUE(station_->Poll().TimerMsgActive());
+    EXPECT_TRUE(station_->Poll().MessagePollActive());
 }
 
 TEST_F(MainWindowTest, DeleteAndInsertEditTheRunList) {

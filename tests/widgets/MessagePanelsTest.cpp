@@ -81,7 +81,7 @@ TEST_F(LampWindow, CommunicationsOkConnectsTheNewLinkAndTheNoticeFollowsIt) {
     EXPECT_TRUE(notice->isVisible());
 
     window_->findChild<QTabWidget*>(QStringLiteral("MainTab"))->setCurrentIndex(3);
-    EXPECT_FALSE(station_->Poll().TimerMsgActive()) << "no poll on the System tab";
+    EXPECT_FALSE(station_->Poll().MessagePollActive()) << "no poll on the System tab";
     QTimer::singleShot(0, [&] {
         auto* d = window_->findChild<CommSetupDialog*>(QStringLiteral("CommSetup"));
         auto* kind = d->findChild<QComboBox*>(QStringLiteral("LinkKind"));

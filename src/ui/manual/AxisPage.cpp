@@ -466,7 +466,7 @@ void AxisPage::syncDisplay() {
             l->setPalette(p);
         }
     }
-    const bool z = control_.Host().ManualZAxisPresent();
+    const bool z = control_.Host().ZAxisPresent();
     man_[2]->setVisible(z);
     manZLetter_->setVisible(z);
     pos_->setChecked(!fe);

@@ -137,9 +137,9 @@ void DigitalIoPanel::focusGrid() {
 }
 
 void DigitalIoPanel::sendCommand() {
-    cmd_.SetSCmd(FromQ(sCmd_->text()));
+    cmd_.SetText(FromQ(sCmd_->text()));
     cmd_.Enter();
-    rspDisplay_->setText(ToQ(cmd_.RspDisplay()));
+    rspDisplay_->setText(ToQ(cmd_.Reply()));
 }
 
 void DigitalIoPanel::manSubMouseDown(Qt::KeyboardModifiers mods, int y) {
@@ -157,7 +157,7 @@ void DigitalIoPanel::showState() {
     const int cols = grid_->gridModel().columnCount();
     grid_->gridModel().sync();
     if (cols != grid_->gridModel().columnCount()) grid_->sync();
-    ioNum_->setText(ToQ(io_.IONum()));
+    ioNum_->setText(ToQ(io_.CellCaption()));
     QRadioButton* selected = io_.Mode() == OutputMode::Toggle      ? toggle_
                              : io_.Mode() == OutputMode::Momentary ? momentary_
                                                                    : pulse_;
@@ -210,8 +210,8 @@ bool DigitalIoPanel::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     } else if (watched == sCmd_) {
-        if (event->type() == QEvent::FocusIn) cmd_.SCmdFocus = true;
-        if (event->type() == QEvent::FocusOut) cmd_.SCmdFocus = false;
+        if (event->type() == QEvent::FocusIn) cmd_.Focused = true;
+        if (event->type() == QEvent::FocusOut) cmd_.Focused = false;
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             grid_->setFocus();

@@ -244,7 +244,7 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     // ---- Machine Limits ----
     auto* limits = new QWidget;
     auto* limFrame = new QGroupBox(QStringLiteral("Machine Velocity and Position Limits"), limits);
-    macLims_ = new GridView(station.Setup().MacLims(), limFrame);
+    macLims_ = new GridView(station.Setup().LimitsCells(), limFrame);
     macLims_->setObjectName(QStringLiteral("MacLims"));
     macLims_->verticalHeader()->setFixedWidth(140);
     macLims_->horizontalHeader()->setDefaultSectionSize(80);
@@ -331,7 +331,7 @@ void ParametersPage::bind() {
             [this](bool on) { setup_.ShortestTravelClicked(on); });
 
     // Machine Offsets page control and the corrector tables.
-    enaCorr_->setChecked(station_.Run().EnaCorr());
+    enaCorr_->setChecked(station_.Run().Correctors());
     connect(enaCorr_, &QCheckBox::clicked, this, [this](bool on) { setup_.EnaCorrClick(on); });
     connect(this, &ParametersPage::mofsShiftPressed, this,
             [this] { setup_.OffsetsShiftPressed(); });

@@ -128,16 +128,16 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     bg->addWidget(new QLabel(QStringLiteral("Barcode Program Path")), 0, 0);
     bg->addWidget(progPath_, 0, 1);
     bg->addWidget(btnBr1_, 0, 2);
-    bcEnable = new QCheckBox(QStringLiteral("Enable"), barcoding);
-    bcEnable->setObjectName(QStringLiteral("BCEnable"));
-    bcAutoStart = new QCheckBox(QStringLiteral("Auto Start"), barcoding);
-    bcAutoStart->setObjectName(QStringLiteral("BCAutoStart"));
-    btnBCSet = Button("Settings", "BtnBCSet", barcoding);
+    barcodeEnable = new QCheckBox(QStringLiteral("Enable"), barcoding);
+    barcodeEnable->setObjectName(QStringLiteral("BCEnable"));
+    barcodeAutoStart = new QCheckBox(QStringLiteral("Auto Start"), barcoding);
+    barcodeAutoStart->setObjectName(QStringLiteral("BCAutoStart"));
+    barcodeSettings = Button("Settings", "BtnBCSet", barcoding);
     auto* bcRow = new QHBoxLayout;
-    bcRow->addWidget(bcEnable);
-    bcRow->addWidget(bcAutoStart);
+    bcRow->addWidget(barcodeEnable);
+    bcRow->addWidget(barcodeAutoStart);
     bcRow->addStretch();
-    bcRow->addWidget(btnBCSet);
+    bcRow->addWidget(barcodeSettings);
     bg->addLayout(bcRow, 1, 0, 1, 3);
     bg->setRowStretch(2, 1);
 

@@ -40,9 +40,9 @@ class SystemPage : public QWidget {
     void stepPage(int delta);
 
     // The bar-code reader's boxes, which the reader's own binding drives.
-    QCheckBox* bcEnable;    // "Enable"
-    QCheckBox* bcAutoStart; // "Auto Start"
-    QPushButton* btnBCSet;  // "Settings"
+    QCheckBox* barcodeEnable;     // "Enable"
+    QCheckBox* barcodeAutoStart;  // "Auto Start"
+    QPushButton* barcodeSettings; // "Settings"
 
   signals:
     void linkSettingsClosed();       // the communications dialog closed (the link may be another)

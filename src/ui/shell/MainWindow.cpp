@@ -200,7 +200,7 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
     KeyContext ctx = station_.BaseKeyContext();
     ctx.manualAxesPage = manual_->manSub->currentIndex() == ManualPage::Axis;
     ctx.xyzPage = manual_->xyzTab->currentIndex();
-    ctx.commandLineFocus = commandLine_->SCmdFocus;
+    ctx.commandLineFocus = commandLine_->Focused;
     ctx.machineOffsetsPage = parameters_->page() == ParametersPage::MachineOffsets;
     const int key = k->key();
     const bool arrow =

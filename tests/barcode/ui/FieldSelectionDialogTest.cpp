@@ -111,10 +111,10 @@ TEST_F(FieldSelectionDialogTest, TheBarcodingFrameHasItsControls) {
     page.findChild<QTabWidget*>("System")->setCurrentIndex(SystemPage::Computer);
     auto* frame = page.findChild<QGroupBox*>("FrameBarcode");
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(page.bcEnable->text(), "Enable");
-    EXPECT_EQ(page.bcAutoStart->text(), "Auto Start");
-    EXPECT_EQ(page.btnBCSet->text(), "Settings");
-    EXPECT_EQ(page.bcEnable->parentWidget(), frame);
+    EXPECT_EQ(page.barcodeEnable->text(), "Enable");
+    EXPECT_EQ(page.barcodeAutoStart->text(), "Auto Start");
+    EXPECT_EQ(page.barcodeSettings->text(), "Settings");
+    EXPECT_EQ(page.barcodeEnable->parentWidget(), frame);
     auto* reader = frame->findChild<QComboBox*>("BCReader");
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->currentText(), "Serial"); // a keyboard scanner only when chosen

@@ -128,7 +128,7 @@ TEST_F(PanelTest, KeysAndClicksOnTheGridInvertTheActiveOutput) {
 TEST_F(PanelTest, TheCommandLineSendsShowsAndGivesBackTheGrid) {
     sCmd->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(cmd.SCmdFocus);
+    EXPECT_TRUE(cmd.Focused);
     EXPECT_FALSE(io.TimerDigIOActive()) << "the grid lost the focus";
     QTest::keyClicks(sCmd, "P7=3 P7");
     QTest::keyClick(sCmd, Qt::Key_Return);
@@ -137,7 +137,7 @@ TEST_F(PanelTest, TheCommandLineSendsShowsAndGivesBackTheGrid) {
     QTest::keyClick(sCmd, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(grid->hasFocus());
-    EXPECT_FALSE(cmd.SCmdFocus);
+    EXPECT_FALSE(cmd.Focused);
     EXPECT_TRUE(io.TimerDigIOActive());
 }
 
