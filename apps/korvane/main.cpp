@@ -1,9 +1,11 @@
 // korvane: the operator station.
 //
 //   korvane [--home DIR] [--no-about]
+//   korvane --headless [--run] [--home DIR]
 //
 // --home DIR   the home directory (KVN.INI, grid files); see kUsage for the default
 // --no-about   skips the about box at start-up (scripted runs)
+// --headless   the station without a window (Headless.cpp); --run starts its run list
 //
 // Developer options: --screenshots DIR writes a PNG of every tab and dialog and ends;
 // --ready-stamp prints "ready <ms since the epoch>" once the window takes events;
@@ -17,13 +19,16 @@
 #include <cstring>
 #include <string>
 
+#include "Headless.h"
 #include "Screenshots.h"
 #include "SingleInstance.h"
 #include "config/Config.h"
 #include "controller/ControllerLink.h"
 #include "manual/ManualControl.h"
 #include "platform/AtomicFile.h"
+#include "share/JobRequests.h"
 #include "share/PlantMonitoring.h"
+#include "share/PromptTap.h"
 #include "station/Station.h"
 #include "ui/setup/SystemPage.h"
 #include "ui/share/PlantMonitoringDialog.h"
@@ -35,6 +40,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: korvane [--home DIR] [--no-about]\n"
+    "       korvane --headless [--run] [--home DIR]\n"
     "\n"
     "The operator station of the panel boring and routing machine.\n"
     "\n"
@@ -43,6 +49,11 @@ const char kUsage[] =
     "               holds a KVN.INI, else $XDG_DATA_HOME/korvane (~/.local/share/korvane),\n"
     "               which the first start makes as a copy of the demo home\n"
     "  --no-about   no about box at start-up\n"
+    "  --headless   no window: the station, plant monitoring and plant jobs run on the\n"
+    "               home, logging one line per event to standard output; questions are\n"
+    "               answered from the [Headless] section of KVN.INI (see docs/headless.md);\n"
+    "               ends on SIGTERM or SIGINT\n"
+    "  --run        with --headless: start the home's run list once the station is up\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
@@ -53,6 +64,8 @@ struct Options {
     bool readyStamp = false;
     QString screenshots;
     int quitAfterMs = -1;
+    bool headless = false;
+    kvn::HeadlessOptions headlessOptions;
 };
 
 // Takes our own options out of argv, so that Qt sees only its own.
@@ -63,6 +76,10 @@ Options TakeOptions(int& argc, char** argv) {
         const char* a = argv[i];
         if (std::strcmp(a, "--no-about") == 0) {
             o.noAbout = true;
+        } else if (std::strcmp(a, "--headless") == 0) {
+            o.headless = true;
+        } else if (std::strcmp(a, "--run") == 0) {
+            o.headlessOptions.run = true;
         } else if (std::strcmp(a, "--ready-stamp") == 0) {
             o.readyStamp = true;
         } else if (std::strcmp(a, "--screenshots") == 0 && i + 1 < argc) {
@@ -94,6 +111,7 @@ int main(int argc, char** argv) {
     }
     std::string home = kvn::ResolveAppDir(argc, argv);
     Options opt = TakeOptions(argc, argv);
+    if (opt.headless) return kvn::RunHeadless(argc, argv, home, opt.headlessOptions);
     if (!opt.screenshots.isEmpty()) opt.screenshots = QDir(opt.screenshots).absolutePath();
     QApplication app(argc, argv);
     // The home becomes the current directory below: keep it absolute.
@@ -139,17 +157,21 @@ int main(int argc, char** argv) {
         else
             QApplication::restoreOverrideCursor();
     });
-    kvn::MessageBoxPrompts prompts;
+    kvn::MessageBoxPrompts boxes;
+    // A plant job's refusal is answered to the plant, not shown in a box.
+    kvn::PromptTap prompts(boxes);
     kvn::Station station(link, prompts);
     // The position-sharing server ("Pos Server") and plant monitoring, created before the
     // start-up so that the broker hears the station come on line.
     kvn::PlantMonitoring monitoring(station);
     // The Axis page's display tick publishes items 401 to 403 through it.
     station.Manual().SetPublisher(monitoring.Share());
+    // Run-list entries from the plant, when KVN.INI enables them; the operator confirms a start.
+    kvn::JobRequests jobs(station, monitoring.Share(), prompts, kvn::ReadJobSettings(), false);
     station.Load();
 
     kvn::MainWindow window(station);
-    prompts.SetParent(&window);
+    boxes.SetParent(&window);
     window.setVirtualController(link.IsVirtual());
     QObject::connect(window.system(), &kvn::SystemPage::plantMonitoringRequested, &window,
                      [&window, &monitoring] {

@@ -1,8 +1,10 @@
 #include "share/MqttClient.h"
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 
 namespace kvn {
@@ -39,6 +41,29 @@ MqttClient::MqttClient(Options options) : options_(std::move(options)) {
     mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(mosq_, [](mosquitto*, void* self, int rc) {
         static_cast<MqttClient*>(self)->OnConnect(rc);
+    });
+    if (options_.mqtt5) mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_message_v5_callback_set(mosq_, [](mosquitto*, void* self, const mosquitto_message* m,
+                                                const mosquitto_property* props) {
+        Incoming in;
+        in.topic = m->topic ? m->topic : "";
+        if (m->payload && m->payloadlen > 0)
+            in.payload.assign(static_cast<const char*>(m->payload),
+                              static_cast<size_t>(m->payloadlen));
+        in.retained = m->retain;
+        const mosquitto_property* p = props;
+        bool skipFirst = false;
+        char* name = nullptr;
+        char* value = nullptr;
+        while ((p = mosquitto_property_read_string_pair(p, MQTT_PROP_USER_PROPERTY, &name, &value,
+                                                        skipFirst))) {
+            in.userProperties.emplace_back(name ? name : "", value ? value : "");
+            std::free(name);
+            std::free(value);
+            name = value = nullptr;
+            skipFirst = true;
+        }
+        static_cast<MqttClient*>(self)->OnMessage(std::move(in));
     });
     mosquitto_disconnect_callback_set(mosq_, [](mosquitto*, void* self, int) {
         static_cast<MqttClient*>(self)->connected_.store(false, std::memory_order_release);
@@ -107,6 +132,27 @@ void MqttClient::PublishQueued(const std::string& topic, const std::string& payl
     queued_.push_back({topic, payload});
 }
 
+void MqttClient::Subscribe(const std::string& filter) {
+    std::lock_guard<std::mutex> lock(dataMutex_);
+    filters_.push_back(filter);
+    if (acked_) mosquitto_subscribe(mosq_, nullptr, filter.c_str(), 1);
+}
+
+void MqttClient::SetMessageHandler(MessageHandler handler) {
+    std::lock_guard<std::mutex> lock(dataMutex_);
+    handler_ = std::move(handler);
+}
+
+// On the client's thread, inside mosquitto_loop.
+void MqttClient::OnMessage(Incoming message) {
+    MessageHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(dataMutex_);
+        handler = handler_;
+    }
+    if (handler) handler(std::move(message));
+}
+
 // On the client's thread, inside mosquitto_loop.
 void MqttClient::OnConnect(int rc) {
     std::lock_guard<std::mutex> lock(dataMutex_);
@@ -119,6 +165,8 @@ void MqttClient::OnConnect(int rc) {
     connected_.store(true, std::memory_order_release);
     connections_.fetch_add(1);
     status_ = "connected to " + Address(options_);
+    for (const auto& filter : filters_)
+        mosquitto_subscribe(mosq_, nullptr, filter.c_str(), 1);
     for (const auto& [topic, payload] : latest_)
         Send(topic, payload, 0, true);
     while (!queued_.empty()) {

@@ -6,10 +6,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 struct mosquitto;
 
@@ -28,7 +31,19 @@ class MqttClient {
         std::string willPayload;     // when the connection dies without a goodbye
         std::string farewellPayload; // published retained on willTopic when the client closes
         int keepaliveSec = 10;
+        // MQTT 5 rather than 3.1.1: needed to read the user properties of what arrives.
+        bool mqtt5 = false;
     };
+
+    // A message the broker delivered on a subscription, with its MQTT 5 user properties
+    // (name, value) in the order they came.
+    struct Incoming {
+        std::string topic, payload;
+        std::vector<std::pair<std::string, std::string>> userProperties;
+        bool retained = false;
+    };
+    // Called on the client's own thread: hand the message over, never block.
+    using MessageHandler = std::function<void(Incoming)>;
 
     explicit MqttClient(Options options);
     // Publishes the farewell when connected, disconnects and ends the thread.
@@ -51,6 +66,12 @@ class MqttClient {
     // published once it is back.
     void PublishQueued(const std::string& topic, const std::string& payload);
 
+    // Subscribes at QoS 1 after every accepted connection (the session is clean, so each
+    // connection asks again); what arrives goes to the handler. Set both before the broker
+    // could deliver anything that matters: messages arriving without a handler are dropped.
+    void Subscribe(const std::string& filter);
+    void SetMessageHandler(MessageHandler handler);
+
   private:
     struct Pending {
         std::string topic, payload;
@@ -58,6 +79,7 @@ class MqttClient {
     void Run();
     bool Attempt();
     void OnConnect(int rc);
+    void OnMessage(Incoming message);
     void SetStatus(std::string status);
     int Send(const std::string& topic, const std::string& payload, int qos, bool retain);
 
@@ -76,6 +98,8 @@ class MqttClient {
     std::map<std::string, std::string> latest_;
     std::deque<Pending> queued_;
     std::string status_;
+    std::vector<std::string> filters_;
+    MessageHandler handler_;
     bool acked_ = false; // the broker accepted the present connection
 };
 

@@ -43,7 +43,7 @@ std::string FieldCodeOf(int field) {
     return ValidField(field) ? FieldInfoOf(field).code : "";
 }
 
-QByteArray StateJson(const PlantState& s, std::int64_t nowSec) {
+QByteArray StateJson(const PlantState& s, std::int64_t nowSec, std::int64_t nowMs) {
     QJsonObject o;
     o["station"] = "online";
     o["link"] = Text(s.link);
@@ -67,10 +67,12 @@ QByteArray StateJson(const PlantState& s, std::int64_t nowSec) {
     o["systemMessages"] = known ? QJsonValue(Texts(s.systemMessages)) : null;
     o["machineMessages"] = known ? QJsonValue(Texts(s.machineMessages)) : null;
     o["time"] = Time(nowSec);
+    if (nowMs > 0) o["ms"] = static_cast<double>(nowMs);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-QByteArray JobEventJson(const JobRecord& job, bool started) {
+QByteArray JobEventJson(const JobRecord& job, bool started, const std::string& id,
+                        std::int64_t nowMs) {
     QJsonObject o;
     o["event"] = started ? "started" : "ended";
     o["row"] = job.row;
@@ -82,6 +84,8 @@ QByteArray JobEventJson(const JobRecord& job, bool started) {
     o["result"] = JobEndText(started ? JobEnd::Running : job.end);
     if (!started && job.line > 0) o["line"] = job.line;
     if (!started && !job.detail.empty()) o["detail"] = Text(job.detail);
+    if (!id.empty()) o["id"] = Text(id);
+    if (nowMs > 0) o["ms"] = static_cast<double>(nowMs);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

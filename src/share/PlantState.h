@@ -35,11 +35,16 @@ std::string FieldCodeOf(int field);
 
 // {"station":"online","link":...,"run":...,"entry":{"row","program","field","fieldNo"}|null,
 //  "line":n|null,"percent":n|null,"remaining":n|null,"homing":...|"unknown",
-//  "systemMessages":[...]|null,"machineMessages":[...]|null,"time":ISO UTC}. Program names
-//  are file names: UTF-8 when they are that, else single-byte text.
-QByteArray StateJson(const PlantState& state, std::int64_t nowSec);
+//  "systemMessages":[...]|null,"machineMessages":[...]|null,"time":ISO UTC,"ms"?}. Program
+//  names are file names: UTF-8 when they are that, else single-byte text. "ms", the
+//  publishing time in milliseconds since the epoch, is there when nowMs is given: a
+//  subscriber on a synchronised clock measures its delay from it.
+QByteArray StateJson(const PlantState& state, std::int64_t nowSec, std::int64_t nowMs = 0);
 // {"event":"started"|"ended","row","program","field","fieldNo","start","end"|null,
-//  "result":"running"|"finished"|"stopped"|"interrupted"|"error","line"?,"detail"?}
-QByteArray JobEventJson(const JobRecord& job, bool started);
+//  "result":"running"|"finished"|"stopped"|"interrupted"|"error","line"?,"detail"?,"id"?,
+//  "ms"?}. "id" is the same for a job's start and end and differs between jobs, so that a
+//  subscriber tells a QoS-1 redelivery from a new event; "ms" as for the state.
+QByteArray JobEventJson(const JobRecord& job, bool started, const std::string& id = {},
+                        std::int64_t nowMs = 0);
 
 } // namespace kvn

@@ -53,8 +53,21 @@ int PositionShare::Connect() {
     o.willTopic = topic_ + "/state";
     o.willPayload = OfflinePayload();
     o.farewellPayload = OfflinePayload();
+    o.mqtt5 = !incoming_.empty();
     client_ = std::make_unique<MqttClient>(std::move(o));
+    if (!incoming_.empty()) {
+        client_->SetMessageHandler(handler_);
+        for (const auto& suffix : incoming_)
+            client_->Subscribe(topic_ + suffix);
+    }
     return 1;
+}
+
+void PositionShare::SetIncoming(std::vector<std::string> suffixes,
+                                MqttClient::MessageHandler handler) {
+    incoming_ = std::move(suffixes);
+    handler_ = std::move(handler);
+    if (client_) Reconfigure(settings_);
 }
 
 void PositionShare::Release() {

@@ -6,13 +6,13 @@
 // ready. Nothing here waits for the network.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "manual/PositionPublisher.h"
+#include "share/MqttClient.h"
 #include "share/ShareSettings.h"
 
 namespace kvn {
-
-class MqttClient;
 
 class PositionShare final : public PositionPublisher {
   public:
@@ -44,6 +44,11 @@ class PositionShare final : public PositionPublisher {
     // take effect at once.
     void Apply(const ShareSettings& settings);
 
+    // Topics under the prefix ("/jobs/request") that every connection from now on subscribes
+    // to (over MQTT 5, for the senders' user properties), and where what arrives goes (on
+    // the client's thread). A connection already made is made again.
+    void SetIncoming(std::vector<std::string> suffixes, MqttClient::MessageHandler handler);
+
     // The payload of "<Topic>/state" that means the station is gone.
     static std::string OfflinePayload();
 
@@ -54,6 +59,8 @@ class PositionShare final : public PositionPublisher {
     std::string topic_;
     std::string posTopic_; // "<Topic>/pos/"
     std::string problem_;  // why no client was created
+    std::vector<std::string> incoming_;
+    MqttClient::MessageHandler handler_;
     std::unique_ptr<MqttClient> client_;
 };
 

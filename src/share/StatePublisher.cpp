@@ -15,6 +15,7 @@ StatePublisher::StatePublisher(PositionShare& share, std::function<PlantState()>
     sampler_.setInterval(1000);
     connect(&sampler_, &QTimer::timeout, this, &StatePublisher::Update);
     sampler_.start();
+    idBase_ = QString::number(QDateTime::currentMSecsSinceEpoch(), 36).toStdString();
 }
 
 void StatePublisher::Update() {
@@ -35,20 +36,34 @@ void StatePublisher::Update() {
     }
     last_ = std::move(now);
     sincePublish_.start();
-    client->PublishLatest(share_.Topic() + "/state",
-                          StateJson(*last_, QDateTime::currentSecsSinceEpoch()).toStdString());
+    client->PublishLatest(
+        share_.Topic() + "/state",
+        StateJson(*last_, QDateTime::currentSecsSinceEpoch(), QDateTime::currentMSecsSinceEpoch())
+            .toStdString());
+}
+
+void StatePublisher::PublishJob(const JobRecord& job, bool started) {
+    // An end without its start (publishing began mid-job) still gets an id of its own.
+    if (started || job.row != jobRow_ || jobId_.empty()) {
+        jobId_ = idBase_ + "-" + std::to_string(++jobCount_);
+        jobRow_ = job.row;
+    }
+    const std::string id = jobId_;
+    if (!started) jobId_.clear();
+    if (MqttClient* client = share_.Client())
+        client->PublishQueued(
+            share_.Topic() + "/jobs",
+            JobEventJson(job, started, id, QDateTime::currentMSecsSinceEpoch()).toStdString());
+    emit jobEventPublished(QString::fromStdString(id), started, job);
+    Update();
 }
 
 void StatePublisher::JobStarted(const JobRecord& job) {
-    if (MqttClient* client = share_.Client())
-        client->PublishQueued(share_.Topic() + "/jobs", JobEventJson(job, true).toStdString());
-    Update();
+    PublishJob(job, true);
 }
 
 void StatePublisher::JobEnded(const JobRecord& job) {
-    if (MqttClient* client = share_.Client())
-        client->PublishQueued(share_.Topic() + "/jobs", JobEventJson(job, false).toStdString());
-    Update();
+    PublishJob(job, false);
 }
 
 } // namespace kvn

@@ -1,8 +1,8 @@
 #pragma once
 // Publishes the station's state on "<Topic>/state" when it changes, at most once a second
 // (a change inside the second goes out when the second is over, as the state is then), and
-// the job events on "<Topic>/jobs". Works through the PositionShare's connection; does
-// nothing while that is off.
+// the job events on "<Topic>/jobs", each job's start and end under one id of its own. Works through
+// the PositionShare's connection; does nothing while that is off.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -34,7 +34,13 @@ class StatePublisher : public QObject {
     void JobStarted(const kvn::JobRecord& job);
     void JobEnded(const kvn::JobRecord& job);
 
+  signals:
+    // After a job event was handed to the connection, with its id.
+    void jobEventPublished(const QString& id, bool started, const kvn::JobRecord& job);
+
   private:
+    void PublishJob(const JobRecord& job, bool started);
+
     PositionShare& share_;
     std::function<PlantState()> sample_;
     std::optional<PlantState> last_;
@@ -42,6 +48,12 @@ class StatePublisher : public QObject {
     QElapsedTimer sincePublish_;
     QTimer holdOff_, sampler_;
     int minIntervalMs_ = 1000;
+    // Job ids: this publisher's start time and a count, so that neither a restart nor a
+    // second job repeats one.
+    std::string idBase_;
+    int jobCount_ = 0;
+    std::string jobId_; // of the job started last
+    int jobRow_ = 0;
 };
 
 } // namespace kvn

@@ -14,6 +14,7 @@
 #include "station/SetupControl.h"
 #include "station/StationDoors.h"
 #include "station/StatusPoll.h"
+#include "station/TravelQuestions.h"
 #include "toolpath/CompileReport.h"
 #include "toolpath/CycleTime.h"
 #include "util/GridCells.h"
@@ -23,38 +24,25 @@
 
 namespace kvn {
 
-RunControl::RunControl(StationDoors& doors, RunControlHost& host, RunListControl& list,
-                       RunStreaming& streaming, SetupControl& setup, StatusPoll& poll,
-                       QObject* parent)
-    : QObject(parent), doors_(doors), host_(host), list_(list), streaming_(streaming),
-      setup_(setup), poll_(poll) {}
+RunControl::RunControl(StationDoors& doors, RunButtons& buttons, TravelQuestions& travel,
+                       RunListControl& list, RunStreaming& streaming, SetupControl& setup,
+                       StatusPoll& poll, QObject* parent)
+    : QObject(parent), doors_(doors), buttons_(buttons), travel_(travel), list_(list),
+      streaming_(streaming), setup_(setup), poll_(poll) {
+    connect(&buttons_, &RunButtons::changed, this, &RunControl::changed);
+    connect(&streaming_, &RunStreaming::stopRequested, this, &RunControl::Stop);
+    connect(&setup_, &SetupControl::stopRequested, this, &RunControl::Stop);
+    connect(&setup_, &SetupControl::controllerInitialised, this, &RunControl::CheckZAxis);
+}
 
 void RunControl::LoadPreferences() {
     const bool px = LeadNum(ReadIni("Preferences", "ParkX")) != 0;
-    if (px != parkX_) SetParkX(px);
+    if (px != ParkX()) SetParkX(px);
     const bool py = LeadNum(ReadIni("Preferences", "ParkY")) != 0;
-    if (py != parkY_) SetParkY(py);
+    if (py != ParkY()) SetParkY(py);
     const bool corr = LeadNum(ReadIni("Preferences", "EnableCorrectors")) != 0;
-    if (corr != enaCorr_) SetEnaCorr(corr);
-    runOnce_ = LeadNum(ReadIni("Preferences", "RunEachOnce")) != 0;
-}
-
-void RunControl::SetStartEnabled(bool on) {
-    if (startEnabled_ == on) return;
-    startEnabled_ = on;
-    emit changed();
-}
-
-void RunControl::SetStopEnabled(bool on) {
-    if (stopEnabled_ == on) return;
-    stopEnabled_ = on;
-    emit changed();
-}
-
-void RunControl::SetLoadClearEnabled(bool on) {
-    if (loadClearEnabled_ == on) return;
-    loadClearEnabled_ = on;
-    emit changed();
+    if (corr != EnaCorr()) SetEnaCorr(corr);
+    buttons_.SetRunOnce(LeadNum(ReadIni("Preferences", "RunEachOnce")) != 0);
 }
 
 void RunControl::StorePreference(const char* key, bool on) {
@@ -74,37 +62,61 @@ void RunControl::Start() {
     emit releaseFreeAxesRequested();
     // Start lets events run (homing wait, compilation): a Start pressed meanwhile only
     // counts as the key that it is.
-    if (btnComp_ || !startEnabled_ || starting_) return;
-    starting_ = true;
+    if (btnComp_ || !StartEnabled() || Starting()) return;
+    buttons_.SetStarting(true);
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{starting_};
+        RunButtons& buttons;
+        ~Done() { buttons.SetStarting(false); }
+    } done{buttons_};
     startCancelled_ = false;
     startWait_ = RunWait::Sending;
+    if (!ListReady()) return;
+    const int row = FirstRow();
+    PrepareController();
+    const std::optional<int> first = ConfirmFirstRow(row);
+    if (!first) return;
+    // From here on the run is under way: Stop must be able to end it (the homing wait and the
+    // compile loop let events run).
+    SetStopEnabled(true);
+    streaming_.ResetPassedOver();
+    streaming_.ResetSkipNotices();
+    if (!WaitForHoming()) return;
+    const std::optional<int> pairs = CompileAndStream(*first);
+    if (!pairs) return;
+    doors_.Send(dialect::FieldPairs(*pairs));
+    emit changed();
+}
+
+bool RunControl::ListReady() {
     list_.SaveLast();
-    host_.ClearKeyPressed();
-    if (!list_.CheckList(true)) return;
+    keyPressed_ = 0;
+    if (!list_.CheckList(true)) return false;
     if (homingAborted_) {
         homingAborted_ = false;
         emit changed();
-        return;
+        return false;
     }
     // A program beyond the travel is put to the operator before anything moves; one that is
     // compiled only below is put right after its compilation.
-    travelAsked_.clear();
+    travel_.Forget();
     for (int row = 1; row <= list_.Cells().Rows(); ++row) {
         const RunEntry e = GetEntry(list_.Cells(), row);
         if (e.valid && FileExists(e.source) &&
             doors_.Compiler().IsCompiledCurrent(e.source, e.field) &&
-            !TravelAllows(e.source, e.field))
-            return;
+            !travel_.Allows(e.source, e.field))
+            return false;
     }
-    int startRow = std::max(1, list_.Cells().ActiveRow());
-    if (TrimLeft(list_.Cells().Text(startRow, ColProgram)).empty()) {
-        startRow = 1;
-        emit list_.scrollRunListRequested(1);
-    }
+    return true;
+}
+
+int RunControl::FirstRow() {
+    const int row = std::max(1, list_.Cells().ActiveRow());
+    if (!TrimLeft(list_.Cells().Text(row, ColProgram)).empty()) return row;
+    emit list_.scrollRunListRequested(1);
+    return 1;
+}
+
+void RunControl::PrepareController() {
     doors_.Send(Cmd::AbortPrograms);
     Wait(0.1f);
     emit jogStopRequested();
@@ -117,33 +129,36 @@ void RunControl::Start() {
         doors_.Send(Cmd::StartHoming);
     }
     setup_.SendMachineLimits();
-    if (startRow > 1) {
-        const int answer =
-            doors_.AskYesNoCancel("Start with item" + NumText(double(startRow)) + "   " +
-                                      Trim(list_.Cells().Text(startRow, ColProgram)) + " ?",
-                                  "");
-        if (answer < 0) return;
-        if (answer == 0) startRow = 1;
-    }
-    // From here on the run is under way: Stop must be able to end it (the homing wait and the
-    // compile loop let events run).
-    SetStopEnabled(true);
-    streaming_.ResetPassedOver();
-    streaming_.ResetSkipNotices();
+}
+
+std::optional<int> RunControl::ConfirmFirstRow(int row) {
+    if (row <= 1) return row;
+    const int answer = doors_.AskYesNoCancel("Start with item" + NumText(double(row)) + "   " +
+                                                 Trim(list_.Cells().Text(row, ColProgram)) + " ?",
+                                             "");
+    if (answer < 0) return std::nullopt;
+    return answer == 0 ? 1 : row;
+}
+
+bool RunControl::WaitForHoming() {
     startWait_ = RunWait::Homing;
     while (!HomingComplete()) {
         doors_.PumpWait();
-        if (startCancelled_) return; // Stop has aborted the controller's programs
-        if (host_.KeyPressed() != 0) {
+        if (startCancelled_) return false; // Stop has aborted the controller's programs
+        if (keyPressed_ != 0) {
             doors_.Send(Cmd::AbortPrograms);
             homingAborted_ = true;
             SetStopEnabled(false);
             emit changed();
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+std::optional<int> RunControl::CompileAndStream(int first) {
     startWait_ = RunWait::Compiling;
-    streaming_.SetStartRow(startRow);
+    streaming_.SetStartRow(first);
     doors_.Log().CmpMsg("");
     doors_.Log().CmpMsg("yellow");
     streaming_.SetSingleField(true);
@@ -159,7 +174,7 @@ void RunControl::Start() {
                 // One reading of the compiled file gives the travel findings and the estimate.
                 const auto review = ReviewCompiled(e.source, e.field, doors_.Compiler().Machine());
                 const std::vector<TravelFinding> unread;
-                if (!TravelAllows(e.source, e.field, review ? &review->findings : &unread)) {
+                if (!travel_.Allows(e.source, e.field, review ? &review->findings : &unread)) {
                     Stop();
                     break;
                 }
@@ -175,8 +190,8 @@ void RunControl::Start() {
             t = t || f == 5;
             r = r || f == 6;
         }
-        if (row == startRow) {
-            SetLoadClearEnabled(false);
+        if (row == first) {
+            buttons_.SetLoadClearEnabled(false);
             streaming_.SetTimerEnabled(true);
             emit list_.focusRunListRequested();
         }
@@ -187,30 +202,17 @@ void RunControl::Start() {
     if (startCancelled_) {
         streaming_.SetStartRow(0);
         emit changed();
-        return;
+        return std::nullopt;
     }
-    const int pairs = (s && a ? 1 : 0) + (t && r ? 2 : 0);
-    doors_.Send(dialect::FieldPairs(pairs));
-    emit changed();
-}
-
-bool RunControl::TravelAllows(const std::string& source, int field,
-                              const std::vector<TravelFinding>* known) {
-    const std::pair<std::string, int> key{source, field};
-    if (std::find(travelAsked_.begin(), travelAsked_.end(), key) != travelAsked_.end()) return true;
-    travelAsked_.push_back(key);
-    const std::vector<TravelFinding> findings =
-        known ? *known : CheckCompiledTravel(source, field, doors_.Compiler().Machine());
-    if (findings.empty()) return true;
-    return doors_.AskYesNo(TravelQuestion(NameOf(HostPath(source)), findings), "Travel check");
+    return (s && a ? 1 : 0) + (t && r ? 2 : 0);
 }
 
 void RunControl::Stop() {
-    if (starting_) startCancelled_ = true;
+    if (Starting()) startCancelled_ = true;
     streaming_.Halt();
     if (list_.CheckList(false)) SetStartEnabled(true);
     SetStopEnabled(false);
-    SetLoadClearEnabled(true);
+    buttons_.SetLoadClearEnabled(true);
     // The station's side stops at once; a controller that does not answer is not waited for.
     doors_.ControlChar(control::AbortAll);
     const bool reached = doors_.LinkCallOk();
@@ -229,7 +231,7 @@ void RunControl::Hold() {
 }
 
 void RunControl::SetParkX(bool on) {
-    parkX_ = on;
+    buttons_.SetParkX(on);
     StorePreference("ParkX", on);
     doors_.Send(dialect::SetParking(ParkingValue()));
     emit list_.focusRunListRequested();
@@ -237,7 +239,7 @@ void RunControl::SetParkX(bool on) {
 }
 
 void RunControl::SetParkY(bool on) {
-    parkY_ = on;
+    buttons_.SetParkY(on);
     StorePreference("ParkY", on);
     doors_.Send(dialect::SetParking(ParkingValue()));
     emit list_.focusRunListRequested();
@@ -245,14 +247,14 @@ void RunControl::SetParkY(bool on) {
 }
 
 void RunControl::SetRunOnce(bool on) {
-    runOnce_ = on;
+    buttons_.SetRunOnce(on);
     StorePreference("RunEachOnce", on);
     emit list_.focusRunListRequested();
     emit changed();
 }
 
 void RunControl::SetEnaCorr(bool on) {
-    enaCorr_ = on;
+    buttons_.SetCorrectors(on);
     StorePreference("EnableCorrectors", on);
     doors_.Send(dialect::EnableCorrectors(on));
     emit changed();

@@ -5,10 +5,10 @@
 // buttons they belong to.
 #include <QObject>
 
+#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "station/RunButtons.h"
 #include "station/RunWatchdog.h"
 
 namespace kvn {
@@ -18,22 +18,15 @@ class RunListControl;
 class RunStreaming;
 class StationDoors;
 class StatusPoll;
-struct TravelFinding;
-
-// What the run controls ask of the rest of the station.
-class RunControlHost {
-  public:
-    virtual ~RunControlHost() = default;
-    // The last key pressed (0 after ClearKeyPressed): a key ends Start's homing wait.
-    virtual int KeyPressed() const = 0;
-    virtual void ClearKeyPressed() = 0;
-};
+class TravelQuestions;
 
 class RunControl : public QObject {
     Q_OBJECT
   public:
-    RunControl(StationDoors& doors, RunControlHost& host, RunListControl& list,
-               RunStreaming& streaming, SetupControl& setup, StatusPoll& poll,
+    // The streaming and the set-up report a run that must stop and a fresh controller
+    // initialisation through their signals; the run controls react.
+    RunControl(StationDoors& doors, RunButtons& buttons, TravelQuestions& travel,
+               RunListControl& list, RunStreaming& streaming, SetupControl& setup, StatusPoll& poll,
                QObject* parent = nullptr);
 
     // The stored preferences at start-up: a box whose stored value differs from the default
@@ -46,11 +39,11 @@ class RunControl : public QObject {
     void SetParkX(bool on); // the click of the box: stores, sends "P80="
     void SetParkY(bool on);
     void SetRunOnce(bool on); // stores Preferences/RunEachOnce
-    bool ParkX() const { return parkX_; }
-    bool ParkY() const { return parkY_; }
-    bool RunOnce() const { return runOnce_; }
-    int ParkingValue() const { return (parkX_ ? 1 : 0) + (parkY_ ? 2 : 0); }
-    bool EnaCorr() const { return enaCorr_; }
+    bool ParkX() const { return buttons_.ParkX(); }
+    bool ParkY() const { return buttons_.ParkY(); }
+    bool RunOnce() const { return buttons_.RunOnce(); }
+    int ParkingValue() const { return buttons_.ParkingValue(); }
+    bool EnaCorr() const { return buttons_.Correctors(); }
     void SetEnaCorr(bool on); // the click of the correctors box: stores, sends "I51="
     void CheckZAxis();
     bool ZAxisPresent() const { return zAxisPresent_; }
@@ -60,19 +53,17 @@ class RunControl : public QObject {
     void CompileButton();
     bool BtnComp() const { return btnComp_; } // the Compile button works
 
-    bool StartEnabled() const { return startEnabled_; }
-    bool StopEnabled() const { return stopEnabled_; }
-    bool LoadClearEnabled() const { return loadClearEnabled_; } // run-list Load and Clear
-    bool Starting() const { return starting_; }                 // inside Start
+    bool StartEnabled() const { return buttons_.StartEnabled(); }
+    bool StopEnabled() const { return buttons_.StopEnabled(); }
+    bool LoadClearEnabled() const { return buttons_.LoadClearEnabled(); }
+    bool Starting() const { return buttons_.Starting(); } // inside Start
     // What Start waits for while it works (homing, compiling); None outside Start.
-    RunWait StartWait() const { return starting_ ? startWait_ : RunWait::None; }
-    // The travel question for an entry compiled while the run goes on (once per program and
-    // field in a Start, as for the entries Start compiles).
-    bool EntryTravelAllowed(const std::string& source, int field) {
-        return TravelAllows(source, field);
-    }
-    void SetStartEnabled(bool on);
-    void SetStopEnabled(bool on);
+    RunWait StartWait() const { return Starting() ? startWait_ : RunWait::None; }
+    void SetStartEnabled(bool on) { buttons_.SetStartEnabled(on); }
+    void SetStopEnabled(bool on) { buttons_.SetStopEnabled(on); }
+    // The last key pressed (Start sets it to 0): a key ends Start's homing wait.
+    void SetKeyPressed(int key) { keyPressed_ = key; }
+    int KeyPressed() const { return keyPressed_; }
     bool CompileEnabled() const { return compileEnabled_; }
 
   signals:
@@ -82,31 +73,33 @@ class RunControl : public QObject {
     void jogStopRequested();
 
   private:
-    void SetLoadClearEnabled(bool on);
+    // The steps of Start, in order; each false (or no row) ends Start where it is.
+    bool ListReady();         // the list saved and checked, the travel of current files asked
+    int FirstRow();           // the active row, or 1 when it names no program
+    void PrepareController(); // programs aborted, the Z axis, homing begun, the limits sent
+    std::optional<int> ConfirmFirstRow(int row); // "Start with item" for a row after the first
+    bool WaitForHoming();                        // false when Stop or a key ended the wait
+    // Compiles what is not current and starts the streaming at `first`; the field pairs of
+    // the list (what the controller needs to know of the fields to come), or none when Stop
+    // ended Start.
+    std::optional<int> CompileAndStream(int first);
+
     void StorePreference(const char* key, bool on);
-    // False when the program's compiled file leaves the travel and the operator does not want
-    // it run; asks once per program and field in a Start. `known`: the file's findings when the
-    // caller has read them already (otherwise they are read here).
-    bool TravelAllows(const std::string& source, int field,
-                      const std::vector<TravelFinding>* known = nullptr);
 
     StationDoors& doors_;
-    RunControlHost& host_;
+    RunButtons& buttons_;
+    TravelQuestions& travel_;
     RunListControl& list_;
     RunStreaming& streaming_;
     SetupControl& setup_;
     StatusPoll& poll_;
 
-    bool startEnabled_ = false, stopEnabled_ = false, loadClearEnabled_ = true;
     bool compileEnabled_ = true;
-    bool parkX_ = true, parkY_ = true, runOnce_ = false, enaCorr_ = false;
     bool homingAborted_ = false, zAxisPresent_ = false;
     bool btnComp_ = false;
-    bool starting_ = false;       // inside Start
     bool startCancelled_ = false; // Stop pressed while Start still works
+    int keyPressed_ = 0;
     RunWait startWait_ = RunWait::None;
-    // Programs (source and field) whose travel findings were put to the operator in this Start.
-    std::vector<std::pair<std::string, int>> travelAsked_;
 };
 
 } // namespace kvn

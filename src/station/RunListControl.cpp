@@ -6,6 +6,7 @@
 #include "platform/GridFile.h"
 #include "runlist/RunList.h"
 #include "runlist/RunListFiles.h"
+#include "station/RunButtons.h"
 #include "station/StationDoors.h"
 #include "util/GridCells.h"
 #include "util/Numbers.h"
@@ -13,8 +14,8 @@
 
 namespace kvn {
 
-RunListControl::RunListControl(StationDoors& doors, RunListHost& host, QObject* parent)
-    : QObject(parent), doors_(doors), host_(host), runList_(MakeRunListGrid()) {}
+RunListControl::RunListControl(StationDoors& doors, RunButtons& buttons, QObject* parent)
+    : QObject(parent), doors_(doors), buttons_(buttons), runList_(MakeRunListGrid()) {}
 
 void RunListControl::LoadLast() {
     if (!doors_.RListPath().empty()) LoadGridFile(runList_, doors_.RListPath() + kLastListName);
@@ -28,7 +29,7 @@ void RunListControl::SaveLast() {
 
 void RunListControl::MarkRow(int row) {
     runRow_ = row;
-    RowMark(runList_, row, host_.RunOnce());
+    RowMark(runList_, row, buttons_.RunOnce());
     emit runListChanged();
 }
 
@@ -62,8 +63,13 @@ bool RunListControl::CheckList(bool ask) {
 void RunListControl::LoadItem() {
     const int row = runList_.ActiveRow();
     if (row < 1) return;
-    host_.NextEntryChosen(row, runRow_);
-    if (runList_.ActiveCol() == ColField && row == host_.NextEntryRow()) {
+    // The active row changed while runRow_ runs: the streaming loads it next if it was about
+    // to load the row after the running one.
+    if (nextRow_ == runRow_) {
+        nextRow_ = row;
+        emit nextRowChosen(row);
+    }
+    if (runList_.ActiveCol() == ColField && row == nextRow_) {
         const std::string code = Trim(runList_.Text(row, ColField));
         if (!code.empty()) {
             if (code == lastFieldSent_) return;
@@ -92,7 +98,7 @@ void RunListControl::LoadItem() {
     runList_.SetText(row, ColThick, h.thickness);
     runList_.SetText(row, ColDescription, h.description);
     emit runListChanged();
-    if (!host_.RunUnderWay()) host_.SetStartEnabled(true);
+    if (!buttons_.StopEnabled()) buttons_.SetStartEnabled(true);
 }
 
 void RunListControl::LoadPendingItem() {
@@ -156,7 +162,7 @@ void RunListControl::ClearButton() {
         return;
     }
     if (!doors_.AskYesNo("Clear all entries? ", "Query")) return;
-    host_.SetStartEnabled(false);
+    buttons_.SetStartEnabled(false);
     runList_.ClearData();
     emit runListChanged();
 }
@@ -167,7 +173,7 @@ std::vector<std::string> RunListControl::Names() const {
 
 bool RunListControl::LoadNamed(const std::string& name) {
     // Loading over a running list would blank the executing row and enable Start.
-    if (host_.ListLocked() || runRow_ > 0) {
+    if (buttons_.ListLocked() || runRow_ > 0) {
         doors_.Message("Cannot Load while Program is Running.");
         return false;
     }
@@ -178,7 +184,7 @@ bool RunListControl::LoadNamed(const std::string& name) {
     RestoreDecor();
     lstName_ = name;
     emit runListChanged();
-    host_.SetStartEnabled(true);
+    buttons_.SetStartEnabled(true);
     emit changed();
     ReportBadFieldCodes();
     return true;

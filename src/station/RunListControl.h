@@ -11,26 +11,15 @@
 
 namespace kvn {
 
+class RunButtons;
 class StationDoors;
-
-// What the run list asks of the rest of the station.
-class RunListHost {
-  public:
-    virtual ~RunListHost() = default;
-    virtual bool RunOnce() const = 0;     // rows are marked for Run Each Once
-    virtual bool RunUnderWay() const = 0; // Stop is enabled
-    virtual bool ListLocked() const = 0;  // Load and Clear are disabled or Start works
-    virtual void SetStartEnabled(bool on) = 0;
-    // The active row changed to `row` while `runRow` runs: the streaming loads it next if
-    // it was about to load the row after the running one.
-    virtual void NextEntryChosen(int row, int runRow) = 0;
-    virtual int NextEntryRow() const = 0; // the row the streaming loads next
-};
 
 class RunListControl : public QObject {
     Q_OBJECT
   public:
-    RunListControl(StationDoors& doors, RunListHost& host, QObject* parent = nullptr);
+    // Reads Run Each Once and whether the list may change from `buttons`, and enables Start
+    // there when a row becomes runnable.
+    RunListControl(StationDoors& doors, RunButtons& buttons, QObject* parent = nullptr);
 
     Grid& Cells() { return runList_; }
     const Grid& Cells() const { return runList_; }
@@ -42,6 +31,10 @@ class RunListControl : public QObject {
     // The row being run (0 none); marks it in the grid.
     int RunRow() const { return runRow_; }
     void MarkRow(int row);
+    // The row the streaming loads after the running one (0 before the first load). The
+    // operator may choose another while a row runs (LoadItem; nextRowChosen).
+    int NextRow() const { return nextRow_; }
+    void SetNextRow(int row) { nextRow_ = row; }
     // False (after a message if ask) when nothing can run; asks whether to run anyway when
     // some rows cannot.
     bool CheckList(bool ask);
@@ -80,14 +73,17 @@ class RunListControl : public QObject {
     void scrollRunListRequested(int row);
     void programDialogRequested(); // the program selection dialog for the active row
     void runListDialogRequested(bool saveMode);
+    // The operator made `row` the row to load after the running one.
+    void nextRowChosen(int row);
 
   private:
     void RestoreDecor();
 
     StationDoors& doors_;
-    RunListHost& host_;
+    RunButtons& buttons_;
     Grid runList_;
     int runRow_ = 0;
+    int nextRow_ = 0;
     std::string lastFieldSent_;
     std::string lstName_;
     bool itemPending_ = false;

@@ -19,9 +19,11 @@
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
 #include "station/MessageDefs.h"
+#include "station/RunButtons.h"
 #include "station/RunListControl.h"
 #include "station/SetupControl.h"
 #include "station/StationDoors.h"
+#include "station/TravelQuestions.h"
 #include "toolpath/CycleTime.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
@@ -109,7 +111,7 @@ void RunStreaming::InterruptRun(const std::string& why, JobEnd how) {
     stream_.LoadRequest = false;
     stream_.ResetM953 = false;
     // The run is over before the alarm lets events run, so nothing reacts to it twice.
-    host_.StopRun();
+    emit stopRequested();
     doors_.RaiseAlarm(text);
 }
 
@@ -165,7 +167,7 @@ void RunStreaming::ToPmacTick() {
     // waited for it.
     if (!s.WaitingForCompiled) {
         if (s.ReStart) s.StartRow = s.LoadedRow;
-        if (host_.StartEnabled() || s.ReStart) {
+        if (buttons_.StartEnabled() || s.ReStart) {
             s.RotPending.clear();
             s.ResetM953 = false;
             const bool restart = s.ReStart;
@@ -266,7 +268,7 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         // compile loop lets ticks run): never wait here, try again on the next tick.
         if (!TryLoadCompiled()) {
             if (!FileExists(loadingSource_)) return SkipLoadingEntry("program not found");
-            if (host_.Starting() || doors_.Compiler().Compiling()) {
+            if (buttons_.Starting() || doors_.Compiler().Compiling()) {
                 emit changed();
                 return LoadOutcome::Waiting;
             }
@@ -277,8 +279,8 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         s.LineIndex = 0;
         s.LoadRequest = false;
         s.Streaming = true;
-        host_.SetStartEnabled(false);
-        host_.SetStopEnabled(true);
+        buttons_.SetStartEnabled(false);
+        buttons_.SetStopEnabled(true);
 
         int r = s.LoadRow;
         RunEntry next;
@@ -290,11 +292,11 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         if (!next.valid) {
             s.LoadRequest = false;
             s.Streaming = false;
-            host_.StopRun();
-            host_.SetStartEnabled(false);
+            emit stopRequested();
+            buttons_.SetStartEnabled(false);
             return LoadOutcome::GaveUp;
         }
-        s.NextRow = r;
+        list_.SetNextRow(r);
         s.NxtFld = next.field;
         std::string program = Trim(list_.Cells().Text(s.LoadedRow, ColProgram));
         if (program.empty()) program = NameOf(loadingSource_);
@@ -312,13 +314,13 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
               dialect::HeadClearance(setup_.MachineData().headClearance),
               dialect::RouterClearanceAndVelocity(setup_.MachineData().routerClearance,
                                                   setup_.MachineData().routerVelocity),
-              dialect::SetParking(host_.ParkingValue()),
-              dialect::CorrectorsInBuffer(host_.EnaCorr()),
+              dialect::SetParking(buttons_.ParkingValue()),
+              dialect::CorrectorsInBuffer(buttons_.Correctors()),
               dialect::NextField(s.SingleField, s.NxtFld), dialect::JogSpeed(0, setup_.JogSpeed(0)),
               dialect::JogSpeed(1, setup_.JogSpeed(1)), dialect::JogSpeed(2, setup_.JogSpeed(2))})
             s.RotPending.push_back({std::move(c), 0});
         if (OpenRot() && FlushRot()) CloseRot();
-        s.LoadRow = s.NextRow - 1;
+        s.LoadRow = list_.NextRow() - 1;
     }
     s.LoadRow += 1;
     if (s.LoadRow > rows) s.LoadRow = 1;
@@ -343,7 +345,7 @@ void RunStreaming::StreamStep() {
                              s.CompiledLines[static_cast<size_t>(index)] == kEndMark;
             s.LineIndex = index;
             if (end) {
-                s.RotPending.push_back({dialect::SetParking(host_.ParkingValue()), index});
+                s.RotPending.push_back({dialect::SetParking(buttons_.ParkingValue()), index});
                 s.RotPending.push_back({dialect::Text(Cmd::ProgramEnd), index});
                 s.RotPending.push_back({dialect::Text(Cmd::EndDwell), index});
                 s.Streaming = false;
@@ -366,9 +368,13 @@ void RunStreaming::StreamStep() {
     CloseRot();
 }
 
-RunStreaming::RunStreaming(StationDoors& doors, RunStreamingHost& host, RunListControl& list,
-                           const SetupControl& setup, QObject* parent)
-    : QObject(parent), doors_(doors), host_(host), list_(list), setup_(setup) {
+RunStreaming::RunStreaming(StationDoors& doors, RunButtons& buttons, TravelQuestions& travel,
+                           RunListControl& list, const SetupControl& setup, QObject* parent)
+    : QObject(parent), doors_(doors), buttons_(buttons), travel_(travel), list_(list),
+      setup_(setup) {
+    // The operator chose the row to load after the running one.
+    connect(&list_, &RunListControl::nextRowChosen, this,
+            [this](int row) { stream_.LoadRow = row; });
     toPmacTimer_.setInterval(1000);
     connect(&toPmacTimer_, &QTimer::timeout, this, &RunStreaming::ToPmacTick);
     jobs_.OnStarted([this](const JobRecord& job) { emit jobStarted(job); });
@@ -403,12 +409,6 @@ void RunStreaming::ControllerWasReset() {
         InterruptRun("The controller was reset");
 }
 
-void RunStreaming::NextEntryChosen(int row, int runRow) {
-    if (stream_.NextRow != runRow) return;
-    stream_.NextRow = row;
-    stream_.LoadRow = row;
-}
-
 void RunStreaming::MarkRow(int row) {
     if (row > 0) rowsPassedOver_ = 0;
     list_.MarkRow(row);
@@ -432,8 +432,8 @@ bool RunStreaming::RowPassedOver(int row, const std::string& why) {
     // A whole round of the list without a program to load: nothing can run any more.
     stream_.LoadRequest = false;
     stream_.Streaming = false;
-    host_.StopRun();
-    host_.SetStartEnabled(false);
+    emit stopRequested();
+    buttons_.SetStartEnabled(false);
     log.CmpMsg("RED");
     log.CmpMsg("No program of the list can be loaded: the run has stopped.");
     return true;
@@ -477,8 +477,7 @@ RunStreaming::LoadOutcome RunStreaming::CompileForLoad() {
         return LoadOutcome::GaveUp;
     if (!written || !TryLoadCompiled())
         return SkipLoadingEntry("its program could not be compiled");
-    if (!host_.TravelAllows(source, field))
-        return SkipLoadingEntry("the operator refused its travel");
+    if (!travel_.Allows(source, field)) return SkipLoadingEntry("the operator refused its travel");
     if (!TimerActive() || !s.WaitingForCompiled) return LoadOutcome::GaveUp;
     return LoadOutcome::Done;
 }

@@ -19,14 +19,15 @@
 namespace kvn {
 
 class SetupControl;
+class RunButtons;
 class RunListControl;
 class StationDoors;
+class TravelQuestions;
 
 // The streaming variables (read-only for the window; the tests look at them).
 struct StreamState {
     int StartRow = 0;
     int LoadRow = 0;
-    int NextRow = 0;
     int LoadedRow = 0;
     bool LoadRequest = false;
     bool Streaming = false;
@@ -50,27 +51,13 @@ struct StreamState {
     bool RotOpen = false;   // the controller took "close open rot" and no "close" since
 };
 
-// What the streaming asks of the run controls.
-class RunStreamingHost {
-  public:
-    virtual ~RunStreamingHost() = default;
-    virtual bool StartEnabled() const = 0;
-    virtual void SetStartEnabled(bool on) = 0;
-    virtual void SetStopEnabled(bool on) = 0;
-    virtual void StopRun() = 0;
-    virtual int ParkingValue() const = 0;
-    virtual bool EnaCorr() const = 0;
-    // Start is still at work (its compile loop may yet write a compiled file a load waits for).
-    virtual bool Starting() const = 0;
-    // The travel question for an entry compiled during the run; false: do not run it.
-    virtual bool TravelAllows(const std::string& source, int field) = 0;
-};
-
 class RunStreaming : public QObject {
     Q_OBJECT
   public:
-    RunStreaming(StationDoors& doors, RunStreamingHost& host, RunListControl& list,
-                 const SetupControl& setup, QObject* parent = nullptr);
+    // Reads the run controls' state from `buttons` and sets the enabled state of Start and
+    // Stop there; a run that cannot go on is reported (stopRequested).
+    RunStreaming(StationDoors& doors, RunButtons& buttons, TravelQuestions& travel,
+                 RunListControl& list, const SetupControl& setup, QObject* parent = nullptr);
 
     // The streaming timer's tick (1000 ms, from Start to Stop).
     void ToPmacTick();
@@ -88,8 +75,6 @@ class RunStreaming : public QObject {
     void Halt();
     // The controller was reset: a run it held is gone with it.
     void ControllerWasReset();
-    // The operator chose another row while `runRow` runs (see RunListHost).
-    void NextEntryChosen(int row, int runRow);
 
     // What the run waits for as the streaming sees it (None while its timer is off), and a
     // count that grows whenever the streaming moves (for the run-state watchdog).
@@ -108,6 +93,9 @@ class RunStreaming : public QObject {
 
   signals:
     void changed();
+    // The run cannot go on (the link lost for good, nothing left to load): the run controls
+    // stop it. The streaming has stopped its own part by then.
+    void stopRequested();
     // A run-list entry began streaming / ended (finished, stopped, interrupted, error).
     void jobStarted(const kvn::JobRecord& job);
     void jobEnded(const kvn::JobRecord& job);
@@ -144,7 +132,8 @@ class RunStreaming : public QObject {
     void RecordJobStart(const JobRecord& job);
 
     StationDoors& doors_;
-    RunStreamingHost& host_;
+    RunButtons& buttons_;
+    TravelQuestions& travel_;
     RunListControl& list_;
     const SetupControl& setup_;
     QTimer toPmacTimer_;

@@ -16,9 +16,8 @@
 
 namespace kvn {
 
-SetupControl::SetupControl(StationDoors& doors, SetupControlHost& host, StatusPoll& poll,
-                           QObject* parent)
-    : QObject(parent), doors_(doors), host_(host), poll_(poll), macLims_(MakeLimitsGrid()) {}
+SetupControl::SetupControl(StationDoors& doors, StatusPoll& poll, QObject* parent)
+    : QObject(parent), doors_(doors), poll_(poll), macLims_(MakeLimitsGrid()) {}
 
 void SetupControl::Load() {
     macLims_.SetColHidden(1, true);
@@ -62,14 +61,14 @@ bool SetupControl::LoadPMAC(const std::string& listName) {
     }
     if (!list->motorInit.empty()) WriteIni("StartUp", "MotorInit", list->motorInit);
     poll_.SetTimerMsgEnabled(false);
-    host_.StopRun();
+    emit stopRequested();
     doors_.ControlChar(control::DisablePlcs);
     doors_.Send(Cmd::ClearControllerMemory);
     doors_.DownloadFile(tmp);
     poll_.SetMessages();
     doors_.Send(Cmd::SetInitMark);
     doors_.Send(Cmd::EnableInitPlc);
-    host_.CheckZAxis();
+    emit controllerInitialised();
     poll_.SetTimerMsgEnabled(true);
     return true;
 }

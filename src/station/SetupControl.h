@@ -18,19 +18,10 @@ namespace kvn {
 class StationDoors;
 class StatusPoll;
 
-// What the set-up asks of the rest of the station.
-class SetupControlHost {
-  public:
-    virtual ~SetupControlHost() = default;
-    virtual void StopRun() = 0;
-    virtual void CheckZAxis() = 0;
-};
-
 class SetupControl : public QObject {
     Q_OBJECT
   public:
-    SetupControl(StationDoors& doors, SetupControlHost& host, StatusPoll& poll,
-                 QObject* parent = nullptr);
+    SetupControl(StationDoors& doors, StatusPoll& poll, QObject* parent = nullptr);
 
     // The start-up: machine data, resolutions, origin and the limits file.
     void Load();
@@ -66,10 +57,13 @@ class SetupControl : public QObject {
 
   signals:
     void functionEditorChanged();
+    // Controller initialisation is about to clear the controller: a run must stop first.
+    void stopRequested();
+    // The controller was initialised afresh (its motors may have changed).
+    void controllerInitialised();
 
   private:
     StationDoors& doors_;
-    SetupControlHost& host_;
     StatusPoll& poll_;
     Grid macLims_;
     LimitsRec limits_;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -10,15 +11,62 @@
 #include "config/Config.h"
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
+#include "manual/ManualControl.h"
+#include "manual/ManualHost.h"
+#include "manual/PositionPublisher.h"
 #include "runlist/RunList.h"
 #include "setup/ControllerInit.h"
 #include "station/PollPause.h"
+#include "toolpath/CompileReport.h"
 #include "util/GridCells.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
 #include "util/Strings.h"
 
 namespace kvn {
+
+Station::Station(ControllerLink& link, OperatorPrompts& prompts, QObject* parent)
+    : QObject(parent), link_(link), prompts_(prompts),
+      compiler_(std::make_unique<CompilerSession>(log_)),
+      list_(std::make_unique<RunListControl>(doors_, buttons_)),
+      poll_(std::make_unique<StatusPoll>(doors_, *list_)),
+      setup_(std::make_unique<SetupControl>(doors_, *poll_)),
+      streaming_(std::make_unique<RunStreaming>(doors_, buttons_, travel_, *list_, *setup_)),
+      run_(std::make_unique<RunControl>(doors_, buttons_, travel_, *list_, *streaming_, *setup_,
+                                        *poll_)) {
+    connect(poll_.get(), &StatusPoll::messagesChanged, this, &Station::messagesChanged);
+    // A reset controller loses the run it held and is initialised again.
+    connect(poll_.get(), &StatusPoll::controllerWasReset, this, [this] {
+        streaming_->ControllerWasReset();
+        setup_->LoadPMAC(kLoaderList);
+    });
+    connect(poll_.get(), &StatusPoll::restartRequested, streaming_.get(),
+            &RunStreaming::RestartRequested);
+    connect(run_.get(), &RunControl::changed, this, &Station::changed);
+    connect(list_.get(), &RunListControl::changed, this, &Station::changed);
+    connect(streaming_.get(), &RunStreaming::changed, this, &Station::changed);
+    watchTimer_.setInterval(1000);
+    connect(&watchTimer_, &QTimer::timeout, this, &Station::RunWatchTick);
+    watchClock_ = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    timerKillPtalk1_.setInterval(2000);
+    connect(&timerKillPtalk1_, &QTimer::timeout, this, &Station::KillPtalk1Tick);
+    log_.SetPumpHook([this] { PumpEvents(); });
+    compiler_->SetPumpHook([this] { PumpEvents(); });
+    AttachCompileReport(*compiler_); // each compilation logs its cycle time and travel findings
+    barcode_ = MakeStationBarcode(*this);
+    noPublisher_ = std::make_unique<NoPositionPublisher>();
+    manualHost_ = MakeStationManualHost(*this);
+    manual_ = std::make_unique<ManualControl>(*manualHost_, *noPublisher_);
+    // A jog the link lost is stopped before anything else goes out on the new connection.
+    link_.SetOpenedHook([this] { manual_->LinkReopened(); });
+}
+
+Station::~Station() {
+    link_.SetOpenedHook({});
+}
 
 PollPause::PollPause(StationDoors& doors) : doors_(doors) {
     doors_.PausePoll(true);
@@ -152,7 +200,7 @@ RunSnapshot Station::RunState() const {
     const bool underWay =
         streaming != RunWait::None || start != RunWait::None || run_->StopEnabled();
     if (!underWay) return s;
-    if (questionsOpen_ > 0)
+    if (doors_.QuestionOpen())
         s.wait = RunWait::Operator;
     else if (streaming != RunWait::None && streaming != RunWait::Nothing)
         s.wait = streaming;
@@ -213,7 +261,7 @@ KeyContext Station::BaseKeyContext() const {
 }
 
 KeyResult Station::KeyDown(int key, Qt::KeyboardModifiers mods, KeyContext ctx) {
-    keyPressed_ = key;
+    run_->SetKeyPressed(key);
     ctx.startEnabled = run_->StartEnabled();
     ctx.stopEnabled = run_->StopEnabled();
     ctx.loadEnabled = run_->LoadClearEnabled();

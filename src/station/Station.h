@@ -3,8 +3,9 @@
 // the operator prompts, the compiler session and the compile log, and composes its parts,
 // each reached through one accessor: the run controls (Run), the run list (List), the
 // streaming (Streaming), the set-up (Setup), the status poll (Poll), manual control (Manual)
-// and the bar-code reader (Barcode). The parts reach the link, the operator and each other
-// only through the narrow host interfaces the station implements (station/StationWiring.cpp).
+// and the bar-code reader (Barcode). The parts reach the link and the operator through the
+// station's doors (station/StationDoors.h) and hold the siblings they use; a part lower in
+// the order reports to a higher one through its signals.
 //
 // Every timer tick is a public function, so that tests drive the station without waiting
 // on real timers. Every question to the operator goes through OperatorPrompts, with the
@@ -18,6 +19,7 @@
 
 #include "log/CompileStatusLog.h"
 #include "station/KeyMap.h"
+#include "station/RunButtons.h"
 #include "station/RunControl.h"
 #include "station/RunListControl.h"
 #include "station/RunStreaming.h"
@@ -25,6 +27,7 @@
 #include "station/SetupControl.h"
 #include "station/StationDoors.h"
 #include "station/StatusPoll.h"
+#include "station/TravelQuestions.h"
 
 namespace kvn {
 
@@ -32,6 +35,7 @@ class BarcodeStation;
 class CompilerSession;
 class ControllerLink;
 class ManualControl;
+class ManualHost;
 class OperatorPrompts;
 class PositionPublisher;
 
@@ -48,7 +52,7 @@ class Station : public QObject {
     CompileStatusLog& Log() { return log_; }
     // The link, the operator and the compiler as the parts reach them (commands logged,
     // questions with the message poll paused).
-    StationDoors& Doors();
+    StationDoors& Doors() { return doors_; }
 
     // ---- The parts -----------------------------------------------------------------------
     RunControl& Run() { return *run_; }
@@ -89,7 +93,7 @@ class Station : public QObject {
     KeyResult KeyUp(int key, Qt::KeyboardModifiers mods, KeyContext ctx);
     // The context for keys that the station knows by itself (tab, Start/Stop state).
     KeyContext BaseKeyContext() const;
-    int KeyPressed() const { return keyPressed_; }
+    int KeyPressed() const { return run_->KeyPressed(); }
 
     const std::string& Title() const { return title_; }
 
@@ -103,7 +107,7 @@ class Station : public QObject {
 
     // Sees every command and control character sent ("^A" for code 1), for a log view.
     void SetCommandLog(std::function<void(const std::string&)> log) {
-        commandLog_ = std::move(log);
+        doors_.SetCommandLog(std::move(log));
     }
 
     // ---- The run-state watchdog (timer, 1000 ms) -----------------------------------------
@@ -117,7 +121,7 @@ class Station : public QObject {
     // Seconds on a steady clock; tests set their own.
     void SetWatchClock(std::function<double()> clock) { watchClock_ = std::move(clock); }
     // A question to the operator is on screen.
-    bool QuestionOpen() const { return questionsOpen_ > 0; }
+    bool QuestionOpen() const { return doors_.QuestionOpen(); }
 
     // Removes PTALK1.CFG from the program directory (timer, 2000 ms).
     void KillPtalk1Tick();
@@ -134,7 +138,7 @@ class Station : public QObject {
     void titleChanged();
 
   private:
-    class Wiring; // the parts' host interfaces, in StationWiring.cpp
+    friend class StationDoors;
 
     void SetTitle(const std::string& title);
     std::string ResolveDir(const std::string& setting) const;
@@ -146,26 +150,27 @@ class Station : public QObject {
     ControllerLink& link_;
     OperatorPrompts& prompts_;
     CompileStatusLog log_;
-    std::unique_ptr<Wiring> wiring_;
+    StationDoors doors_{*this};
     std::unique_ptr<CompilerSession> compiler_;
+    // The parts, each built after the siblings it holds.
+    RunButtons buttons_;
+    TravelQuestions travel_{doors_};
+    std::unique_ptr<RunListControl> list_;
     std::unique_ptr<StatusPoll> poll_;
     std::unique_ptr<SetupControl> setup_;
-    std::unique_ptr<RunListControl> list_;
     std::unique_ptr<RunStreaming> streaming_;
     std::unique_ptr<RunControl> run_;
     std::unique_ptr<BarcodeStation> barcode_;
     std::unique_ptr<PositionPublisher> noPublisher_;
+    std::unique_ptr<ManualHost> manualHost_;
     std::unique_ptr<ManualControl> manual_;
 
     std::function<void()> pump_;
-    std::function<void(const std::string&)> commandLog_;
     QTimer timerKillPtalk1_;
     QTimer watchTimer_;
     RunWatchdog watchdog_;
     std::function<double()> watchClock_;
-    int questionsOpen_ = 0;
     MainTab tab_ = MainTab::Automatic;
-    int keyPressed_ = 0;
     std::string title_ = kTitle;
     std::string progPath_, funPath_, rListPath_;
     int pollPauses_ = 0;          // open PollPause scopes
@@ -174,5 +179,6 @@ class Station : public QObject {
 };
 
 std::unique_ptr<BarcodeStation> MakeStationBarcode(Station& station);
+std::unique_ptr<ManualHost> MakeStationManualHost(Station& station);
 
 } // namespace kvn

@@ -2,8 +2,9 @@
 // The station's single doors, as its parts see them: the controller link (every command goes
 // through the command log), the operator (with the message poll paused around each
 // question), the compiler and its log, the alarm, the station's yield points and the
-// resolved directories. The station implements it; a part never reaches the link, the prompts
-// or the compiler any other way.
+// resolved directories. A part never reaches the link, the prompts or the compiler any other
+// way.
+#include <functional>
 #include <string>
 
 #include "controller/ControllerDialect.h"
@@ -13,44 +14,62 @@ namespace kvn {
 class CompileStatusLog;
 class CompilerSession;
 class ControllerLink;
+class Station;
 
 inline constexpr const char* kTitle = "Korvane Machine Control";
 
 class StationDoors {
   public:
-    virtual ~StationDoors() = default;
+    explicit StationDoors(Station& station) : s_(station) {}
 
     // The link: Send waits as long as the link's settings say, SendQuick at most the short
     // wait (the timers' calls, which must not hold the window).
-    virtual std::string Send(const std::string& command) = 0;
-    virtual std::string SendQuick(const std::string& command) = 0;
+    std::string Send(const std::string& command);
+    std::string SendQuick(const std::string& command);
     std::string Send(Cmd command) { return Send(dialect::Text(command)); }
     std::string SendQuick(Cmd command) { return SendQuick(dialect::Text(command)); }
-    virtual void ControlChar(int code) = 0;
-    virtual void DownloadFile(const std::string& path) = 0;
-    virtual bool LinkCallOk() const = 0; // the last call was answered without error
-    virtual ControllerLink& Link() = 0;
+    // A control character acts at once on a controller that answers: the short wait. Returns
+    // the reply.
+    std::string ControlChar(int code);
+    void DownloadFile(const std::string& path);
+    bool LinkCallOk() const; // the last call was answered without error
+    ControllerLink& Link();
+    // Sees every command and control character sent ("^A" for code 1).
+    void SetCommandLog(std::function<void(const std::string&)> log) {
+        commandLog_ = std::move(log);
+    }
 
     // The operator.
-    virtual void Message(const std::string& text, const std::string& title = {}) = 0;
-    virtual bool AskYesNo(const std::string& text, const std::string& title) = 0;
+    void Message(const std::string& text, const std::string& title = {});
+    bool AskYesNo(const std::string& text, const std::string& title);
     // 1 yes, 0 no, -1 cancel
-    virtual int AskYesNoCancel(const std::string& text, const std::string& title) = 0;
+    int AskYesNoCancel(const std::string& text, const std::string& title);
+    // A question to the operator is on screen.
+    bool QuestionOpen() const { return questionsOpen_ > 0; }
     // The message poll stays paused from PausePoll(true) to the matching PausePoll(false).
-    virtual void PausePoll(bool on) = 0;
+    void PausePoll(bool on);
 
     // Written to the compile log in red; it does not wait for the operator.
-    virtual void RaiseAlarm(const std::string& text) = 0;
-    virtual CompileStatusLog& Log() = 0;
-    virtual CompilerSession& Compiler() = 0;
+    void RaiseAlarm(const std::string& text);
+    CompileStatusLog& Log();
+    CompilerSession& Compiler();
 
     // Lets pending events run; PumpWait blocks for the next event.
-    virtual void PumpEvents() = 0;
-    virtual void PumpWait() = 0;
+    void PumpEvents();
+    void PumpWait();
 
-    virtual const std::string& FunPath() const = 0;
-    virtual const std::string& RListPath() const = 0;
-    virtual void SetTitle(const std::string& title) = 0;
+    const std::string& FunPath() const;
+    const std::string& RListPath() const;
+    void SetTitle(const std::string& title);
+
+  private:
+    void LogCommand(const std::string& text) {
+        if (commandLog_) commandLog_(text);
+    }
+
+    Station& s_;
+    std::function<void(const std::string&)> commandLog_;
+    int questionsOpen_ = 0;
 };
 
 } // namespace kvn

@@ -9,6 +9,7 @@
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
 #include "platform/AtomicFile.h"
+#include "station/RunListControl.h"
 #include "station/StationDoors.h"
 #include "util/Numbers.h"
 
@@ -19,8 +20,8 @@ constexpr int kResetPolls = 6;       // polls of M999 reading 0 before re-initia
 constexpr int kFailuresAllowed = -3; // failed polls tolerated before the off-line notice
 } // namespace
 
-StatusPoll::StatusPoll(StationDoors& doors, StatusPollHost& host, QObject* parent)
-    : QObject(parent), doors_(doors), host_(host) {
+StatusPoll::StatusPoll(StationDoors& doors, RunListControl& list, QObject* parent)
+    : QObject(parent), doors_(doors), list_(list) {
     timerMsg_.setInterval(200);
     timerClearStatus_.setInterval(500);
     timerClearStatus_.setSingleShot(true);
@@ -139,8 +140,14 @@ void StatusPoll::OffLine() {
     if (greyed || wasVisible) emit messagesChanged();
 }
 
+int StatusPoll::TakeLinkError() {
+    const int n = doors_.Link().Errors().PmacErrNum;
+    doors_.Link().Errors().PmacErrNum = 0;
+    return n;
+}
+
 void StatusPoll::MsgTick() {
-    host_.PollLoadPendingItem();
+    list_.LoadPendingItem();
     if (!doors_.Link().IsConnected()) {
         doors_.Link().TryConnect(); // never waits for a controller that does not answer
         if (dialogOpen_) {
@@ -150,9 +157,9 @@ void StatusPoll::MsgTick() {
         OffLine();
         return;
     }
-    host_.PollTakeLinkError(); // an error of some other call is not this poll's
+    TakeLinkError(); // an error of some other call is not this poll's
     const std::string m999 = doors_.SendQuick(Cmd::InitMarkQuery);
-    if (host_.PollTakeLinkError() != 0) {
+    if (TakeLinkError() != 0) {
         --pollCount_;
         if (pollCount_ >= kFailuresAllowed) return;
         OffLine();
@@ -161,7 +168,7 @@ void StatusPoll::MsgTick() {
     if (m999 == "0") {
         ++pollCount_;
         if (pollCount_ < kResetPolls) return;
-        host_.ControllerWasReset();
+        emit controllerWasReset();
         doors_.Send(Cmd::SetInitMark);
     }
     pollCount_ = 0;
@@ -205,7 +212,7 @@ void StatusPoll::MsgTick() {
             const bool on = (v & (1LL << bit)) != 0;
             const int col = MsgCol(bit), row = MsgRow(bit);
             if (col == machineDefs_.rsCol && row == machineDefs_.rsRow && on)
-                host_.RestartRequested();
+                emit restartRequested();
             ColourCell(msgs_, row, col, on);
             if (bit == 5) plotColour_ = on ? kPlotRed : kPlotBlue;
         }

@@ -2,7 +2,7 @@
 // The status poll: every 200 ms it reconnects a lost link, re-initialises a controller that
 // lost its initialisation mark, lights the system and machine message lamps and derives the
 // homing state and the RESTART request from them. It owns the two panels and the cached
-// status replies; what it needs of the rest of the station comes through StatusPollHost.
+// status replies; a reset controller and the RESTART request are reported through its signals.
 #include <QObject>
 #include <QTimer>
 
@@ -14,6 +14,7 @@
 
 namespace kvn {
 
+class RunListControl;
 class StationDoors;
 struct StatusFlag;
 
@@ -27,23 +28,11 @@ inline constexpr Rgb Unknown{185, 185, 185}; // the link is lost: the state is n
 inline constexpr Rgb kPlotRed{255, 0, 0};
 inline constexpr Rgb kPlotBlue{0, 0, 255};
 
-// What the poll asks of the station around it.
-class StatusPollHost {
-  public:
-    virtual ~StatusPollHost() = default;
-    virtual int PollTakeLinkError() = 0; // the pending error number (0 none), cleared
-    // Before each tick: a run-list entry the window marked for loading.
-    virtual void PollLoadPendingItem() = 0;
-    // The controller was reset: end a run it held and initialise it again.
-    virtual void ControllerWasReset() = 0;
-    // The RESTART machine message is on: the current entry is to start again.
-    virtual void RestartRequested() = 0;
-};
-
 class StatusPoll : public QObject {
     Q_OBJECT
   public:
-    StatusPoll(StationDoors& doors, StatusPollHost& host, QObject* parent = nullptr);
+    // Before each tick the poll loads a run-list row the window marked for loading.
+    StatusPoll(StationDoors& doors, RunListControl& list, QObject* parent = nullptr);
 
     void MsgTick();         // 200 ms while it runs
     void ClearStatusTick(); // the status cache, 500 ms one shot
@@ -75,14 +64,19 @@ class StatusPoll : public QObject {
 
   signals:
     void messagesChanged(); // either panel, the off-line notice, PlotColour
+    // The controller was reset: a run it held is gone, and it is to be initialised again.
+    void controllerWasReset();
+    // The RESTART machine message is on: the current entry is to start again.
+    void restartRequested();
 
   private:
     static void ColourCell(Grid& grid, int row, int col, bool on);
     bool ShowLampsUnknown(); // true when a lamp changed
     void OffLine();
+    int TakeLinkError(); // the link's pending error number (0 none), cleared
 
     StationDoors& doors_;
-    StatusPollHost& host_;
+    RunListControl& list_;
     QTimer timerMsg_, timerClearStatus_;
     Grid msgSys_, msgs_;
     bool msgsVisible_ = true;

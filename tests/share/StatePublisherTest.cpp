@@ -181,6 +181,15 @@ TEST_F(StatePublisherTest, JobEventsTellProgramFieldTimesAndHowTheEntryEnded) {
     EXPECT_EQ(e["result"], "error");
     EXPECT_EQ(e["line"], 12);
     EXPECT_EQ(e["detail"], "Following error X");
+    // One id for the job's start and end, another for the next job: a subscriber tells a
+    // redelivered event from a new one by it.
+    EXPECT_FALSE(s["id"].toString().isEmpty());
+    EXPECT_EQ(s["id"], e["id"]);
+    job.row = 4;
+    publisher_->JobStarted(job);
+    ASSERT_TRUE(sub_->WaitFor(
+        [](const MqttMessage& m) { return m.payload.find("\"row\":4") != std::string::npos; }));
+    EXPECT_NE(Json(sub_->On(topic_ + "/jobs").back().payload)["id"], s["id"]);
 }
 
 TEST_F(StatePublisherTest, AJobEndWhileTheBrokerIsOutOfReachArrivesWhenItIsBack) {

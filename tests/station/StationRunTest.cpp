@@ -81,7 +81,7 @@ TEST_F(StationRun, ThreeEntryListHomesCompilesAndStreamsEachEntryInTurn) {
     EXPECT_EQ(station_->List().RunRow(), 1);
     EXPECT_FALSE(station_->Run().StartEnabled());
     EXPECT_TRUE(station_->Run().StopEnabled());
-    EXPECT_EQ(station_->Streaming().State().NextRow, 2);
+    EXPECT_EQ(station_->List().NextRow(), 2);
 
     // The controller finishes, M953 goes to 1: row 2 is loaded, then row 3, then row 1 again.
     size_t mark = sent_.size();
