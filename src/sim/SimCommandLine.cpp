@@ -483,7 +483,7 @@ void VirtualController::EnablePlc(int n, bool on) {
 
 void VirtualController::ServicePlcs() {
     for (int motor = 1; motor <= 4; ++motor)
-        if (plcs_[static_cast<std::size_t>(14 + motor)] && Var('P', 100 + 10 * (motor - 1)) != 0)
+        if (plcs_[static_cast<std::size_t>(motor) + 14] && Var('P', 100 + 10 * (motor - 1)) != 0)
             EnablePlc(14 + motor, false);
 }
 
