@@ -4,7 +4,7 @@
 #
 #   kvn_library(NAME name [QT] [DIRS dir...] DEPS dep...)
 # DIRS (relative to src/) gathers the sources of several folders into one library, as the
-# widget layer does with the ui/ folders of its subsystems.
+# widget layer does with the folders of src/ui/.
 #
 # A library of one folder (core or station layer) sees only its own folder and those of the
 # libraries it names in DEPS: its include root in the build tree holds a single link,
@@ -16,7 +16,7 @@ function(_kvn_include_root out)
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   set(_root ${PROJECT_BINARY_DIR}/include-roots/${_folder})
   file(MAKE_DIRECTORY ${_root})
-  # A nested folder (toolpath/draw) needs its parents in the root before its link.
+  # A nested folder (a/b) needs its parents in the root before its link.
   get_filename_component(_parent ${_root}/${_folder} DIRECTORY)
   file(MAKE_DIRECTORY ${_parent})
   if(NOT IS_SYMLINK ${_root}/${_folder})

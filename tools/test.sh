@@ -7,6 +7,10 @@ preset=${1:-default}
 bash tools/setup.sh
 # Objects are shared through ccache with the other presets' checkouts and with the package build.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake --preset "$preset" >/dev/null
+# A warning fails the default build here, as it does in CI. (The sanitizer build keeps
+# warnings as warnings: its -O1 with the sanitizers is not yet checked for warnings.)
+werror=OFF
+[[ $preset == default ]] && werror=ON
+cmake --preset "$preset" -DKVN_WARNINGS_AS_ERRORS=$werror >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j2

@@ -2,6 +2,7 @@
 // the tool's offsets and written as text.
 #include "compiler/StatementCompiler.h"
 #include "util/Numbers.h"
+#include "util/Units.h"
 
 namespace kvn {
 
@@ -28,11 +29,11 @@ void StatementCompiler::AppendPoint(std::string& out, double x, double y, double
     const bool horizontalRouter = IsHorizontalRouter(t.ToolKind);
     double L = L_, W = W_;
     if (inchMode_) {
-        x *= 25.4;
-        y *= 25.4;
-        z *= 25.4;
-        L *= 25.4;
-        W *= 25.4;
+        x *= kMmPerInch;
+        y *= kMmPerInch;
+        z *= kMmPerInch;
+        L *= kMmPerInch;
+        W *= kMmPerInch;
     }
     double px, py, pz;
     if (absolute_) {
@@ -88,45 +89,31 @@ void StatementCompiler::AppendPoint(std::string& out, double x, double y, double
     out += FormatCoord(pz);
 }
 
-std::string StatementCompiler::SawEndX(double q, int tool) {
+std::string StatementCompiler::SawEnd(bool alongX, double q, int tool) {
     const FieldOffsets& off = machine_.offsets;
-    double L = L_;
+    double extent = alongX ? L_ : W_;
     if (inchMode_) {
-        q *= 25.4;
-        L *= 25.4;
+        q *= kMmPerInch;
+        extent *= kMmPerInch;
     }
+    auto toolOffset = [&](int n) { return alongX ? Tool(n).XOffset : Tool(n).YOffset; };
+    int& lastTool = alongX ? lastSawXTool_ : lastSawYTool_;
+    const int mirrored = alongX ? 2 : 1; // or 3: both
     double pq;
     if (absolute_) {
-        pq = (altMirrorMode_ == 2 || altMirrorMode_ == 3) ? L - q : q;
-        if (AddsRow(offsetRow_))
+        pq = (altMirrorMode_ == mirrored || altMirrorMode_ == 3) ? extent - q : q;
+        if (!alongX)
+            pq = pq + off.Y(offsetRow_);
+        else if (AddsRow(offsetRow_))
             pq = pq + off.X(offsetRow_);
         else if (SubtractsRow(offsetRow_))
             pq = off.X(offsetRow_) - pq;
-        pq = pq + off.X(1);
+        pq = pq + (alongX ? off.X(1) : off.Y(1));
     } else {
-        pq = q + Tool(lastSawXTool_).XOffset;
+        pq = q + toolOffset(lastTool);
     }
-    pq -= Tool(tool).XOffset;
-    lastSawXTool_ = tool;
-    return "Q" + FormatCoord(pq);
-}
-
-std::string StatementCompiler::SawEndY(double q, int tool) {
-    const FieldOffsets& off = machine_.offsets;
-    double W = W_;
-    if (inchMode_) {
-        q *= 25.4;
-        W *= 25.4;
-    }
-    double pq;
-    if (absolute_) {
-        pq = (altMirrorMode_ == 1 || altMirrorMode_ == 3) ? W - q : q;
-        pq = pq + off.Y(offsetRow_);
-        pq = pq + off.Y(1) - Tool(tool).YOffset;
-    } else {
-        pq = q + Tool(lastSawYTool_).YOffset - Tool(tool).YOffset;
-    }
-    lastSawYTool_ = tool;
+    pq -= toolOffset(tool);
+    lastTool = tool;
     return "Q" + FormatCoord(pq);
 }
 

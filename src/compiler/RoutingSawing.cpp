@@ -48,9 +48,8 @@ void StatementCompiler::GrooveSaw(bool alongX) {
     if (HasWord('F')) feed_ = Word('F') * (inchMode_ ? 0.0254 : 1.0);
     if (feed_ > 0) feedText_ = "F" + NumTextTrim(feed_);
     out_ += (alongX ? "G85" : "G86") + ClearanceWord(word.tool) +
-            PlacePoint(curX_, curY_, curZ_, word.tool) +
-            (alongX ? SawEndX(sawQ_, word.tool) : SawEndY(sawQ_, word.tool)) + feedText_ +
-            word.text;
+            PlacePoint(curX_, curY_, curZ_, word.tool) + SawEnd(alongX, sawQ_, word.tool) +
+            feedText_ + word.text;
 }
 
 void StatementCompiler::RouterStart() {

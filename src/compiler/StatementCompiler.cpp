@@ -6,6 +6,7 @@
 #include "platform/FieldSplitter.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
+#include "util/Units.h"
 
 namespace kvn {
 
@@ -215,8 +216,8 @@ void StatementCompiler::HeaderStatement() {
     // Small panels are dimensioned in inches, whatever G70 or G71 says.
     inchMode_ = curX_ < 150 && curY_ < 100;
     if (inchMode_) {
-        vars_['S'] = static_cast<float>(vars_['S'] * 25.4);
-        unitFactor_ = 25.4;
+        vars_['S'] = static_cast<float>(vars_['S'] * kMmPerInch);
+        unitFactor_ = kMmPerInch;
     } else {
         unitFactor_ = 1;
     }

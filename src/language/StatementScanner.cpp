@@ -14,6 +14,7 @@
 #include "platform/FieldSplitter.h"
 #include "util/Numbers.h"
 #include "util/Strings.h"
+#include "util/Units.h"
 
 namespace kvn {
 
@@ -388,7 +389,7 @@ void StatementScanner::ScanLine(std::string& line) {
             store = false;
             if (gWord == kGCondition) scanState_ = false;
         } else if (gWord == kGHeaderInch || gWord == kGHeaderMetric) {
-            if (gWord == kGHeaderInch) unitFactor_ = 25.4;
+            if (gWord == kGHeaderInch) unitFactor_ = kMmPerInch;
             vars_['L'] = static_cast<float>(WordValue(line, 'X'));
             vars_['H'] = static_cast<float>(WordValue(line, 'Y'));
             vars_['S'] = static_cast<float>(WordValue(line, 'Z'));

@@ -62,7 +62,10 @@ bool AppendLineDurable(const std::string& path, std::string_view line, std::stri
             n = ::write(fd, record.data(), record.size());
         } while (n < 0 && errno == EINTR);
         ok = n == static_cast<ssize_t>(record.size());
-        if (!ok && n > 0) (void)::ftruncate(fd, size); // leave no part of it behind
+        if (!ok && n > 0) {
+            const int cut = ::ftruncate(fd, size); // leave no part of it behind
+            (void)cut; // the record has failed whether or not the cut works
+        }
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -101,6 +101,9 @@ class VirtualController {
     std::string GlobalStatus() const;
 
   private:
+    // A command line being interpreted (SimCommandLine.cpp).
+    struct Cursor;
+
     // One step of a buffered program line.
     struct Action {
         enum class Kind { Assign, Dwell, MCode, Move, Select, Stroke };
@@ -130,8 +133,34 @@ class VirtualController {
         double length = 0, speed = 0, accel = 0, rate = 1;
     };
 
-    // online commands (SimCommandLine.cpp)
+    // online commands (SimCommandLine.cpp): one handler a command, found by its first symbol,
+    // letter or word
     std::string Execute(std::string_view upper);
+    void FlushProgram(Cursor& cur);
+    void SkipBufferWord(Cursor& cur);
+    void CompTableValue(Cursor& cur);
+    bool SymbolCommand(Cursor& cur);
+    void ResetCommand(Cursor& cur);
+    void StatusQuery(Cursor& cur);
+    void AddressCs(Cursor& cur);
+    void AddressMotor(Cursor& cur);
+    void OverrideCommand(Cursor& cur);
+    void NamedCommand(Cursor& cur);
+    bool LetterCommand(Cursor& cur, char c, std::size_t wordStart);
+    void VariableCommand(Cursor& cur, char c, std::size_t wordStart);
+    void JogCommand(Cursor& cur, char);
+    void SelectProgram(Cursor& cur, char);
+    void AbortCommand(Cursor& cur, char c);
+    void RunCommand(Cursor& cur, char);
+    void HoldCommand(Cursor& cur, char);
+    void CloseCommand(Cursor& cur, std::string_view);
+    void OpenCommand(Cursor& cur, std::string_view);
+    void DefineCommand(Cursor& cur, std::string_view);
+    void DeleteCommand(Cursor& cur, std::string_view);
+    void EnableCommand(Cursor& cur, std::string_view word);
+    void PendingQuery(Cursor& cur, std::string_view);
+    void MemoryQuery(Cursor& cur, std::string_view);
+    void AcceptCommand(Cursor& cur, std::string_view);
     bool Assign(std::string_view upperAssignment);
     std::string MemoryRead(std::uint32_t address, int words) const;
     void Jog(int motor, char op, bool hasValue, double value);

@@ -10,6 +10,7 @@
 #include "toolpath/TravelCheck.h"
 #include "util/Numbers.h"
 #include "util/Paths.h"
+#include "util/Units.h"
 
 namespace kvn {
 namespace {
@@ -395,8 +396,8 @@ void PlacePanel(const MachineSetup& machine, const std::string& program, Toolpat
     double length = LeadNum(header.length), width = LeadNum(header.width);
     // The compiler's rule: a panel under 150 by 100 is measured in inches.
     if (length < 150 && width < 100) {
-        length *= 25.4;
-        width *= 25.4;
+        length *= kMmPerInch;
+        width *= kMmPerInch;
     }
     const PanelRect r = PanelOnField(machine.offsets, path.field, length, width);
     path.hasPanel = true;

@@ -132,7 +132,9 @@ TEST(ExprEvaluator, ReadingTellsAFailedValueFromAZero) {
         EXPECT_EQ(r.fault, c.fault) << c.text.substr(0, 30);
         EXPECT_EQ(r.whole, c.whole) << c.text.substr(0, 30);
         EXPECT_EQ(r.value, c.value) << c.text.substr(0, 30);
-        if (c.fault == F::None) EXPECT_EQ(r.value, ExprEvaluator::Evaluate(c.text)) << c.text;
+        if (c.fault == F::None) {
+            EXPECT_EQ(r.value, ExprEvaluator::Evaluate(c.text)) << c.text;
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 #include "ui/barcode/FieldSelectionDialog.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -15,10 +14,7 @@
 #include <QVBoxLayout>
 
 #include "barcode/AutoSelSetup.h"
-#include "barcode/BarcodeStation.h"
-#include "ui/barcode/KeyboardWedgeFilter.h"
 #include "ui/barcode/TablePicture.h"
-#include "ui/setup/SystemPage.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/Latin1.h"
 
@@ -49,6 +45,25 @@ FieldSelectionDialog::FieldSelectionDialog(AutoSelSetup& settings, QWidget* pare
     setWindowTitle(QStringLiteral("Automatic Field Selection Setup"));
     setModal(true);
 
+    QGroupBox* source = buildSource();
+    QGroupBox* mirror = buildMirror();
+    auto [upper, lower] = buildTables();
+    QHBoxLayout* bh = buildButtons();
+    auto* top = new QHBoxLayout;
+    top->addWidget(source);
+    top->addWidget(mirror, 1);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(upper);
+    lay->addWidget(lower);
+    lay->addLayout(bh);
+
+    bindControls();
+    sync();
+}
+
+// Source of the mirror decision.
+QGroupBox* FieldSelectionDialog::buildSource() {
     // Source of the mirror decision.
     auto* source = new QGroupBox(QStringLiteral("Determine Mirror by: "), this);
     mpName = Option("Program Name", "MPName", source);
@@ -59,7 +74,11 @@ FieldSelectionDialog::FieldSelectionDialog(AutoSelSetup& settings, QWidget* pare
     sv->addWidget(mCmt);
     sv->addWidget(mbc);
     sv->addStretch();
+    return source;
+}
 
+// The mirror frame: product and trigger.
+QGroupBox* FieldSelectionDialog::buildMirror() {
     // The mirror frame: product and trigger.
     auto* mirror = new QGroupBox(QStringLiteral("Mirror"), this);
     auto* product = new QGroupBox(QStringLiteral("On Match Produce: "), mirror);
@@ -70,6 +89,14 @@ FieldSelectionDialog::FieldSelectionDialog(AutoSelSetup& settings, QWidget* pare
     pv->addWidget(nmSel);
     pv->addStretch();
 
+    buildTrigger(mirror);
+    auto* mh = new QHBoxLayout(mirror);
+    mh->addWidget(product);
+    mh->addWidget(frameTSet, 1);
+    return mirror;
+}
+
+void FieldSelectionDialog::buildTrigger(QGroupBox* mirror) {
     frameTSet = new QGroupBox(QStringLiteral("Set Characters to Trigger Mirror "), mirror);
     frameTSet->setObjectName(QStringLiteral("FrameTSet"));
     labDispStr = new QLabel(QString(24, QLatin1Char('?')), frameTSet);
@@ -106,10 +133,10 @@ FieldSelectionDialog::FieldSelectionDialog(AutoSelSetup& settings, QWidget* pare
     tg->addWidget(mSpec, 3, 1, 1, 2);
     tg->setColumnStretch(1, 1);
     tg->setColumnStretch(2, 1);
-    auto* mh = new QHBoxLayout(mirror);
-    mh->addWidget(product);
-    mh->addWidget(frameTSet, 1);
+}
 
+// The two pictures of the table with their code boxes and check boxes.
+std::pair<QWidget*, QWidget*> FieldSelectionDialog::buildTables() {
     // The two pictures of the table with their code boxes and check boxes.
     for (int b = 0; b < kFieldBoxes; ++b)
         codes[b] = CodeBox(b, this);
@@ -137,7 +164,10 @@ FieldSelectionDialog::FieldSelectionDialog(AutoSelSetup& settings, QWidget* pare
     lh->addStretch();
     lh->addWidget(checks[BoxR]);
     lh->addWidget(codes[BoxR]);
+    return {upper, lower};
+}
 
+QHBoxLayout* FieldSelectionDialog::buildButtons() {
     btnSA = Button("Set All", "BtnSA", this);
     btnCA = Button("Clear All", "BtnCA", this);
     btnOK = Button("OK", "BtnOK", this);
@@ -148,16 +178,10 @@ FieldSelectionDialog::FieldSelectionDialog(AutoSelSetup& settings, QWidget* pare
     bh->addStretch();
     bh->addWidget(btnOK);
     bh->addWidget(btnCan);
+    return bh;
+}
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(source);
-    top->addWidget(mirror, 1);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(upper);
-    lay->addWidget(lower);
-    lay->addLayout(bh);
-
+void FieldSelectionDialog::bindControls() {
     // Events: a press on an option stores the trigger being edited, the click loads the
     // one of the new selection.
     option(mpName, [this] { s_.ClickSource(MirrorSource::ProgramName); });
@@ -198,7 +222,6 @@ FieldSelectionDialog::FieldSelectionDialog(AutoSelSetup& settings, QWidget* pare
         QCoreApplication::processEvents();
         reject();
     });
-    sync();
 }
 
 void FieldSelectionDialog::option(QRadioButton* b, std::function<void()> click) {
@@ -243,55 +266,6 @@ void FieldSelectionDialog::sync() {
         if (checks[b]) checks[b]->setChecked(s_.checks[b]);
     }
     syncing_ = false;
-}
-
-void BindBarcodeControls(SystemPage& page, BarcodeStation& reader, QWidget* dialogParent) {
-    // "Reader": where labels come from, in the row of "Enable" and "Auto Start".
-    QComboBox* kind = nullptr;
-    if (auto* grid = qobject_cast<QGridLayout*>(page.barcodeEnable->parentWidget()->layout())) {
-        QLayoutItem* item = grid->itemAtPosition(1, 0);
-        if (auto* row = item ? qobject_cast<QHBoxLayout*>(item->layout()) : nullptr) {
-            QWidget* frame = page.barcodeEnable->parentWidget();
-            kind = new QComboBox(frame);
-            kind->setObjectName(QStringLiteral("BCReader"));
-            kind->addItems({QStringLiteral("Serial"), QStringLiteral("Keyboard")});
-            kind->setToolTip(QStringLiteral(
-                "Keyboard: a scanner that types its labels, ending each with Enter"));
-            const int at = row->indexOf(page.barcodeAutoStart) + 1;
-            row->insertSpacing(at, 16);
-            row->insertWidget(at + 1, new QLabel(QStringLiteral("Reader"), frame));
-            row->insertWidget(at + 2, kind);
-        }
-    }
-    auto show = [&page, &reader, kind] {
-        QSignalBlocker a(page.barcodeEnable), b(page.barcodeAutoStart);
-        page.barcodeEnable->setChecked(reader.Enable());
-        page.barcodeAutoStart->setChecked(reader.AutoStart());
-        if (kind) {
-            QSignalBlocker c(kind);
-            kind->setCurrentIndex(reader.Kind() == ReaderKind::Keyboard ? 1 : 0);
-        }
-    };
-    show();
-    QObject::connect(&reader, &BarcodeStation::changed, page.barcodeEnable, show);
-    QObject::connect(page.barcodeEnable, &QCheckBox::clicked, &reader,
-                     [&reader](bool on) { reader.SetEnable(on); });
-    QObject::connect(page.barcodeAutoStart, &QCheckBox::clicked, &reader,
-                     [&reader](bool on) { reader.SetAutoStart(on); });
-    if (kind)
-        QObject::connect(kind, &QComboBox::activated, &reader, [&reader](int index) {
-            reader.SetReaderKind(index == 1 ? ReaderKind::Keyboard : ReaderKind::Serial);
-        });
-    QObject::connect(page.barcodeSettings, &QPushButton::clicked, &reader, [&reader, dialogParent] {
-        reader.SettingsOpened();
-        auto* dialog = dialogParent->findChild<FieldSelectionDialog*>(QStringLiteral("MacFlds"));
-        if (!dialog) dialog = new FieldSelectionDialog(reader.AutoSel(), dialogParent);
-        dialog->sync();
-        dialog->exec();
-        reader.SettingsClosed();
-    });
-    // Keystrokes are watched application-wide, and only while a keyboard reader is enabled.
-    new KeyboardWedgeFilter(reader, &page);
 }
 
 } // namespace kvn

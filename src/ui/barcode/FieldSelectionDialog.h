@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -12,12 +13,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QHBoxLayout;
 class QScrollBar;
 
 namespace kvn {
 
 class AutoSelSetup;
-class BarcodeStation;
 
 class FieldSelectionDialog : public QDialog {
     Q_OBJECT
@@ -51,15 +52,16 @@ class FieldSelectionDialog : public QDialog {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // The dialog's groups, built in this order by the constructor.
+    QGroupBox* buildSource();
+    QGroupBox* buildMirror();
+    void buildTrigger(QGroupBox* mirror);
+    std::pair<QWidget*, QWidget*> buildTables(); // upper and lower picture
+    QHBoxLayout* buildButtons();
+    void bindControls();
     void option(QRadioButton* b, std::function<void()> click);
     AutoSelSetup& s_;
     bool syncing_ = false;
 };
-
-// The "Barcoding" frame's "Enable", "Auto Start" and "Settings", bound to the reader, and
-// its "Reader" choice (Serial or Keyboard) with the keyboard scanner's key filter; the
-// dialog is made once, on the first "Settings".
-class SystemPage;
-void BindBarcodeControls(SystemPage& page, BarcodeStation& reader, QWidget* dialogParent);
 
 } // namespace kvn

@@ -65,6 +65,37 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     setWindowTitle(QStringLiteral("Program Selection"));
     resize(kWidth, kHeight);
 
+    QMenuBar* menuBar = buildMenu();
+    buildViews();
+    QGroupBox* clipFrame = buildClipboard();
+    QGroupBox* applyFrame = buildApplyFields();
+    btnDone = new QPushButton(QStringLiteral("Done"), this);
+    btnDone->setObjectName(QStringLiteral("BtnDone"));
+    btnDone->setAutoDefault(false);
+
+    auto* lay = new QGridLayout(this);
+    lay->setMenuBar(menuBar);
+    lay->addWidget(prgPaths, 0, 0, 1, 2);
+    lay->addWidget(pPath, 1, 0, 1, 2);
+    lay->addWidget(progs, 2, 0, 2, 1);
+    lay->addWidget(clipFrame, 2, 1);
+    lay->addWidget(btnDone, 3, 1, Qt::AlignBottom);
+    lay->addWidget(fData, 4, 0, 1, 2);
+    lay->addWidget(applyFrame, 5, 0, 1, 2);
+    lay->setRowStretch(0, 2);
+    lay->setRowStretch(2, 3);
+    lay->setColumnStretch(0, 3);
+    lay->setColumnStretch(1, 2);
+
+    connectPaths();
+    connectPrograms();
+    connect(btnDone, &QPushButton::clicked, this, [this] {
+        browser_->Done();
+        close();
+    });
+}
+
+QMenuBar* ProgramSelectionWindow::buildMenu() {
     auto* menuBar = new QMenuBar(this);
     QMenu* mnu = menuBar->addMenu(QStringLiteral("Edit"));
     mnu->setObjectName(QStringLiteral("Mnu"));
@@ -76,7 +107,20 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     mnuCopy->setObjectName(QStringLiteral("MnuCopy"));
     mnuPaste->setObjectName(QStringLiteral("MnuPaste"));
     mnuDelete->setObjectName(QStringLiteral("MnuDelete"));
+    connect(mnu, &QMenu::aboutToShow, this, [this] {
+        const bool any = browser_->AnySelected();
+        mnuCut->setEnabled(any);
+        mnuCopy->setEnabled(any);
+        mnuDelete->setEnabled(any);
+    });
+    connect(mnuCut, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Cut); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Copy); });
+    connect(mnuPaste, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Paste); });
+    connect(mnuDelete, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Delete); });
+    return menuBar;
+}
 
+void ProgramSelectionWindow::buildViews() {
     prgPaths = new GridView(browser_->PrgPaths(), this);
     prgPaths->gridModel().setFileNameColumns({1});
     prgPaths->setObjectName(QStringLiteral("PrgPaths"));
@@ -99,7 +143,9 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     progs->setSelectionMode(QAbstractItemView::ExtendedSelection);
     progs->setStyleSheet(
         QStringLiteral("QListWidget { background-color: rgb(0,255,255); color: black; }"));
+}
 
+QGroupBox* ProgramSelectionWindow::buildClipboard() {
     auto* clipFrame = new QGroupBox(QStringLiteral("Clipboard"), this);
     clipFrame->setObjectName(QStringLiteral("FrameClip"));
     fileBox = new QListWidget(clipFrame);
@@ -108,7 +154,10 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
     fileBox->setStyleSheet(
         QStringLiteral("QListWidget { background-color: black; color: rgb(255,255,0); }"));
     (new QVBoxLayout(clipFrame))->addWidget(fileBox);
+    return clipFrame;
+}
 
+QGroupBox* ProgramSelectionWindow::buildApplyFields() {
     auto* applyFrame = new QGroupBox(QStringLiteral("Apply With Fields"), this);
     applyFrame->setObjectName(QStringLiteral("FrameApply"));
     auto* applyLay = new QHBoxLayout(applyFrame);
@@ -124,24 +173,10 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
             sync();
         });
     }
-    btnDone = new QPushButton(QStringLiteral("Done"), this);
-    btnDone->setObjectName(QStringLiteral("BtnDone"));
-    btnDone->setAutoDefault(false);
+    return applyFrame;
+}
 
-    auto* lay = new QGridLayout(this);
-    lay->setMenuBar(menuBar);
-    lay->addWidget(prgPaths, 0, 0, 1, 2);
-    lay->addWidget(pPath, 1, 0, 1, 2);
-    lay->addWidget(progs, 2, 0, 2, 1);
-    lay->addWidget(clipFrame, 2, 1);
-    lay->addWidget(btnDone, 3, 1, Qt::AlignBottom);
-    lay->addWidget(fData, 4, 0, 1, 2);
-    lay->addWidget(applyFrame, 5, 0, 1, 2);
-    lay->setRowStretch(0, 2);
-    lay->setRowStretch(2, 3);
-    lay->setColumnStretch(0, 3);
-    lay->setColumnStretch(1, 2);
-
+void ProgramSelectionWindow::connectPaths() {
     connect(prgPaths, &GridView::click, this, [this](int row, int col) {
         if (row >= 1 && col >= 1) browser_->ClickPath(row);
         sync();
@@ -170,7 +205,9 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
                 browser_->AskDeletePath();
                 sync();
             });
+}
 
+void ProgramSelectionWindow::connectPrograms() {
     connect(progs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         browser_->SelectProgram(NameOfItem(item));
         sync();
@@ -187,21 +224,6 @@ ProgramSelectionWindow::ProgramSelectionWindow(Station& station, QWidget* parent
         sync();
     });
     progs->installEventFilter(this);
-
-    connect(btnDone, &QPushButton::clicked, this, [this] {
-        browser_->Done();
-        close();
-    });
-    connect(mnu, &QMenu::aboutToShow, this, [this] {
-        const bool any = browser_->AnySelected();
-        mnuCut->setEnabled(any);
-        mnuCopy->setEnabled(any);
-        mnuDelete->setEnabled(any);
-    });
-    connect(mnuCut, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Cut); });
-    connect(mnuCopy, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Copy); });
-    connect(mnuPaste, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Paste); });
-    connect(mnuDelete, &QAction::triggered, this, [this] { edit(&ProgramBrowser::Delete); });
 }
 
 ProgramSelectionWindow::~ProgramSelectionWindow() {

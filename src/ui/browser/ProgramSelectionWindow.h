@@ -6,6 +6,8 @@
 #include <memory>
 
 class QAction;
+class QGroupBox;
+class QMenuBar;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -49,6 +51,13 @@ class ProgramSelectionWindow : public QWidget {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // The window's parts, built and connected in this order by the constructor.
+    QMenuBar* buildMenu();
+    void buildViews();
+    QGroupBox* buildClipboard();
+    QGroupBox* buildApplyFields();
+    void connectPaths();
+    void connectPrograms();
     void storePosition();
     void browseForPath();
     void progsSelectionChanged();

@@ -35,59 +35,9 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
         runList_->setColumnWidth(c, widths[c]);
     runList_->verticalHeader()->setFixedWidth(26);
 
-    // Run-list files: Load, Save, Clear and the name of the last list.
-    runListFrame_ = new QGroupBox(QStringLiteral("Run List"), this);
-    btnLoad_ = Button("Load (f9)", "LoadLst", runListFrame_);
-    btnSave_ = Button("Save (f10)", "SaveLst", runListFrame_);
-    btnClear_ = Button("Clear", "BtnClr", runListFrame_);
-    lstName_ = new QLabel(runListFrame_);
-    lstName_->setObjectName(QStringLiteral("LstName"));
-    lstName_->setFrameShape(QFrame::Panel);
-    lstName_->setFrameShadow(QFrame::Sunken);
-    lstName_->setAlignment(Qt::AlignCenter);
-    auto* fl = new QGridLayout(runListFrame_);
-    fl->addWidget(btnLoad_, 0, 0);
-    fl->addWidget(btnSave_, 0, 1);
-    fl->addWidget(btnClear_, 0, 2);
-    fl->addWidget(lstName_, 1, 0, 1, 3);
-
-    // Run controls.
-    auto* controls = new QWidget(this);
-    btnStart_ = Button("Start (f2)", "BTNStart", controls);
-    btnStart_->setToolTip(QStringLiteral(" Compile programs in list and Start Machine "));
-    btnStop_ = Button("Stop (f3)", "BTNStop", controls);
-    btnHold_ = Button("Hold (f4)", "BtnHold", controls);
-    btnCompile_ = Button("Compile", "BtnCompile", controls);
-    btnStart_->setEnabled(false);
-    btnStop_->setEnabled(false);
-    for (auto* b : {btnStart_, btnStop_, btnHold_, btnCompile_})
-        b->setMinimumHeight(34);
-    auto* cl = new QGridLayout(controls);
-    cl->setContentsMargins(0, 6, 0, 0);
-    cl->addWidget(btnStart_, 0, 0);
-    cl->addWidget(btnStop_, 0, 1);
-    cl->addWidget(btnHold_, 1, 0);
-    cl->addWidget(btnCompile_, 1, 1);
-    btnPreview_ = Button("Preview (f5)", "BtnPreview", controls);
-    cl->addWidget(btnPreview_, 2, 0, 1, 2);
-
-    auto* parking = new QGroupBox(QStringLiteral("Head Parking"), this);
-    parkX_ = new QCheckBox(QStringLiteral("X (f7)"), parking);
-    parkX_->setObjectName(QStringLiteral("ParkX"));
-    parkY_ = new QCheckBox(QStringLiteral("Y (f8)"), parking);
-    parkY_->setObjectName(QStringLiteral("ParkY"));
-    parkX_->setChecked(true);
-    parkY_->setChecked(true);
-    auto* pl = new QHBoxLayout(parking);
-    pl->addWidget(parkX_);
-    pl->addWidget(parkY_);
-    runOnce_ = new QCheckBox(QStringLiteral("Run Each Once"), this);
-    runOnce_->setObjectName(QStringLiteral("RunOnce"));
-    auto* side = new QVBoxLayout;
-    side->addWidget(parking);
-    side->addWidget(runOnce_);
-    side->addStretch();
-
+    buildRunListFrame();
+    QWidget* controls = buildRunControls();
+    QVBoxLayout* side = buildParking();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(runListFrame_, 5);
     bottom->addWidget(controls, 4);
@@ -110,6 +60,69 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     bind();
     bindRunList();
     sync();
+}
+
+// Run-list files: Load, Save, Clear and the name of the last list.
+void AutomaticPage::buildRunListFrame() {
+    // Run-list files: Load, Save, Clear and the name of the last list.
+    runListFrame_ = new QGroupBox(QStringLiteral("Run List"), this);
+    btnLoad_ = Button("Load (f9)", "LoadLst", runListFrame_);
+    btnSave_ = Button("Save (f10)", "SaveLst", runListFrame_);
+    btnClear_ = Button("Clear", "BtnClr", runListFrame_);
+    lstName_ = new QLabel(runListFrame_);
+    lstName_->setObjectName(QStringLiteral("LstName"));
+    lstName_->setFrameShape(QFrame::Panel);
+    lstName_->setFrameShadow(QFrame::Sunken);
+    lstName_->setAlignment(Qt::AlignCenter);
+    auto* fl = new QGridLayout(runListFrame_);
+    fl->addWidget(btnLoad_, 0, 0);
+    fl->addWidget(btnSave_, 0, 1);
+    fl->addWidget(btnClear_, 0, 2);
+    fl->addWidget(lstName_, 1, 0, 1, 3);
+}
+
+QWidget* AutomaticPage::buildRunControls() {
+    // Run controls.
+    auto* controls = new QWidget(this);
+    btnStart_ = Button("Start (f2)", "BTNStart", controls);
+    btnStart_->setToolTip(QStringLiteral(" Compile programs in list and Start Machine "));
+    btnStop_ = Button("Stop (f3)", "BTNStop", controls);
+    btnHold_ = Button("Hold (f4)", "BtnHold", controls);
+    btnCompile_ = Button("Compile", "BtnCompile", controls);
+    btnStart_->setEnabled(false);
+    btnStop_->setEnabled(false);
+    for (auto* b : {btnStart_, btnStop_, btnHold_, btnCompile_})
+        b->setMinimumHeight(34);
+    auto* cl = new QGridLayout(controls);
+    cl->setContentsMargins(0, 6, 0, 0);
+    cl->addWidget(btnStart_, 0, 0);
+    cl->addWidget(btnStop_, 0, 1);
+    cl->addWidget(btnHold_, 1, 0);
+    cl->addWidget(btnCompile_, 1, 1);
+    btnPreview_ = Button("Preview (f5)", "BtnPreview", controls);
+    cl->addWidget(btnPreview_, 2, 0, 1, 2);
+    return controls;
+}
+
+// Head parking and Run Each Once, in a column beside the run controls.
+QVBoxLayout* AutomaticPage::buildParking() {
+    auto* parking = new QGroupBox(QStringLiteral("Head Parking"), this);
+    parkX_ = new QCheckBox(QStringLiteral("X (f7)"), parking);
+    parkX_->setObjectName(QStringLiteral("ParkX"));
+    parkY_ = new QCheckBox(QStringLiteral("Y (f8)"), parking);
+    parkY_->setObjectName(QStringLiteral("ParkY"));
+    parkX_->setChecked(true);
+    parkY_->setChecked(true);
+    auto* pl = new QHBoxLayout(parking);
+    pl->addWidget(parkX_);
+    pl->addWidget(parkY_);
+    runOnce_ = new QCheckBox(QStringLiteral("Run Each Once"), this);
+    runOnce_->setObjectName(QStringLiteral("RunOnce"));
+    auto* side = new QVBoxLayout;
+    side->addWidget(parking);
+    side->addWidget(runOnce_);
+    side->addStretch();
+    return side;
 }
 
 void AutomaticPage::bind() {

@@ -10,6 +10,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kvn {
 
@@ -45,6 +46,10 @@ class AutomaticPage : public QWidget {
     void windowClosing();
 
   private:
+    // The page's groups, built in this order by the constructor.
+    void buildRunListFrame();
+    QWidget* buildRunControls();
+    QVBoxLayout* buildParking();
     void bind();
     void bindRunList();
     void openRunListDialog(bool save);

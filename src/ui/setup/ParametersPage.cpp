@@ -90,60 +90,21 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     lay->setContentsMargins(4, 4, 4, 4);
     lay->addWidget(parms_);
 
-    // ---- Tool Offsets ----
+    buildToolOffsets();
+    buildMachineOffsets();
+    buildLimits();
+    buildServos();
+    bind();
+    connect(&setup_, &SetupPages::changed, this, &ParametersPage::sync);
+}
+
+void ParametersPage::buildToolOffsets() {
     auto* tools = new QWidget;
-    auto* toolFrame = new QGroupBox(QStringLiteral("Tool Offsets"), tools);
-    toolPars_ = new GridView(setup.ToolPars(), toolFrame);
-    toolPars_->setObjectName(QStringLiteral("ToolPars"));
-    toolPars_->horizontalHeader()->setDefaultSectionSize(58);
-    toolPars_->setColumnWidth(0, 90);
-    toolPars_->verticalHeader()->setFixedWidth(26);
-    auto* tf = new QVBoxLayout(toolFrame);
-    tf->setContentsMargins(4, 2, 4, 4);
-    tf->addWidget(toolPars_);
-    toolMenu_ = new QMenu(toolPars_);
-    for (const char* c : {"Copy From Above", "Copy From Below", "Copy From Above + 32",
-                          "Copy From Below + 32", "Copy From Above - 32", "Copy From Below - 32"})
-        toolMenu_->addAction(QString::fromLatin1(c));
-
+    QGroupBox* toolFrame = buildToolGrid(tools);
     drillPanel_ = new QGroupBox(QStringLiteral("Additional Horizontal Drilling Parameters"), tools);
-    drillPanel_->setObjectName(QStringLiteral("FrameHorDrill"));
-    hHeadSize_ = Box("HorizontalHeadSize", drillPanel_);
-    hHeadClearance_ = Box("HorizontalHeadClearance", drillPanel_);
-    hDrillVelocity_ = Box("HorizontalDrillVelocity", drillPanel_);
-    hDrillVelSize_ = Box("HorizontalDrillVelocitySize", drillPanel_);
-    hDrillVelSmall_ = Box("HorizontalDrillVelocitySmall", drillPanel_);
-    auto* dl = new QGridLayout(drillPanel_);
-    dl->setVerticalSpacing(2);
-    dl->addWidget(new QLabel(QStringLiteral("From Center to Chuck end:")), 0, 0);
-    dl->addWidget(hHeadSize_, 0, 1);
-    dl->addWidget(new QLabel(QStringLiteral("Bit Clearance at Edge:")), 1, 0);
-    dl->addWidget(hHeadClearance_, 1, 1);
-    dl->addWidget(new QLabel(QStringLiteral("Default Drilling Velocity:")), 2, 0);
-    dl->addWidget(hDrillVelocity_, 2, 1);
-    auto* small = new QHBoxLayout;
-    small->setSpacing(6);
-    small->addWidget(new QLabel(QStringLiteral("Parts <")));
-    small->addWidget(hDrillVelSize_);
-    small->addWidget(new QLabel(QStringLiteral("Sq mm")));
-    small->addStretch();
-    dl->addLayout(small, 3, 0);
-    dl->addWidget(hDrillVelSmall_, 3, 1);
-
+    buildDrillPanel();
     routePanel_ = new QGroupBox(QStringLiteral("Additional Horizontal Routing Parameters"), tools);
-    routePanel_->setObjectName(QStringLiteral("FrameHorRout"));
-    hRouterSize_ = Box("HorizontalRouterSize", routePanel_);
-    hRouterClearance_ = Box("HorizontalRouterClearance", routePanel_);
-    hRouterVelocity_ = Box("HorizontalRouterVelocity", routePanel_);
-    auto* rl = new QGridLayout(routePanel_);
-    rl->setVerticalSpacing(2);
-    rl->addWidget(new QLabel(QStringLiteral("From Center to Chuck end:")), 0, 0);
-    rl->addWidget(hRouterSize_, 0, 1);
-    rl->addWidget(new QLabel(QStringLiteral("Bit Clearance at Edge:")), 1, 0);
-    rl->addWidget(hRouterClearance_, 1, 1);
-    rl->addWidget(new QLabel(QStringLiteral("Default Routing Velocity:")), 2, 0);
-    rl->addWidget(hRouterVelocity_, 2, 1);
-    rl->setRowStretch(3, 1);
+    buildRoutePanel();
     drillPanel_->hide();
     routePanel_->hide();
 
@@ -177,13 +138,78 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     tl->addLayout(bottom);
     panels->setFixedHeight(118);
     parms_->addTab(tools, QStringLiteral("Tool Offsets"));
+}
 
-    // ---- Machine Offsets ----
+QGroupBox* ParametersPage::buildToolGrid(QWidget* tools) {
+    auto* toolFrame = new QGroupBox(QStringLiteral("Tool Offsets"), tools);
+    toolPars_ = new GridView(setup_.ToolPars(), toolFrame);
+    toolPars_->setObjectName(QStringLiteral("ToolPars"));
+    toolPars_->horizontalHeader()->setDefaultSectionSize(58);
+    toolPars_->setColumnWidth(0, 90);
+    toolPars_->verticalHeader()->setFixedWidth(26);
+    auto* tf = new QVBoxLayout(toolFrame);
+    tf->setContentsMargins(4, 2, 4, 4);
+    tf->addWidget(toolPars_);
+    toolMenu_ = new QMenu(toolPars_);
+    for (const char* c : {"Copy From Above", "Copy From Below", "Copy From Above + 32",
+                          "Copy From Below + 32", "Copy From Above - 32", "Copy From Below - 32"})
+        toolMenu_->addAction(QString::fromLatin1(c));
+    return toolFrame;
+}
+
+void ParametersPage::buildDrillPanel() {
+    drillPanel_->setObjectName(QStringLiteral("FrameHorDrill"));
+    hHeadSize_ = Box("HorizontalHeadSize", drillPanel_);
+    hHeadClearance_ = Box("HorizontalHeadClearance", drillPanel_);
+    hDrillVelocity_ = Box("HorizontalDrillVelocity", drillPanel_);
+    hDrillVelSize_ = Box("HorizontalDrillVelocitySize", drillPanel_);
+    hDrillVelSmall_ = Box("HorizontalDrillVelocitySmall", drillPanel_);
+    auto* dl = new QGridLayout(drillPanel_);
+    dl->setVerticalSpacing(2);
+    dl->addWidget(new QLabel(QStringLiteral("From Center to Chuck end:")), 0, 0);
+    dl->addWidget(hHeadSize_, 0, 1);
+    dl->addWidget(new QLabel(QStringLiteral("Bit Clearance at Edge:")), 1, 0);
+    dl->addWidget(hHeadClearance_, 1, 1);
+    dl->addWidget(new QLabel(QStringLiteral("Default Drilling Velocity:")), 2, 0);
+    dl->addWidget(hDrillVelocity_, 2, 1);
+    auto* small = new QHBoxLayout;
+    small->setSpacing(6);
+    small->addWidget(new QLabel(QStringLiteral("Parts <")));
+    small->addWidget(hDrillVelSize_);
+    small->addWidget(new QLabel(QStringLiteral("Sq mm")));
+    small->addStretch();
+    dl->addLayout(small, 3, 0);
+    dl->addWidget(hDrillVelSmall_, 3, 1);
+}
+
+void ParametersPage::buildRoutePanel() {
+    routePanel_->setObjectName(QStringLiteral("FrameHorRout"));
+    hRouterSize_ = Box("HorizontalRouterSize", routePanel_);
+    hRouterClearance_ = Box("HorizontalRouterClearance", routePanel_);
+    hRouterVelocity_ = Box("HorizontalRouterVelocity", routePanel_);
+    auto* rl = new QGridLayout(routePanel_);
+    rl->setVerticalSpacing(2);
+    rl->addWidget(new QLabel(QStringLiteral("From Center to Chuck end:")), 0, 0);
+    rl->addWidget(hRouterSize_, 0, 1);
+    rl->addWidget(new QLabel(QStringLiteral("Bit Clearance at Edge:")), 1, 0);
+    rl->addWidget(hRouterClearance_, 1, 1);
+    rl->addWidget(new QLabel(QStringLiteral("Default Routing Velocity:")), 2, 0);
+    rl->addWidget(hRouterVelocity_, 2, 1);
+    rl->setRowStretch(3, 1);
+}
+
+void ParametersPage::buildMachineOffsets() {
     mofs_ = new QTabWidget;
     mofs_->setObjectName(QStringLiteral("MOfs"));
     mofs_->tabBar()->installEventFilter(this);
+    buildFieldOffsets();
+    buildCorrectors();
+    parms_->addTab(mofs_, QStringLiteral("Machine Offsets"));
+}
+
+void ParametersPage::buildFieldOffsets() {
     auto* fields = new QWidget;
-    macOfs_ = new GridView(setup.MacOfs(), fields);
+    macOfs_ = new GridView(setup_.MacOfs(), fields);
     macOfs_->setObjectName(QStringLiteral("MacOfs"));
     macOfs_->verticalHeader()->setFixedWidth(92);
     macOfs_->horizontalHeader()->setDefaultSectionSize(80);
@@ -217,9 +243,11 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     fg->setColumnStretch(2, 1);
     fg->setRowStretch(2, 1);
     mofs_->addTab(fields, QStringLiteral("Machine Field Offsets"));
+}
 
+void ParametersPage::buildCorrectors() {
     auto* corr = new QWidget;
-    xyCorr_ = new GridView(setup.XYCorr(), corr);
+    xyCorr_ = new GridView(setup_.XYCorr(), corr);
     xyCorr_->setObjectName(QStringLiteral("XYCorr"));
     xyCorr_->horizontalHeader()->setDefaultSectionSize(70);
     xyCorr_->verticalHeader()->setFixedWidth(30);
@@ -239,12 +267,13 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     cg->addWidget(xyCorr_, 1);
     cg->addLayout(cs);
     mofs_->addTab(corr, QStringLiteral("Axis Correctors"));
-    parms_->addTab(mofs_, QStringLiteral("Machine Offsets"));
+}
 
+void ParametersPage::buildLimits() {
     // ---- Machine Limits ----
     auto* limits = new QWidget;
     auto* limFrame = new QGroupBox(QStringLiteral("Machine Velocity and Position Limits"), limits);
-    macLims_ = new GridView(station.Setup().LimitsCells(), limFrame);
+    macLims_ = new GridView(station_.Setup().LimitsCells(), limFrame);
     macLims_->setObjectName(QStringLiteral("MacLims"));
     macLims_->verticalHeader()->setFixedWidth(140);
     macLims_->horizontalHeader()->setDefaultSectionSize(80);
@@ -254,10 +283,12 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     auto* lv = new QVBoxLayout(limits);
     lv->addWidget(limFrame);
     parms_->addTab(limits, QStringLiteral("Machine Limits"));
+}
 
+void ParametersPage::buildServos() {
     // ---- Machine Servos ----
     auto* servos = new QWidget;
-    servoPars_ = new GridView(setup.ServoPars(), servos);
+    servoPars_ = new GridView(setup_.ServoPars(), servos);
     servoPars_->setObjectName(QStringLiteral("ServoPars"));
     servoPars_->verticalHeader()->setFixedWidth(160);
     servoPars_->horizontalHeader()->setDefaultSectionSize(90);
@@ -274,9 +305,6 @@ ParametersPage::ParametersPage(SetupPages& setup, Station& station, QWidget* par
     sl->addWidget(servoPars_, 1);
     sl->addLayout(sb);
     parms_->addTab(servos, QStringLiteral("Machine Servos"));
-
-    bind();
-    connect(&setup_, &SetupPages::changed, this, &ParametersPage::sync);
 }
 
 ParametersPage::~ParametersPage() {
@@ -299,6 +327,13 @@ void ParametersPage::bind() {
             });
     }
 
+    bindToolOffsets();
+    bindMachineOffsets();
+    bindPageFocus();
+    bindLimitsAndServos();
+}
+
+void ParametersPage::bindToolOffsets() {
     // Tool offsets.
     connect(toolPars_, &GridView::change, this, [this] { setup_.ToolChange(); });
     connect(toolPars_, &GridView::lostFocus, this, [this] { setup_.ToolLostFocus(); });
@@ -311,10 +346,6 @@ void ParametersPage::bind() {
                 const int i = toolMenu_->actions().indexOf(chosen);
                 if (i >= 0) setup_.ToolCopyCommand(static_cast<ToolCopy>(i));
             });
-
-    // Field offsets.
-    connect(macOfs_, &GridView::change, this, [this] { setup_.OffsetsChange(); });
-    connect(macOfs_, &GridView::lostFocus, this, [this] { setup_.OffsetsLostFocus(); });
 
     // Machine data boxes.
     for (const auto& [box, key] : dataBoxes()) {
@@ -329,6 +360,12 @@ void ParametersPage::bind() {
     shortestTravel_->setChecked(setup_.ShortestTravel());
     connect(shortestTravel_, &QCheckBox::clicked, this,
             [this](bool on) { setup_.ShortestTravelClicked(on); });
+}
+
+void ParametersPage::bindMachineOffsets() {
+    // Field offsets.
+    connect(macOfs_, &GridView::change, this, [this] { setup_.OffsetsChange(); });
+    connect(macOfs_, &GridView::lostFocus, this, [this] { setup_.OffsetsLostFocus(); });
 
     // Machine Offsets page control and the corrector tables.
     enaCorr_->setChecked(station_.Run().Correctors());
@@ -354,7 +391,9 @@ void ParametersPage::bind() {
     connect(xyCorr_, &GridView::change, this, [this] { setup_.CorrectorsChange(); });
     connect(btnApplyCorr_, &QPushButton::clicked, this, [this] { setup_.ApplyCorrectorChanges(); });
     connect(xyCorr_, &GridView::lostFocus, this, [this] { setup_.CorrectorsLostFocus(); });
+}
 
+void ParametersPage::bindPageFocus() {
     // Page selection gives the page's main control the focus; the Machine Offsets page
     // control getting it hides the interval helpers.
     connect(parms_, &QTabWidget::currentChanged, this, [this](int page) {
@@ -370,6 +409,16 @@ void ParametersPage::bind() {
         if (page >= 0 && page < 4) main[page]->setFocus();
     });
 
+    // The focus leaving the parameter pages (to another control of this window; a message
+    // box or a menu is not a focus change here).
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (!now || now->window() != window()) return;
+            if (Inside(old, parms_) && !Inside(now, parms_)) setup_.ParmsLostFocus();
+        });
+}
+
+void ParametersPage::bindLimitsAndServos() {
     // Limits.
     connect(macLims_, &GridView::change, this, [this] { setup_.LimitsChange(); });
     connect(macLims_, &GridView::lostFocus, this, [this] { setup_.LimitsLostFocus(); });
@@ -384,14 +433,6 @@ void ParametersPage::bind() {
         setup_.ServoApply();
         QApplication::restoreOverrideCursor();
     });
-
-    // The focus leaving the parameter pages (to another control of this window; a message
-    // box or a menu is not a focus change here).
-    focusWatch_ =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            if (!now || now->window() != window()) return;
-            if (Inside(old, parms_) && !Inside(now, parms_)) setup_.ParmsLostFocus();
-        });
 }
 
 void ParametersPage::sync() {

@@ -52,7 +52,21 @@ class ParametersPage : public QWidget {
         const char* key;
     };
     std::vector<DataBox> dataBoxes() const;
+    // The pages, built in this order by the constructor, then bound to the set-up pages.
+    void buildToolOffsets();
+    QGroupBox* buildToolGrid(QWidget* tools);
+    void buildDrillPanel();
+    void buildRoutePanel();
+    void buildMachineOffsets();
+    void buildFieldOffsets();
+    void buildCorrectors();
+    void buildLimits();
+    void buildServos();
     void bind();
+    void bindToolOffsets();
+    void bindMachineOffsets();
+    void bindPageFocus();
+    void bindLimitsAndServos();
     void sync();
 
     SetupPages& setup_;

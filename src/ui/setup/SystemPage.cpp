@@ -15,8 +15,8 @@
 
 #include "controller/ControllerLink.h"
 #include "station/Station.h"
-#include "ui/barcode/FieldSelectionDialog.h"
 #include "ui/controller/CommSetupDialog.h"
+#include "ui/setup/BarcodeControls.h"
 #include "ui/setup/PathBrowseDialog.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/GridView.h"
@@ -37,15 +37,26 @@ QLineEdit* PathBox(const char* name, QWidget* parent) {
 
 SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     : QWidget(parent), setup_(setup), station_(station) {
-    Grid& term = setup.PMTerm();
-    Grid& cmds = setup.PMacCmds();
     system_ = new QTabWidget(this);
     system_->setObjectName(QStringLiteral("System"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     lay->addWidget(system_);
 
-    // ---- Terminal ----
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    buildTerminal(mono);
+    buildFunctionEditor(mono);
+    buildComputer();
+    pathDialog_ =
+        new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
+    commDialog_ = new CommSetupDialog(station_.Link(), this);
+    bind();
+}
+
+void SystemPage::buildTerminal(const QFont& mono) {
+    Grid& term = setup_.PMTerm();
+    Grid& cmds = setup_.PMacCmds();
     auto* terminal = new QWidget;
     auto* termFrame = new QGroupBox(QStringLiteral("PMAC Terminal"), terminal);
     pmTerm_ = new GridView(term, termFrame);
@@ -53,8 +64,6 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     pmTerm_->horizontalHeader()->hide();
     pmTerm_->horizontalHeader()->setStretchLastSection(true);
     pmTerm_->verticalHeader()->setFixedWidth(34);
-    QFont mono(QStringLiteral("Monospace"));
-    mono.setStyleHint(QFont::TypeWriter);
     pmTerm_->setFont(mono);
     pmacCmds_ = new GridView(cmds, termFrame);
     pmacCmds_->setObjectName(QStringLiteral("PMacCmds"));
@@ -74,8 +83,9 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     tv->addWidget(termFrame, 1);
     tv->addWidget(longMsg_);
     system_->addTab(terminal, QStringLiteral("Terminal"));
+}
 
-    // ---- Function Editor ----
+void SystemPage::buildFunctionEditor(const QFont& mono) {
     auto* fe = new QWidget;
     editorFrame_ = new QGroupBox(QStringLiteral("Function Editor"), fe);
     editorFrame_->setObjectName(QStringLiteral("FrameEditor"));
@@ -104,9 +114,30 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     auto* fv = new QVBoxLayout(fe);
     fv->addWidget(editorFrame_);
     system_->addTab(fe, QStringLiteral("Function Editor"));
+}
 
-    // ---- Computer ----
+void SystemPage::buildComputer() {
     auto* computer = new QWidget;
+    QGroupBox* pathsFrame = buildPaths(computer);
+    QGroupBox* barcoding = buildBarcoding(computer);
+    btnOK_ = Button("Apply", "BtnOK", computer);
+    btnCan_ = Button("Revert", "BtnCan", computer);
+    btnComm_ = Button("Communications", "BtnComm", computer);
+    btnPlant_ = Button("Plant Monitoring", "BtnPlant", computer);
+    auto* bb = new QHBoxLayout;
+    bb->addWidget(btnOK_);
+    bb->addWidget(btnCan_);
+    bb->addStretch();
+    bb->addWidget(btnPlant_);
+    bb->addWidget(btnComm_);
+    auto* cv = new QVBoxLayout(computer);
+    cv->addWidget(pathsFrame);
+    cv->addLayout(bb);
+    cv->addWidget(barcoding, 1);
+    system_->addTab(computer, QStringLiteral("Computer"));
+}
+
+QGroupBox* SystemPage::buildPaths(QWidget* computer) {
     auto* pathsFrame = new QGroupBox(QStringLiteral("Paths"), computer);
     funPath_ = PathBox("FunPath", pathsFrame);
     rlistPath_ = PathBox("RListPath", pathsFrame);
@@ -119,7 +150,10 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     pg->addWidget(new QLabel(QStringLiteral("Run Lists")), 1, 0);
     pg->addWidget(rlistPath_, 1, 1);
     pg->addWidget(btnBr3_, 1, 2);
+    return pathsFrame;
+}
 
+QGroupBox* SystemPage::buildBarcoding(QWidget* computer) {
     auto* barcoding = new QGroupBox(QStringLiteral("Barcoding"), computer);
     barcoding->setObjectName(QStringLiteral("FrameBarcode"));
     progPath_ = PathBox("ProgPath", barcoding);
@@ -140,27 +174,7 @@ SystemPage::SystemPage(SetupPages& setup, Station& station, QWidget* parent)
     bcRow->addWidget(barcodeSettings);
     bg->addLayout(bcRow, 1, 0, 1, 3);
     bg->setRowStretch(2, 1);
-
-    btnOK_ = Button("Apply", "BtnOK", computer);
-    btnCan_ = Button("Revert", "BtnCan", computer);
-    btnComm_ = Button("Communications", "BtnComm", computer);
-    btnPlant_ = Button("Plant Monitoring", "BtnPlant", computer);
-    auto* bb = new QHBoxLayout;
-    bb->addWidget(btnOK_);
-    bb->addWidget(btnCan_);
-    bb->addStretch();
-    bb->addWidget(btnPlant_);
-    bb->addWidget(btnComm_);
-    auto* cv = new QVBoxLayout(computer);
-    cv->addWidget(pathsFrame);
-    cv->addLayout(bb);
-    cv->addWidget(barcoding, 1);
-    system_->addTab(computer, QStringLiteral("Computer"));
-
-    pathDialog_ =
-        new PathBrowseDialog([this](bool open) { station_.Poll().SetDialogOpen(open); }, this);
-    commDialog_ = new CommSetupDialog(station_.Link(), this);
-    bind();
+    return barcoding;
 }
 
 void SystemPage::addPage(QWidget* page, const QString& title) {

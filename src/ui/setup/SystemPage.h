@@ -10,6 +10,7 @@
 #include "setup/SetupPages.h"
 
 class QCheckBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,12 @@ class SystemPage : public QWidget {
     void plantMonitoringRequested(); // "Plant Monitoring": the broker of position sharing
 
   private:
+    // The three pages, built in this order by the constructor.
+    void buildTerminal(const QFont& mono);
+    void buildFunctionEditor(const QFont& mono);
+    void buildComputer();
+    QGroupBox* buildPaths(QWidget* computer);
+    QGroupBox* buildBarcoding(QWidget* computer);
     static std::optional<SetupPages::SystemSubPage> setupPage(int index);
     void bind();
     void pageSelected(int index);

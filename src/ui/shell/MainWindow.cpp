@@ -51,20 +51,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     setWindowTitle(ToQ(station_.Title()));
     setFixedSize(kWidth, kHeight);
 
-    mainTab_ = new QTabWidget(this);
-    mainTab_->setObjectName(QStringLiteral("MainTab"));
-    automatic_ = new AutomaticPage(station_);
-    digIo_->SetFunctionDir([this] { return station_.FunPath(); });
-    digIo_->SetPumpHook([this] { station_.PumpEvents(); });
-    manual_ = new ManualPage(station_.Manual(), *digIo_, *commandLine_);
-    setup_->SetBeep([] { QApplication::beep(); });
-    parameters_ = new ParametersPage(*setup_, station_);
-    system_ = new SystemPage(*setup_, station_);
-    mainTab_->addTab(automatic_, QStringLiteral("Automatic"));
-    mainTab_->addTab(manual_, QStringLiteral("Manual"));
-    mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
-    mainTab_->addTab(system_, QStringLiteral("System"));
-    system_->addPage(new HistoryPage(station_.Streaming().History()), QStringLiteral("History"));
+    buildTabs();
 
     sysPanel_ = new SystemMessagesPanel(station_.Poll(), this);
     machPanel_ = new MachineMessagesPanel(station_.Poll(), this);
@@ -72,20 +59,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     logo_->setObjectName(QStringLiteral("Logo"));
     logo_->setPixmap(LogoPixmap(QSize(186, 54)));
     logo_->setAlignment(Qt::AlignCenter);
-    virtualLabel_ = new QLabel(QStringLiteral("Virtual controller"), this);
-    virtualLabel_->setObjectName(QStringLiteral("VirtualLabel"));
-    virtualLabel_->setAlignment(Qt::AlignCenter);
-    virtualLabel_->setAutoFillBackground(true);
-    {
-        QPalette p = virtualLabel_->palette();
-        p.setColor(QPalette::Window, QColor(255, 160, 0));
-        p.setColor(QPalette::WindowText, Qt::black);
-        virtualLabel_->setPalette(p);
-        QFont f = virtualLabel_->font();
-        f.setBold(true);
-        virtualLabel_->setFont(f);
-    }
-    virtualLabel_->hide();
+    buildVirtualLabel();
 
     auto* left = new QVBoxLayout;
     left->addWidget(mainTab_, 1);
@@ -120,6 +94,42 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
     viewSync_.start();
 
     syncMessages();
+}
+
+// The four tabs with their pages; the job history is the System tab's last page.
+void MainWindow::buildTabs() {
+    mainTab_ = new QTabWidget(this);
+    mainTab_->setObjectName(QStringLiteral("MainTab"));
+    automatic_ = new AutomaticPage(station_);
+    digIo_->SetFunctionDir([this] { return station_.FunPath(); });
+    digIo_->SetPumpHook([this] { station_.PumpEvents(); });
+    manual_ = new ManualPage(station_.Manual(), *digIo_, *commandLine_);
+    setup_->SetBeep([] { QApplication::beep(); });
+    parameters_ = new ParametersPage(*setup_, station_);
+    system_ = new SystemPage(*setup_, station_);
+    mainTab_->addTab(automatic_, QStringLiteral("Automatic"));
+    mainTab_->addTab(manual_, QStringLiteral("Manual"));
+    mainTab_->addTab(parameters_, QStringLiteral("Parameters"));
+    mainTab_->addTab(system_, QStringLiteral("System"));
+    system_->addPage(new HistoryPage(station_.Streaming().History()), QStringLiteral("History"));
+}
+
+// Shown while the link is the in-process virtual controller.
+void MainWindow::buildVirtualLabel() {
+    virtualLabel_ = new QLabel(QStringLiteral("Virtual controller"), this);
+    virtualLabel_->setObjectName(QStringLiteral("VirtualLabel"));
+    virtualLabel_->setAlignment(Qt::AlignCenter);
+    virtualLabel_->setAutoFillBackground(true);
+    {
+        QPalette p = virtualLabel_->palette();
+        p.setColor(QPalette::Window, QColor(255, 160, 0));
+        p.setColor(QPalette::WindowText, Qt::black);
+        virtualLabel_->setPalette(p);
+        QFont f = virtualLabel_->font();
+        f.setBold(true);
+        virtualLabel_->setFont(f);
+    }
+    virtualLabel_->hide();
 }
 
 MainWindow::~MainWindow() {

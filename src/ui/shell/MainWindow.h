@@ -52,6 +52,8 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* e) override;
 
   private:
+    void buildTabs();
+    void buildVirtualLabel();
     void syncMessages();
     void syncVisibleGrids();
     void tabChanged(int index);
