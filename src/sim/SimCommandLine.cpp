@@ -169,7 +169,7 @@ std::string VirtualController::Execute(std::string_view s) {
                     auto n = ReadNumber(s, i);
                     if (!n) throw Failure{3};
                     i = n->end;
-                    override_ = std::max(0.0, n->value);
+                    SetFeedOverride(n->value);
                 } else {
                     reply += FormatValue(override_) + kCr;
                 }

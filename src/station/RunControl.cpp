@@ -110,6 +110,8 @@ void RunControl::Start() {
     emit jogStopRequested();
     CheckZAxis();
     doors_.Send(Cmd::FullFeedOverride);
+    feedOverride_ = 100;
+    streaming_.SetFeedOverride(100);
     if (!HomingComplete()) {
         doors_.ControlChar(control::AbortAll);
         doors_.ControlChar(control::DisablePlcs);
@@ -117,7 +119,7 @@ void RunControl::Start() {
         doors_.Send(Cmd::StartHoming);
     }
     setup_.SendMachineLimits();
-    if (startRow > 1) {
+    if (startRow > 1 && restartLine_ == 0) {
         const int answer =
             doors_.AskYesNoCancel("Start with item" + NumText(double(startRow)) + "   " +
                                       Trim(list_.Cells().Text(startRow, ColProgram)) + " ?",
@@ -143,6 +145,7 @@ void RunControl::Start() {
         }
     }
     startWait_ = RunWait::Compiling;
+    streaming_.ResumeAt(startRow, restartLine_);
     streaming_.SetStartRow(startRow);
     doors_.Log().CmpMsg("");
     doors_.Log().CmpMsg("yellow");

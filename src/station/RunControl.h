@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "station/EntryOperations.h"
 #include "station/RunWatchdog.h"
 
 namespace kvn {
@@ -75,6 +76,23 @@ class RunControl : public QObject {
     void SetStopEnabled(bool on);
     bool CompileEnabled() const { return compileEnabled_; }
 
+    // The feed-rate override (per cent) the run goes at: 100 from every Start.
+    int FeedOverride() const { return feedOverride_; }
+    // The operator's steps of 10 % (positive faster): sent as the controller's override only
+    // while a run is on and the link is up, within the limits of KVN.INI; false when nothing
+    // changed.
+    bool StepFeedOverride(int steps);
+
+    // Restart after a broken tool. The operations of the active run-list entry's compiled
+    // program (compiled first when not current); empty, with the reason for the operator in
+    // `why`, when there is none to restart or a run is on.
+    std::vector<EntryOperation> ActiveEntryOperations(std::string& why);
+    // Restarts the active entry at the operation that begins at compiled line `line`, after the
+    // operator agreed to what is skipped and what runs: a Start whose first entry sends its
+    // start-up lines and then its lines from `line`. A line inside an operation is refused
+    // with a message. False when the run did not begin.
+    bool RestartAt(int line);
+
   signals:
     void changed();
     // Manual control's parts of Start, Stop and the keys.
@@ -105,6 +123,8 @@ class RunControl : public QObject {
     bool starting_ = false;       // inside Start
     bool startCancelled_ = false; // Stop pressed while Start still works
     RunWait startWait_ = RunWait::None;
+    int feedOverride_ = 100;
+    int restartLine_ = 0; // inside RestartAt: the line the entry begins at
     // Programs (source and field) whose travel findings were put to the operator in this Start.
     std::vector<std::pair<std::string, int>> travelAsked_;
 };

@@ -18,6 +18,7 @@
 #include "log/CompileStatusLog.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
+#include "station/EntryOperations.h"
 #include "station/MessageDefs.h"
 #include "station/RunListControl.h"
 #include "station/SetupControl.h"
@@ -298,8 +299,10 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         s.NxtFld = next.field;
         std::string program = Trim(list_.Cells().Text(s.LoadedRow, ColProgram));
         if (program.empty()) program = NameOf(loadingSource_);
+        resumedAt_ = resumeLine_ > 0 && s.LoadedRow == resumeRow_ ? resumeLine_ : 0;
+        resumeLine_ = 0;
         jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurFld, s.CompiledLines,
-                          EntryEstimate());
+                          EntryEstimate(), resumedAt_);
         WithdrawLinkAlarms();
         std::string side = "0";
         if (s.NxtFld >= 7) {
@@ -337,7 +340,11 @@ void RunStreaming::StreamStep() {
     // Without a count the buffer may be full: nothing goes out until one is read.
     if (pending && *pending < kPendingLimit) {
         for (int k = 0; k < kBatch; ++k) {
-            const int index = s.LineIndex + 1;
+            int index = s.LineIndex + 1;
+            // A restart leaves out the motion before its operation, keeping the start-up.
+            while (index < resumedAt_ && index < static_cast<int>(s.CompiledLines.size()) &&
+                   IsMotionLine(s.CompiledLines[static_cast<size_t>(index)]))
+                ++index;
             // A compiled file cut short ends as if it had its end mark.
             const bool end = index >= static_cast<int>(s.CompiledLines.size()) ||
                              s.CompiledLines[static_cast<size_t>(index)] == kEndMark;
@@ -393,6 +400,7 @@ void RunStreaming::Halt() {
     stream_.WaitingForCompiled = false;
     stream_.LinkHeld = false;
     stream_.RotPending.clear();
+    resumeLine_ = 0;
     jobs_.EndJob(stopAs_, stopDetail_);
     stopAs_ = JobEnd::Stopped;
     stopDetail_.clear();

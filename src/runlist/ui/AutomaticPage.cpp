@@ -14,6 +14,7 @@
 #include "browser/ui/ProgramSelectionWindow.h"
 #include "runlist/RunList.h"
 #include "runlist/ui/ProgressStrip.h"
+#include "runlist/ui/RestartDialog.h"
 #include "runlist/ui/RunListFileDialog.h"
 #include "shell/ui/CompileStatusFrame.h"
 #include "station/KeyMap.h"
@@ -69,7 +70,27 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     cl->addWidget(btnHold_, 1, 0);
     cl->addWidget(btnCompile_, 1, 1);
     btnPreview_ = Button("Preview (f5)", "BtnPreview", controls);
-    cl->addWidget(btnPreview_, 2, 0, 1, 2);
+    btnRestart_ = Button("Restart From...", "BtnRestart", controls);
+    btnRestart_->setToolTip(QStringLiteral(" Restart the active entry at one of its operations "));
+    cl->addWidget(btnPreview_, 2, 0);
+    cl->addWidget(btnRestart_, 2, 1);
+    // The feed-rate override while a run is on (also Ctrl and - / Ctrl and +).
+    auto* feed = new QWidget(controls);
+    feedSlower_ = Button("Feed -", "FeedSlower", feed);
+    feedFaster_ = Button("Feed +", "FeedFaster", feed);
+    feedSlower_->setToolTip(QStringLiteral(" Slower by 10 % (Ctrl -) "));
+    feedFaster_->setToolTip(QStringLiteral(" Faster by 10 % (Ctrl +) "));
+    feedOverride_ = new QLabel(feed);
+    feedOverride_->setObjectName(QStringLiteral("FeedOverride"));
+    feedOverride_->setAlignment(Qt::AlignCenter);
+    feedOverride_->setFrameShape(QFrame::Panel);
+    feedOverride_->setFrameShadow(QFrame::Sunken);
+    auto* fr = new QHBoxLayout(feed);
+    fr->setContentsMargins(0, 0, 0, 0);
+    fr->addWidget(feedSlower_);
+    fr->addWidget(feedOverride_, 1);
+    fr->addWidget(feedFaster_);
+    cl->addWidget(feed, 3, 0, 1, 2);
 
     auto* parking = new QGroupBox(QStringLiteral("Head Parking"), this);
     parkX_ = new QCheckBox(QStringLiteral("X (f7)"), parking);
@@ -106,6 +127,7 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     runListDialog_ = new RunListFileDialog(station_, this);
     programWindow_ = new ProgramSelectionWindow(station_, this);
     preview_ = new PreviewOpener(station_, this);
+    restartDialog_ = new RestartDialog(station_, this);
 
     bind();
     bindRunList();
@@ -118,6 +140,15 @@ void AutomaticPage::bind() {
     connect(btnHold_, &QPushButton::clicked, this, [this] { station_.Run().Hold(); });
     connect(btnCompile_, &QPushButton::clicked, this, [this] { station_.Run().CompileButton(); });
     connect(btnPreview_, &QPushButton::clicked, preview_, &PreviewOpener::Open);
+    connect(btnRestart_, &QPushButton::clicked, restartDialog_, &RestartDialog::open);
+    connect(feedSlower_, &QPushButton::clicked, this, [this] {
+        station_.Run().StepFeedOverride(-1);
+        sync();
+    });
+    connect(feedFaster_, &QPushButton::clicked, this, [this] {
+        station_.Run().StepFeedOverride(+1);
+        sync();
+    });
     connect(btnClear_, &QPushButton::clicked, this, [this] { station_.List().ClearButton(); });
     connect(btnLoad_, &QPushButton::clicked, this, [this] { openRunListDialog(false); });
     connect(btnSave_, &QPushButton::clicked, this, [this] { openRunListDialog(true); });
@@ -173,6 +204,11 @@ void AutomaticPage::sync() {
     btnLoad_->setEnabled(station_.Run().LoadClearEnabled());
     btnClear_->setEnabled(station_.Run().LoadClearEnabled());
     btnCompile_->setEnabled(station_.Run().CompileEnabled());
+    btnRestart_->setEnabled(station_.Run().StartEnabled() && !station_.Run().StopEnabled());
+    const bool runOn = station_.Run().StopEnabled() && station_.Streaming().TimerActive();
+    feedSlower_->setEnabled(runOn);
+    feedFaster_->setEnabled(runOn);
+    feedOverride_->setText(QStringLiteral("%1 %").arg(station_.Run().FeedOverride()));
     const QSignalBlocker bx(parkX_), by(parkY_), bo(runOnce_);
     parkX_->setChecked(station_.Run().ParkX());
     parkY_->setChecked(station_.Run().ParkY());
@@ -186,6 +222,8 @@ void AutomaticPage::carryOut(const KeyResult& r) {
     // The station itself answers the tab's other keys (it asks for the run-list dialog and
     // the focus through its signals).
     if (r.Has(KeyAction::Preview)) preview_->Open();
+    if (r.Has(KeyAction::FeedSlower)) station_.Run().StepFeedOverride(-1);
+    if (r.Has(KeyAction::FeedFaster)) station_.Run().StepFeedOverride(+1);
 }
 
 bool AutomaticPage::runListHasFocus() const {

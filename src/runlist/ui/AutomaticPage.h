@@ -18,6 +18,7 @@ class GridView;
 class PreviewOpener;
 class ProgramSelectionWindow;
 class ProgressStrip;
+class RestartDialog;
 class RunListFileDialog;
 class Station;
 struct KeyResult;
@@ -56,9 +57,13 @@ class AutomaticPage : public QWidget {
     QPushButton* btnHold_;  // BtnHold
     QPushButton* btnCompile_;
     QPushButton* btnPreview_; // the toolpath of the active entry
-    QPushButton* btnLoad_;    // LoadLst
-    QPushButton* btnSave_;    // SaveLst
-    QPushButton* btnClear_;   // BtnClr
+    QPushButton* btnRestart_; // restart the active entry at an operation
+    QPushButton* feedSlower_;
+    QPushButton* feedFaster_;
+    QLabel* feedOverride_;
+    QPushButton* btnLoad_;  // LoadLst
+    QPushButton* btnSave_;  // SaveLst
+    QPushButton* btnClear_; // BtnClr
     QCheckBox* parkX_;
     QCheckBox* parkY_;
     QCheckBox* runOnce_;
@@ -69,6 +74,7 @@ class AutomaticPage : public QWidget {
     RunListFileDialog* runListDialog_;
     ProgramSelectionWindow* programWindow_;
     PreviewOpener* preview_;
+    RestartDialog* restartDialog_;
 };
 
 } // namespace kvn
