@@ -78,6 +78,7 @@ std::vector<EntryOperation> ListOperations(const std::vector<std::string>& compi
         EntryOperation op;
         op.line = op.lastLine = i;
         op.kind = kind;
+        op.text = text;
         op.x = WordValue(text, 'X');
         op.y = WordValue(text, 'Y');
         if (static_cast<size_t>(i) <= sourceLines.size())

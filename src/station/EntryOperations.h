@@ -17,6 +17,7 @@ struct EntryOperation {
     int tool = 0;        // lowest spindle of its selection, 0 when none
     std::string kind;    // "drilling", "edge drilling", "saw cut", "contour"
     double x = 0, y = 0; // where it starts on the machine, mm
+    std::string text;    // its first compiled line
 };
 
 // compiledLines: as loaded for streaming (entry 0 unused, entry 1 the file's first line).

@@ -145,7 +145,7 @@ void RunControl::Start() {
         }
     }
     startWait_ = RunWait::Compiling;
-    streaming_.ResumeAt(startRow, restartLine_);
+    streaming_.ResumeAt(startRow, restartLine_, restartText_);
     streaming_.SetStartRow(startRow);
     doors_.Log().CmpMsg("");
     doors_.Log().CmpMsg("yellow");

@@ -124,7 +124,8 @@ class RunControl : public QObject {
     bool startCancelled_ = false; // Stop pressed while Start still works
     RunWait startWait_ = RunWait::None;
     int feedOverride_ = 100;
-    int restartLine_ = 0; // inside RestartAt: the line the entry begins at
+    int restartLine_ = 0;     // inside RestartAt: the line the entry begins at
+    std::string restartText_; // and that line as the operator chose it
     // Programs (source and field) whose travel findings were put to the operator in this Start.
     std::vector<std::pair<std::string, int>> travelAsked_;
 };

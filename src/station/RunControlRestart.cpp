@@ -54,13 +54,16 @@ std::vector<EntryOperation> RunControl::ActiveEntryOperations(std::string& why) 
         why = "A compilation is running: try again when it is done.";
         return {};
     }
-    compiler.CompileIfNeeded(e.source, e.field);
+    // The program lines are known only from a compilation: when this one compiles the entry.
+    const bool compiled = compiler.CompileIfNeeded(e.source, e.field);
     const auto lines = compiler.LoadCompiled(e.source, e.field);
     if (!lines) {
         why = "The compiled program of " + NameOf(e.source) + " cannot be read.";
         return {};
     }
-    std::vector<EntryOperation> ops = ListOperations(*lines, compiler.Machine(), e.field);
+    const std::vector<int> noSourceLines;
+    std::vector<EntryOperation> ops = ListOperations(
+        *lines, compiler.Machine(), e.field, compiled ? compiler.LastSourceLines() : noSourceLines);
     if (ops.empty()) why = NameOf(e.source) + " has no operation to restart at.";
     return ops;
 }
@@ -96,6 +99,8 @@ bool RunControl::RestartAt(int line) {
         if (!doors_.AskYesNo(RestartQuestion(row, program, ops, chosen), "Restart")) return false;
     }
     restartLine_ = line;
+    for (const EntryOperation& op : ops)
+        if (op.line == line) restartText_ = op.text;
     struct Clear {
         int& line;
         ~Clear() { line = 0; }

@@ -301,6 +301,20 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         if (program.empty()) program = NameOf(loadingSource_);
         resumedAt_ = resumeLine_ > 0 && s.LoadedRow == resumeRow_ ? resumeLine_ : 0;
         resumeLine_ = 0;
+        if (resumedAt_ > 0 && (resumedAt_ >= static_cast<int>(s.CompiledLines.size()) ||
+                               s.CompiledLines[static_cast<size_t>(resumedAt_)] != resumeText_)) {
+            // Its lines moved: going on from the number chosen would start somewhere else.
+            const std::string why =
+                "Restart of run-list entry" + NumText(double(s.LoadedRow)) + " (" + program +
+                ") not begun: its compiled program changed after line" +
+                NumText(double(resumedAt_)) + " was chosen. Nothing of it was sent.";
+            resumedAt_ = 0;
+            s.LoadRequest = false;
+            s.Streaming = false;
+            host_.StopRun();
+            doors_.RaiseAlarm(why);
+            return LoadOutcome::GaveUp;
+        }
         jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurFld, s.CompiledLines,
                           EntryEstimate(), resumedAt_);
         WithdrawLinkAlarms();
