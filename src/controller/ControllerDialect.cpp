@@ -1,7 +1,6 @@
 #include "controller/ControllerDialect.h"
 
 #include <iterator>
-#include <string>
 
 #include "util/Numbers.h"
 
@@ -116,9 +115,6 @@ std::string CorrectorsInBuffer(bool on) {
 }
 std::string NextField(bool singleField, int nextField) {
     return singleField ? std::string("P5=0") : "P5=" + NumText(double(nextField));
-}
-std::string FeedOverride(int percent) {
-    return "&1%" + std::to_string(percent);
 }
 std::string JogSpeed(int axis, const std::string& speed) {
     return MotorSetting(axis + 1, 22) + "=" + speed;

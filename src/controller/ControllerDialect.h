@@ -117,9 +117,6 @@ std::string RouterClearanceAndVelocity(const std::string& clearance,
 std::string CorrectorsInBuffer(bool on);                             // "I50=" + 0 or 1
 std::string NextField(bool singleField, int nextField);              // "P5=0" / "P5=" + field
 std::string JogSpeed(int axis, const std::string& speed);            // "I122=", "I222=", "I322="
-// The feed-rate override of the run's coordinate system in per cent: "&1%" + digits (a whole
-// number, no blank, as the controller reads it).
-std::string FeedOverride(int percent);
 
 } // namespace dialect
 } // namespace kvn

@@ -5,6 +5,7 @@
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
+#include "controller/RunCommands.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
 #include "station/EntryOperations.h"
