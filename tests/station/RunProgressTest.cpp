@@ -109,7 +109,8 @@ TEST(RunProgress, ARestartCountsFromItsLineAndTheOverrideScalesTheTime) {
     EXPECT_DOUBLE_EQ(*half.remainingSec, 100);
     p.SetFeedOverride(150, 1070.0);
     EXPECT_DOUBLE_EQ(*p.Figures(1070.0).remainingSec, 50 / 1.5);
-    EXPECT_DOUBLE_EQ(p.Figures(1080.0).percent, 56.25) << "15 s of line 3 in 10 s";
+    EXPECT_DOUBLE_EQ(p.Figures(1076.0).percent, 48.75) << "9 s of line 3 in 6 s";
+    EXPECT_DOUBLE_EQ(p.Figures(1090.0).percent, 50) << "never past the end of line 3";
 }
 
 TEST(RunProgress, NeverMovesBackAndStopsTheClockWhenDone) {
