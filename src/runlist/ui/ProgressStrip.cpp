@@ -35,7 +35,7 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QFrame(parent) {
     bar_->setMaximumHeight(16);
     bar_->setFormat(QString());
     program_->setMinimumWidth(150);
-    line_->setMinimumWidth(120);
+    line_->setMinimumWidth(170); // room for "Line 1234 of 5678 (from 1200)"
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(6, 1, 6, 1);
     lay->addWidget(program_);
