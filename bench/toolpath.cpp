@@ -7,12 +7,11 @@
 // The whole road on a generated routing program (bench/routing_program.py) is measured with
 // kvn-compile --preview and the station by hand.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "compiler/CompiledFile.h"
@@ -28,8 +27,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "toolpath/draw/PictureFiles.h"
-#include "toolpath/draw/SceneRenderer.h"
+#include "draw/PictureFiles.h"
+#include "draw/SceneRenderer.h"
 #endif
 
 namespace {

@@ -63,6 +63,7 @@ QByteArray StateJson(const PlantState& s, std::int64_t nowSec, std::int64_t nowM
     o["line"] = known && s.line > 0 ? QJsonValue(s.line) : null;
     o["percent"] = known && s.percent >= 0 ? QJsonValue(s.percent) : null;
     o["remaining"] = known && s.remainingSec >= 0 ? QJsonValue(s.remainingSec) : null;
+    o["feedOverride"] = s.feedOverride > 0 ? QJsonValue(s.feedOverride) : null;
     o["homing"] = known ? Text(s.homing) : QStringLiteral("unknown");
     o["systemMessages"] = known ? QJsonValue(Texts(s.systemMessages)) : null;
     o["machineMessages"] = known ? QJsonValue(Texts(s.machineMessages)) : null;

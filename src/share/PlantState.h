@@ -19,6 +19,7 @@ struct PlantState {
     int line = 0;                            // compiled line being executed; 0 not known
     int percent = -1;                        // of the entry done; -1 not known
     int remainingSec = -1;                   // estimated time left of the entry; -1 not known
+    int feedOverride = 0;                    // per cent the run's feeds go at; 0 no run
     std::string homing = "not homed";        // "homed", "homing", "not homed", "unknown"
     std::vector<std::string> systemMessages; // texts of the lit lamps, in panel order
     std::vector<std::string> machineMessages;
@@ -34,7 +35,8 @@ struct PlantState {
 std::string FieldCodeOf(int field);
 
 // {"station":"online","link":...,"run":...,"entry":{"row","program","field","fieldNo"}|null,
-//  "line":n|null,"percent":n|null,"remaining":n|null,"homing":...|"unknown",
+//  "line":n|null,"percent":n|null,"remaining":n|null,"feedOverride":n|null,
+//  "homing":...|"unknown",
 //  "systemMessages":[...]|null,"machineMessages":[...]|null,"time":ISO UTC,"ms"?}. Program
 //  names are file names: UTF-8 when they are that, else single-byte text. "ms", the
 //  publishing time in milliseconds since the epoch, is there when nowMs is given: a

@@ -29,6 +29,7 @@ PlantState PlantStateOf(Station& station) {
 
     const StreamState& stream = station.Streaming().State();
     if (station.Run().StopEnabled() || station.Streaming().TimerActive()) s.run = "running";
+    if (s.run == "running") s.feedOverride = station.Run().FeedOverride();
     if (s.run == "running" && stream.LoadedRow > 0) {
         s.row = stream.LoadedRow;
         s.program = station.List().Cells().Text(s.row, ColProgram);

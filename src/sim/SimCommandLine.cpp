@@ -210,7 +210,7 @@ void VirtualController::OverrideCommand(Cursor& cur) {
         auto n = ReadNumber(cur.s, cur.i);
         if (!n) throw Failure{3};
         cur.i = n->end;
-        override_ = std::max(0.0, n->value);
+        SetFeedOverride(n->value);
     } else {
         cur.Reply(FormatValue(override_));
     }

@@ -316,6 +316,19 @@ void VirtualController::StartSegment(const Action& move) {
     }
 }
 
+void VirtualController::SetFeedOverride(double percent) {
+    override_ = std::max(0.0, percent);
+    const double rate = std::max(override_, 1.0) / 100.0;
+    if (seg_.active && rate != seg_.rate) {
+        // The profile time reached so far stays; what is left of it runs at the new rate.
+        const double profileDone = seg_.elapsed * seg_.rate;
+        const double profileTotal = seg_.duration * seg_.rate;
+        seg_.elapsed = profileDone / rate;
+        seg_.duration = profileTotal / rate;
+    }
+    seg_.rate = rate;
+}
+
 // Puts the program's motors where the active segment is at its elapsed time.
 void VirtualController::PlaceSegment() {
     const bool done = seg_.elapsed >= seg_.duration;

@@ -185,6 +185,9 @@ class VirtualController {
     void AdvanceMotors(double ms);
     void ServicePlcs();
     void StartSegment(const Action& move);
+    // A new feed-rate override in per cent; a move under way goes on at the new rate from
+    // where it is, as the controller's time base changes at once.
+    void SetFeedOverride(double percent);
     double AxisSpeed(int axis) const;
     double AxisAccel(int axis) const;
     void StartStroke(const Action& stroke);

@@ -1,11 +1,16 @@
 #include "station/JobTracker.h"
 
 #include <chrono>
+#include <string>
 
 #include "language/ProgramHeader.h"
 #include "util/Numbers.h"
 
 namespace kvn {
+
+std::string ResumeNote(int line) {
+    return "resumed at line " + std::to_string(line);
+}
 
 int CompiledLineCount(const std::vector<std::string>& lines) {
     int n = 0;
@@ -31,7 +36,7 @@ void JobTracker::SetClocks(SteadyClock steady, WallClock wall) {
 
 void JobTracker::EntryLoaded(int row, const std::string& program, const std::string& source,
                              int field, const std::vector<std::string>& compiledLines,
-                             std::vector<double> estimate) {
+                             std::vector<double> estimate, int resumedAt) {
     if (job_) EndJob(JobEnd::Interrupted, "Loaded again before it finished", true);
     JobRecord job;
     job.row = row;
@@ -44,9 +49,12 @@ void JobTracker::EntryLoaded(int row, const std::string& program, const std::str
         job.panelZ = LeadNum(header.thickness);
     }
     job.startSec = wall_();
+    resumeNote_ = resumedAt > 0 ? ResumeNote(resumedAt) : std::string();
+    job.detail = resumeNote_;
     job_ = job;
     progress_.BeginEntry(row, program, field, CompiledLineCount(compiledLines), std::move(estimate),
                          steady_());
+    progress_.ResumedAt(resumedAt);
     if (started_) started_(*job_);
 }
 
@@ -75,7 +83,8 @@ void JobTracker::EndJob(JobEnd how, const std::string& detail, bool keepProgress
         job.end = how;
         job.endSec = wall_();
         job.line = progress_.Figures(steady_()).line;
-        job.detail = detail;
+        job.detail = resumeNote_.empty() || detail.empty() ? resumeNote_ + detail
+                                                           : resumeNote_ + "; " + detail;
         if (ended_) ended_(job);
     }
     if (!keepProgress) progress_.End();

@@ -31,6 +31,14 @@ void TabKeys(const KeyContext& ctx, int key, Qt::KeyboardModifiers mods, KeyResu
         if (key == Qt::Key_F9 && ctx.loadEnabled) add(KeyAction::LoadRunListDialog);
         if (key == Qt::Key_F10) add(KeyAction::SaveRunListDialog);
         if (key == Qt::Key_F5) add(KeyAction::Preview);
+        if (mods == Qt::ControlModifier && key == Qt::Key_Minus) {
+            add(KeyAction::FeedSlower);
+            r.consumed = true;
+        }
+        if (mods == Qt::ControlModifier && (key == Qt::Key_Plus || key == Qt::Key_Equal)) {
+            add(KeyAction::FeedFaster);
+            r.consumed = true;
+        }
         break;
     case MainTab::Manual:
         if (key == Qt::Key_Space) add(KeyAction::ManualStop);

@@ -39,7 +39,9 @@ enum class KeyAction {
     NextMofsPage,
     PrevSystemPage,
     NextSystemPage,
-    Preview, // the preview window of the active run-list entry
+    Preview,    // the preview window of the active run-list entry
+    FeedSlower, // the feed-rate override of a run 10 % down (Ctrl and -)
+    FeedFaster, // and up (Ctrl and +, or Ctrl and = where + needs Shift)
 };
 
 struct KeyContext {

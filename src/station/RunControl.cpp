@@ -122,6 +122,8 @@ void RunControl::PrepareController() {
     emit jogStopRequested();
     CheckZAxis();
     doors_.Send(Cmd::FullFeedOverride);
+    feedOverride_ = 100;
+    streaming_.SetFeedOverride(100);
     if (!HomingComplete()) {
         doors_.ControlChar(control::AbortAll);
         doors_.ControlChar(control::DisablePlcs);
@@ -132,7 +134,7 @@ void RunControl::PrepareController() {
 }
 
 std::optional<int> RunControl::ConfirmFirstRow(int row) {
-    if (row <= 1) return row;
+    if (row <= 1 || restartLine_ != 0) return row;
     const int answer = doors_.AskYesNoCancel("Start with item" + NumText(double(row)) + "   " +
                                                  Trim(list_.Cells().Text(row, ColProgram)) + " ?",
                                              "");
@@ -158,6 +160,7 @@ bool RunControl::WaitForHoming() {
 
 std::optional<int> RunControl::CompileAndStream(int first) {
     startWait_ = RunWait::Compiling;
+    streaming_.ResumeAt(first, restartLine_, restartText_);
     streaming_.SetStartRow(first);
     doors_.Log().Write("");
     doors_.Log().Write("yellow");

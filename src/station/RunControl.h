@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "station/EntryOperations.h"
 #include "station/RunButtons.h"
 #include "station/RunWatchdog.h"
 
@@ -66,6 +67,23 @@ class RunControl : public QObject {
     int KeyPressed() const { return keyPressed_; }
     bool CompileEnabled() const { return compileEnabled_; }
 
+    // The feed-rate override (per cent) the run goes at: 100 from every Start.
+    int FeedOverride() const { return feedOverride_; }
+    // The operator's steps of 10 % (positive faster): sent as the controller's override only
+    // while a run is on and the link is up, within the limits of KVN.INI; false when nothing
+    // changed.
+    bool StepFeedOverride(int steps);
+
+    // Restart after a broken tool. The operations of the active run-list entry's compiled
+    // program (compiled first when not current); empty, with the reason for the operator in
+    // `why`, when there is none to restart or a run is on.
+    std::vector<EntryOperation> ActiveEntryOperations(std::string& why);
+    // Restarts the active entry at the operation that begins at compiled line `line`, after the
+    // operator agreed to what is skipped and what runs: a Start whose first entry sends its
+    // start-up lines and then its lines from `line`. A line inside an operation is refused
+    // with a message. False when the run did not begin.
+    bool RestartAt(int line);
+
   signals:
     void changed();
     // Manual control's parts of Start, Stop and the keys.
@@ -100,6 +118,9 @@ class RunControl : public QObject {
     bool startCancelled_ = false; // Stop pressed while Start still works
     int keyPressed_ = 0;
     RunWait startWait_ = RunWait::None;
+    int feedOverride_ = 100;
+    int restartLine_ = 0;     // inside RestartAt: the line the entry begins at
+    std::string restartText_; // and that line as the operator chose it
 };
 
 } // namespace kvn

@@ -29,7 +29,9 @@ void RunProgress::BeginEntry(int row, std::string program, int field, int lines,
     taken_.clear();
     line_ = 0;
     lineSinceSec_ = nowSec;
+    lineRanSec_ = 0;
     finished_ = false;
+    resumedAt_ = 0;
 }
 
 void RunProgress::Taken(int line) {
@@ -50,6 +52,7 @@ void RunProgress::Pending(int lines, double nowSec) {
     if (line > line_) {
         line_ = line;
         lineSinceSec_ = nowSec;
+        lineRanSec_ = 0;
     }
 }
 
@@ -58,6 +61,18 @@ void RunProgress::Finished(double nowSec) {
     finished_ = true;
     finishedSec_ = nowSec;
     line_ = lines_ + 1;
+}
+
+void RunProgress::SetFeedOverride(int percent, double nowSec) {
+    if (percent <= 0 || percent == override_) return;
+    // What ran of the executing line so far ran at the old rate.
+    lineRanSec_ += std::max(0.0, nowSec - lineSinceSec_) * override_ / 100.0;
+    lineSinceSec_ = nowSec;
+    override_ = percent;
+}
+
+void RunProgress::ResumedAt(int line) {
+    resumedAt_ = std::max(0, line);
 }
 
 void RunProgress::End() {
@@ -82,12 +97,14 @@ int RunProgress::DoneLines() const {
 
 ProgressFigures RunProgress::Figures(double nowSec) const {
     ProgressFigures f;
+    f.feedOverride = override_;
     if (!active_) return f;
     f.active = true;
     f.row = row_;
     f.program = program_;
     f.field = field_;
     f.lines = lines_;
+    f.resumedAt = resumedAt_;
     f.line = std::min(line_, lines_);
     const double now = finished_ ? finishedSec_ : nowSec;
     f.elapsedSec = std::max(0.0, now - startSec_);
@@ -98,16 +115,23 @@ ProgressFigures RunProgress::Figures(double nowSec) const {
         if (HasEstimate()) f.remainingSec = 0;
         return f;
     }
+    const double rate = override_ / 100.0;
+    // A restart leaves out the lines before its line: they count neither as done nor to do.
+    const int skipped = std::clamp(resumedAt_ - 1, 0, lines_);
     if (HasEstimate()) {
         const double total = estimate_.back();
-        double at = EstimateAt(done);
-        // Within the executing line, time moves on as estimated, but never past its end.
+        const double base = EstimateAt(skipped);
+        double at = std::max(EstimateAt(done), base);
+        // Within the executing line, time moves on as estimated at the override, but never
+        // past the line's end.
         if (line_ >= 1 && line_ <= lines_)
-            at += std::clamp(nowSec - lineSinceSec_, 0.0, EstimateAt(line_) - at);
-        f.percent = std::clamp(at / total * 100.0, 0.0, 100.0);
-        f.remainingSec = std::max(0.0, total - at);
-    } else if (lines_ > 0) {
-        f.percent = 100.0 * done / lines_;
+            at += std::clamp(lineRanSec_ + (nowSec - lineSinceSec_) * rate, 0.0,
+                             std::max(0.0, EstimateAt(line_) - at));
+        f.percent =
+            total > base ? std::clamp((at - base) / (total - base) * 100.0, 0.0, 100.0) : 0.0;
+        f.remainingSec = std::max(0.0, total - at) / rate;
+    } else if (lines_ > skipped) {
+        f.percent = 100.0 * std::max(0, done - skipped) / (lines_ - skipped);
     }
     return f;
 }

@@ -19,6 +19,8 @@ struct ProgressFigures {
     double percent = 0; // 0..100
     double elapsedSec = 0;
     std::optional<double> remainingSec; // only with an estimate
+    int feedOverride = 100;             // per cent the controller runs the feeds at
+    int resumedAt = 0;                  // the line a restart began at; 0 for a whole entry
 };
 
 // "m:ss" below an hour, "h:mm:ss" from an hour on; negative times count as 0.
@@ -40,6 +42,11 @@ class RunProgress {
     void Finished(double nowSec);
     // The run is over: nothing is shown.
     void End();
+    // The feed-rate override changed: time within a line and the remaining time follow it.
+    void SetFeedOverride(int percent, double nowSec);
+    // The entry was restarted at compiled line `line`: per cent and the remaining time count
+    // from there, as if the lines before it were not part of the entry.
+    void ResumedAt(int line);
 
     ProgressFigures Figures(double nowSec) const;
 
@@ -55,7 +62,10 @@ class RunProgress {
     double startSec_ = 0;
     std::vector<int> taken_;  // compiled line of each buffer line taken, in order
     int line_ = 0;            // executing line
-    double lineSinceSec_ = 0; // when line_ was first seen executing
+    double lineSinceSec_ = 0; // when line_ was first seen executing (or the override changed)
+    double lineRanSec_ = 0;   // estimated seconds of line_ run before lineSinceSec_
+    int override_ = 100;
+    int resumedAt_ = 0;
     bool finished_ = false;
     double finishedSec_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "log/CompileStatusLog.h"
 #include "platform/AtomicFile.h"
 #include "runlist/RunList.h"
+#include "station/EntryOperations.h"
 #include "station/MessageDefs.h"
 #include "station/RunButtons.h"
 #include "station/RunListControl.h"
@@ -300,8 +301,24 @@ RunStreaming::LoadOutcome RunStreaming::LoadStep() {
         s.NextField = next.field;
         std::string program = Trim(list_.Cells().Text(s.LoadedRow, ColProgram));
         if (program.empty()) program = HostNameOf(loadingSource_);
+        resumedAt_ = resumeLine_ > 0 && s.LoadedRow == resumeRow_ ? resumeLine_ : 0;
+        resumeLine_ = 0;
+        if (resumedAt_ > 0 && (resumedAt_ >= static_cast<int>(s.CompiledLines.size()) ||
+                               s.CompiledLines[static_cast<size_t>(resumedAt_)] != resumeText_)) {
+            // Its lines moved: going on from the number chosen would start somewhere else.
+            const std::string why =
+                "Restart of run-list entry" + NumText(double(s.LoadedRow)) + " (" + program +
+                ") not begun: its compiled program changed after line" +
+                NumText(double(resumedAt_)) + " was chosen. Nothing of it was sent.";
+            resumedAt_ = 0;
+            s.LoadRequest = false;
+            s.Streaming = false;
+            emit stopRequested();
+            doors_.RaiseAlarm(why);
+            return LoadOutcome::GaveUp;
+        }
         jobs_.EntryLoaded(s.LoadedRow, program, loadingSource_, s.CurrentField, s.CompiledLines,
-                          EntryEstimate());
+                          EntryEstimate(), resumedAt_);
         WithdrawLinkAlarms();
         std::string side = "0";
         if (s.NextField >= 7) {
@@ -340,7 +357,11 @@ void RunStreaming::StreamStep() {
     // Without a count the buffer may be full: nothing goes out until one is read.
     if (pending && *pending < kPendingLimit) {
         for (int k = 0; k < kBatch; ++k) {
-            const int index = s.LineIndex + 1;
+            int index = s.LineIndex + 1;
+            // A restart leaves out the motion before its operation, keeping the start-up.
+            while (index < resumedAt_ && index < static_cast<int>(s.CompiledLines.size()) &&
+                   IsMotionLine(s.CompiledLines[static_cast<size_t>(index)]))
+                ++index;
             // A compiled file cut short ends as if it had its end mark.
             const bool end = index >= static_cast<int>(s.CompiledLines.size()) ||
                              s.CompiledLines[static_cast<size_t>(index)] == kEndMark;
@@ -400,6 +421,7 @@ void RunStreaming::Halt() {
     stream_.WaitingForCompiled = false;
     stream_.LinkHeld = false;
     stream_.RotaryQueue.clear();
+    resumeLine_ = 0;
     jobs_.EndJob(stopAs_, stopDetail_);
     stopAs_ = JobEnd::Stopped;
     stopDetail_.clear();

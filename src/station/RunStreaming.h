@@ -83,6 +83,20 @@ class RunStreaming : public QObject {
     // Start begins a run: the rows named as skipped are named again.
     void ResetSkipNotices() { skipNamed_.clear(); }
 
+    // A restart after a broken tool: the entry of `row`, when it loads next, sends the lines
+    // of its start-up and then its lines from compiled line `line` on (RestartLines). Once:
+    // the entry's later rounds run whole. 0 clears it. `text`: the line as the operator chose
+    // it; a compiled file that no longer holds it there (the program was compiled anew) stops
+    // the run before anything of the entry goes out.
+    void ResumeAt(int row, int line, std::string text = {}) {
+        resumeRow_ = row;
+        resumeLine_ = line;
+        resumeText_ = std::move(text);
+    }
+    int ResumeLine() const { return resumeLine_; }
+    // The feed-rate override the run's controller now runs at (per cent).
+    void SetFeedOverride(int percent) { jobs_.SetFeedOverride(percent); }
+
     // The running entry: compiled line, per cent done, elapsed and remaining time.
     ProgressFigures Progress() const { return jobs_.Progress(); }
     // "JobHistory.csv" in the home directory: every entry run.
@@ -149,6 +163,9 @@ class RunStreaming : public QObject {
     void PendingSeen(int lines);
     std::vector<std::pair<int, std::string>> skipNamed_; // rows named as skipped, and why
     std::vector<std::string> linkAlarms_;                // raised for the lost and returned link
+    int resumeRow_ = 0, resumeLine_ = 0;                 // a restart waiting for its entry to load
+    std::string resumeText_;
+    int resumedAt_ = 0; // the loaded entry's motion begins at this line
 };
 
 } // namespace kvn

@@ -71,6 +71,34 @@ TEST_F(ProgramMotion, FeedMovesRampUpAndDown) {
     EXPECT_NEAR(back.back().t, 10200, 1.5);
 }
 
+TEST_F(ProgramMotion, AFeedOverrideChangeRescalesTheMoveUnderWay) {
+    // 1000 mm at 100 mm/s: 1 count per ms at 100 %.
+    vc.Command("close open rot");
+    vc.Command("G01X1000.0Y0.0Z0.0F6000");
+    vc.Command("M2");
+    vc.Command("close");
+    const double start = vc.Now();
+    vc.Advance(2000);
+    const struct {
+        const char* command;
+        double countsPerSecond;
+    } steps[] = {{"&1%50", 500}, {"&1%150", 1500}, {"&1%10", 100}, {"&1%100", 1000}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_EQ(vc.Command(step.command), std::string(1, kAck));
+        const double before = vc.Motor(1).pos;
+        vc.Advance(1000);
+        EXPECT_NEAR(vc.Motor(1).pos - before, step.countsPerSecond, 1e-6);
+    }
+    EXPECT_EQ(vc.Command("%"), "100" + std::string(1, kCr) + kAck);
+    // The path is the same whatever the rate: it still ends where it was going.
+    for (int ms = 0; ms < 20000 && vc.Var('M', 953) == 0; ++ms)
+        vc.Advance(1);
+    EXPECT_NEAR(vc.Motor(1).pos, 10000, 1e-6);
+    // 6 s ran 2000 + 3100 ms of the 10050 ms profile; the rest at 100 %.
+    EXPECT_NEAR(vc.Now() - start, 6000 + 10050 - 5100, 2);
+}
+
 TEST_F(ProgramMotion, ToolChangesAndHorizontalStrokes) {
     const std::vector<std::string> same = {"G81U0.0X10.0Y0.0Z0.0A1", "G81U0.0X20.0Y0.0Z0.0A1"};
     const std::vector<std::string> other = {"G81U0.0X10.0Y0.0Z0.0A1", "G81U0.0X20.0Y0.0Z0.0A2"};

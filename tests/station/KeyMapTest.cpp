@@ -37,6 +37,31 @@ TEST(KeyMap, RunTabFunctionKeys) {
         MapKeyDown(Ctx(MainTab::Automatic), Qt::Key_F2, Qt::ControlModifier).Has(KeyAction::Start));
 }
 
+TEST(KeyMap, FeedOverrideKeysOnTheAutomaticTabOnly) {
+    struct Case {
+        MainTab tab;
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool slower, faster;
+    };
+    const Case cases[] = {
+        {MainTab::Automatic, Qt::Key_Minus, Qt::ControlModifier, true, false},
+        {MainTab::Automatic, Qt::Key_Plus, Qt::ControlModifier, false, true},
+        {MainTab::Automatic, Qt::Key_Equal, Qt::ControlModifier, false, true},
+        {MainTab::Automatic, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, true, false},
+        {MainTab::Automatic, Qt::Key_Minus, Qt::NoModifier, false, false}, // typed into the list
+        {MainTab::Automatic, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier, false, false},
+        {MainTab::Manual, Qt::Key_Minus, Qt::ControlModifier, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.tab) << " key " << c.key);
+        const auto r = MapKeyDown(Ctx(c.tab), c.key, c.mods);
+        EXPECT_EQ(r.Has(KeyAction::FeedSlower), c.slower);
+        EXPECT_EQ(r.Has(KeyAction::FeedFaster), c.faster);
+        EXPECT_EQ(r.consumed, c.slower || c.faster);
+    }
+}
+
 TEST(KeyMap, ShiftRows) {
     auto r = MapKeyDown(Ctx(MainTab::Automatic), Qt::Key_F7, Qt::ShiftModifier);
     EXPECT_EQ(r.actions, (std::vector{KeyAction::FocusRunList, KeyAction::ToggleRunOnce}));

@@ -78,6 +78,41 @@ TEST(RunProgress, RemainingTimeFollowsTheEstimateAndTheClockWithinALine) {
     EXPECT_EQ(late.done, 3);
 }
 
+TEST(RunProgress, ARestartCountsFromItsLineAndTheOverrideScalesTheTime) {
+    RunProgress p;
+    p.BeginEntry(1, "DOOR", 3, 4, {0, 10, 20, 60, 100}, 1000.0);
+    p.ResumedAt(3);
+    // The parameters, the start-up line 1 and the lines from 3 on; line 2 is left out.
+    for (int line : {0, 1, 3, 3, 4, 5, 5, 5})
+        p.Taken(line);
+    p.Pending(6, 1030.0); // line 3 starts at 1030
+    struct Case {
+        double now;
+        int percent; // whole per cent, from the restart's line
+        double remaining;
+    };
+    const Case atFull[] = {{1030, 0, 80}, {1050, 25, 60}};
+    for (const Case& c : atFull) {
+        SCOPED_TRACE(c.now);
+        const ProgressFigures f = p.Figures(c.now);
+        EXPECT_EQ(f.resumedAt, 3);
+        EXPECT_EQ(f.feedOverride, 100);
+        EXPECT_DOUBLE_EQ(f.percent, c.percent);
+        EXPECT_DOUBLE_EQ(*f.remainingSec, c.remaining);
+    }
+    // At half the feed the line's clock runs at half speed and what is left takes twice as
+    // long; 20 s of line 3 ran at full feed before.
+    p.SetFeedOverride(50, 1050.0);
+    const ProgressFigures half = p.Figures(1070.0);
+    EXPECT_EQ(half.feedOverride, 50);
+    EXPECT_DOUBLE_EQ(half.percent, 37.5);
+    EXPECT_DOUBLE_EQ(*half.remainingSec, 100);
+    p.SetFeedOverride(150, 1070.0);
+    EXPECT_DOUBLE_EQ(*p.Figures(1070.0).remainingSec, 50 / 1.5);
+    EXPECT_DOUBLE_EQ(p.Figures(1076.0).percent, 48.75) << "9 s of line 3 in 6 s";
+    EXPECT_DOUBLE_EQ(p.Figures(1090.0).percent, 50) << "never past the end of line 3";
+}
+
 TEST(RunProgress, NeverMovesBackAndStopsTheClockWhenDone) {
     RunProgress p;
     p.BeginEntry(2, "P", 1, 4, {0, 10, 20, 60, 100}, 0.0);

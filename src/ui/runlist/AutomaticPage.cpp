@@ -18,6 +18,7 @@
 #include "ui/preview/PreviewOpener.h"
 #include "ui/runlist/CompileStatusFrame.h"
 #include "ui/runlist/ProgressStrip.h"
+#include "ui/runlist/RestartDialog.h"
 #include "ui/runlist/RunListFileDialog.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/GridView.h"
@@ -56,7 +57,9 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     runListDialog_ = new RunListFileDialog(station_, this);
     programWindow_ = new ProgramSelectionWindow(station_, this);
     preview_ = new PreviewOpener(station_, this);
+    restartDialog_ = new RestartDialog(station_, this);
 
+    restartDialog_ = new RestartDialog(station_, this);
     bind();
     bindRunList();
     sync();
@@ -100,8 +103,32 @@ QWidget* AutomaticPage::buildRunControls() {
     cl->addWidget(btnHold_, 1, 0);
     cl->addWidget(btnCompile_, 1, 1);
     btnPreview_ = Button("Preview (f5)", "BtnPreview", controls);
-    cl->addWidget(btnPreview_, 2, 0, 1, 2);
+    cl->addWidget(btnPreview_, 2, 0);
+    btnRestart_ = Button("Restart From...", "BtnRestart", controls);
+    btnRestart_->setToolTip(QStringLiteral(" Restart the active entry at one of its operations "));
+    cl->addWidget(btnRestart_, 2, 1);
+    cl->addWidget(buildFeedOverride(controls), 3, 0, 1, 2);
     return controls;
+}
+
+QWidget* AutomaticPage::buildFeedOverride(QWidget* controls) {
+    // The feed-rate override while a run is on (also Ctrl and - / Ctrl and +).
+    auto* feed = new QWidget(controls);
+    feedSlower_ = Button("Feed -", "FeedSlower", feed);
+    feedFaster_ = Button("Feed +", "FeedFaster", feed);
+    feedSlower_->setToolTip(QStringLiteral(" Slower by 10 % (Ctrl -) "));
+    feedFaster_->setToolTip(QStringLiteral(" Faster by 10 % (Ctrl +) "));
+    feedOverride_ = new QLabel(feed);
+    feedOverride_->setObjectName(QStringLiteral("FeedOverride"));
+    feedOverride_->setAlignment(Qt::AlignCenter);
+    feedOverride_->setFrameShape(QFrame::Panel);
+    feedOverride_->setFrameShadow(QFrame::Sunken);
+    auto* fr = new QHBoxLayout(feed);
+    fr->setContentsMargins(0, 0, 0, 0);
+    fr->addWidget(feedSlower_);
+    fr->addWidget(feedOverride_, 1);
+    fr->addWidget(feedFaster_);
+    return feed;
 }
 
 // Head parking and Run Each Once, in a column beside the run controls.
@@ -131,6 +158,24 @@ void AutomaticPage::bind() {
     connect(btnHold_, &QPushButton::clicked, this, [this] { station_.Run().Hold(); });
     connect(btnCompile_, &QPushButton::clicked, this, [this] { station_.Run().CompileButton(); });
     connect(btnPreview_, &QPushButton::clicked, preview_, &PreviewOpener::Open);
+    connect(btnRestart_, &QPushButton::clicked, restartDialog_, &RestartDialog::open);
+    connect(feedSlower_, &QPushButton::clicked, this, [this] {
+        station_.Run().StepFeedOverride(-1);
+        sync();
+    });
+    connect(feedFaster_, &QPushButton::clicked, this, [this] {
+        station_.Run().StepFeedOverride(+1);
+        sync();
+    });
+    connect(btnRestart_, &QPushButton::clicked, restartDialog_, &RestartDialog::open);
+    connect(feedSlower_, &QPushButton::clicked, this, [this] {
+        station_.Run().StepFeedOverride(-1);
+        sync();
+    });
+    connect(feedFaster_, &QPushButton::clicked, this, [this] {
+        station_.Run().StepFeedOverride(+1);
+        sync();
+    });
     connect(btnClear_, &QPushButton::clicked, this, [this] { station_.List().ClearButton(); });
     connect(btnLoad_, &QPushButton::clicked, this, [this] { openRunListDialog(false); });
     connect(btnSave_, &QPushButton::clicked, this, [this] { openRunListDialog(true); });
@@ -186,6 +231,16 @@ void AutomaticPage::sync() {
     btnLoad_->setEnabled(station_.Run().LoadClearEnabled());
     btnClear_->setEnabled(station_.Run().LoadClearEnabled());
     btnCompile_->setEnabled(station_.Run().CompileEnabled());
+    btnRestart_->setEnabled(station_.Run().StartEnabled() && !station_.Run().StopEnabled());
+    const bool runOn = station_.Run().StopEnabled() && station_.Streaming().TimerActive();
+    feedSlower_->setEnabled(runOn);
+    feedFaster_->setEnabled(runOn);
+    feedOverride_->setText(QStringLiteral("%1 %").arg(station_.Run().FeedOverride()));
+    btnRestart_->setEnabled(station_.Run().StartEnabled() && !station_.Run().StopEnabled());
+    const bool runOn = station_.Run().StopEnabled() && station_.Streaming().TimerActive();
+    feedSlower_->setEnabled(runOn);
+    feedFaster_->setEnabled(runOn);
+    feedOverride_->setText(QStringLiteral("%1 %").arg(station_.Run().FeedOverride()));
     const QSignalBlocker bx(parkX_), by(parkY_), bo(runOnce_);
     parkX_->setChecked(station_.Run().ParkX());
     parkY_->setChecked(station_.Run().ParkY());
@@ -199,6 +254,10 @@ void AutomaticPage::carryOut(const KeyResult& r) {
     // The station itself answers the tab's other keys (it asks for the run-list dialog and
     // the focus through its signals).
     if (r.Has(KeyAction::Preview)) preview_->Open();
+    if (r.Has(KeyAction::FeedSlower)) station_.Run().StepFeedOverride(-1);
+    if (r.Has(KeyAction::FeedFaster)) station_.Run().StepFeedOverride(+1);
+    if (r.Has(KeyAction::FeedSlower)) station_.Run().StepFeedOverride(-1);
+    if (r.Has(KeyAction::FeedFaster)) station_.Run().StepFeedOverride(+1);
 }
 
 bool AutomaticPage::runListHasFocus() const {

@@ -19,6 +19,7 @@ class GridView;
 class PreviewOpener;
 class ProgramSelectionWindow;
 class ProgressStrip;
+class RestartDialog;
 class RunListFileDialog;
 class Station;
 struct KeyResult;
@@ -49,6 +50,7 @@ class AutomaticPage : public QWidget {
     // The page's groups, built in this order by the constructor.
     void buildRunListFrame();
     QWidget* buildRunControls();
+    QWidget* buildFeedOverride(QWidget* controls);
     QVBoxLayout* buildParking();
     void bind();
     void bindRunList();
@@ -61,9 +63,13 @@ class AutomaticPage : public QWidget {
     QPushButton* btnHold_;  // BtnHold
     QPushButton* btnCompile_;
     QPushButton* btnPreview_; // the toolpath of the active entry
-    QPushButton* btnLoad_;    // LoadLst
-    QPushButton* btnSave_;    // SaveLst
-    QPushButton* btnClear_;   // BtnClr
+    QPushButton* btnRestart_; // restart the active entry at an operation
+    QPushButton* feedSlower_;
+    QPushButton* feedFaster_;
+    QLabel* feedOverride_;
+    QPushButton* btnLoad_;  // LoadLst
+    QPushButton* btnSave_;  // SaveLst
+    QPushButton* btnClear_; // BtnClr
     QCheckBox* parkX_;
     QCheckBox* parkY_;
     QCheckBox* runOnce_;
@@ -74,6 +80,7 @@ class AutomaticPage : public QWidget {
     RunListFileDialog* runListDialog_;
     ProgramSelectionWindow* programWindow_;
     PreviewOpener* preview_;
+    RestartDialog* restartDialog_;
 };
 
 } // namespace kvn

@@ -25,6 +25,7 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QFrame(parent) {
     line_ = StripLabel("ProgressLine", this);
     elapsed_ = StripLabel("ProgressElapsed", this);
     remaining_ = StripLabel("ProgressRemaining", this);
+    feed_ = StripLabel("ProgressFeedOverride", this);
     waiting_ = StripLabel("ProgressWaiting", this);
     waiting_->setStyleSheet(QStringLiteral("color: rgb(160,0,0); font-weight: bold;"));
     waiting_->hide();
@@ -34,7 +35,7 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QFrame(parent) {
     bar_->setMaximumHeight(16);
     bar_->setFormat(QString());
     program_->setMinimumWidth(150);
-    line_->setMinimumWidth(120);
+    line_->setMinimumWidth(170); // room for "Line 1234 of 5678 (from 1200)"
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(6, 1, 6, 1);
     lay->addWidget(program_);
@@ -43,6 +44,7 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QFrame(parent) {
     lay->addWidget(bar_, 1);
     lay->addWidget(elapsed_);
     lay->addWidget(remaining_);
+    lay->addWidget(feed_);
     setFixedHeight(sizeHint().height());
     Show(ProgressFigures{});
 }
@@ -58,13 +60,21 @@ void ProgressStrip::Show(const ProgressFigures& f, const std::string& waiting) {
         bar_->setFormat(QString());
         elapsed_->clear();
         remaining_->clear();
+        feed_->clear();
         return;
     }
     const QString field = ValidField(f.field) ? QStringLiteral(" field ") +
                                                     QString::fromLatin1(FieldInfoOf(f.field).code)
                                               : QString();
     program_->setText(FileNameToQ(f.program) + field);
-    line_->setText(QStringLiteral("Line %1 of %2").arg(f.line).arg(f.lines));
+    QString line = QStringLiteral("Line %1 of %2").arg(f.line).arg(f.lines);
+    if (f.resumedAt > 0) line += QStringLiteral(" (from %1)").arg(f.resumedAt);
+    line_->setText(line);
+    feed_->setText(QStringLiteral("Feed %1 %").arg(f.feedOverride));
+    // Away from 100 % the operator should see it at a glance.
+    feed_->setStyleSheet(f.feedOverride == 100 ? QString()
+                                               : QStringLiteral("color: rgb(160,0,0); "
+                                                                "font-weight: bold;"));
     bar_->setValue(static_cast<int>(f.percent * 10 + 0.5));
     bar_->setFormat(QStringLiteral("%1 %").arg(static_cast<int>(f.percent)));
     elapsed_->setText(QStringLiteral("Elapsed ") + ToQ(DurationText(f.elapsedSec)));

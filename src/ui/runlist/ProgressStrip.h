@@ -1,6 +1,7 @@
 #pragma once
 // A slim strip on the Automatic tab: the running entry's program and field, the compiled
-// line executing, per cent done, elapsed and remaining time. It keeps its height when no
+// line executing (and where a restart began), per cent done, elapsed and remaining time and the
+// feed-rate override. It keeps its height when no
 // run is active, so the controls around it never move.
 #include <QFrame>
 
@@ -26,6 +27,7 @@ class ProgressStrip : public QFrame {
     QProgressBar* bar_;
     QLabel* elapsed_;
     QLabel* remaining_;
+    QLabel* feed_; // the feed-rate override
     QLabel* waiting_;
 };
 

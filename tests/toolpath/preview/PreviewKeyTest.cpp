@@ -21,7 +21,7 @@
 #include "ui/preview/PreviewWindow.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/GridView.h"
-#include "ui/widgets/QtApp.h"
+#include "widgets/QtApp.h"
 #include "util/Numbers.h"
 
 using namespace kvn;
