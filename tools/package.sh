@@ -12,7 +12,7 @@ bash tools/setup.sh
 # The same configuration and flags as the default preset (Debian's hardening comes from the
 # project's KVN_HARDEN option), so that after the tested build every object comes from the cache;
 # the debug information is stripped when the package is made.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_IGNOREOPTIONS=-Werror
 
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -18,7 +18,7 @@ packages=(
   chromium nodejs
   libzint-dev zbar-tools
   dpkg-dev file lintian help2man man-db
-  time
+  time clang-format clang-tidy
 )
 # npm comes with some nodejs builds (which then conflict with Debian's npm package): it is
 # asked for only when the command is missing.

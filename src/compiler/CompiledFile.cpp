@@ -46,9 +46,12 @@ std::string CompiledText(const std::vector<std::string>& lines) {
     return text;
 }
 
-bool WriteCompiledFile(const std::string& program, int field,
-                       const std::vector<std::string>& lines) {
-    return WriteCompiledText(program, field, CompiledText(lines));
+bool WriteCompiledFile(const std::string& program, int field, const std::vector<std::string>& lines,
+                       const std::vector<int>* sourceLines) {
+    const std::string text = CompiledText(lines);
+    if (!WriteCompiledText(program, field, text)) return false;
+    WriteSourceMap(program, field, text, sourceLines);
+    return true;
 }
 
 std::string MakeCompiledFolder(const std::string& program, int field) {
@@ -145,16 +148,12 @@ std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& com
     return ItemsOfText(*data);
 }
 
-std::optional<CompiledRead> ReadCompiled(const std::string& program, int field) {
-    const auto text = ReadWholeFile(CompiledFileName(program, field));
-    if (!text) return std::nullopt;
-    CompiledRead read;
-    read.lines = ItemsOfText(*text);
-    const size_t items = read.lines.size() - 1;
+std::vector<int> ReadSourceMap(const std::string& program, int field, std::string_view text,
+                               size_t items) {
     const auto map = ReadWholeFile(SourceMapFileName(program, field));
-    if (!map) return read;
-    const std::string header = MapHeader(items, *text) + "\n";
-    if (map->compare(0, header.size(), header) != 0) return read;
+    if (!map) return {};
+    const std::string header = MapHeader(items, text) + "\n";
+    if (map->compare(0, header.size(), header) != 0) return {};
     std::vector<int> numbers;
     numbers.reserve(items);
     for (size_t at = header.size(); at < map->size();) {
@@ -163,7 +162,16 @@ std::optional<CompiledRead> ReadCompiled(const std::string& program, int field) 
         numbers.push_back(std::atoi(map->c_str() + at));
         at = end + 1;
     }
-    if (numbers.size() == items) read.sourceLines = std::move(numbers);
+    if (numbers.size() != items) return {};
+    return numbers;
+}
+
+std::optional<CompiledRead> ReadCompiled(const std::string& program, int field) {
+    const auto text = ReadWholeFile(CompiledFileName(program, field));
+    if (!text) return std::nullopt;
+    CompiledRead read;
+    read.lines = ItemsOfText(*text);
+    read.sourceLines = ReadSourceMap(program, field, *text, read.lines.size() - 1);
     return read;
 }
 

@@ -24,9 +24,11 @@ std::string CompiledText(const std::vector<std::string>& lines);
 std::string SourceMapFileName(const std::string& program, int field);
 
 // Creates the "CMP" folder when missing and replaces the compiled file atomically: until the
-// new file is complete the old one stays whole. Returns false when it could not be written.
-bool WriteCompiledFile(const std::string& program, int field,
-                       const std::vector<std::string>& lines);
+// new file is complete the old one stays whole. sourceLines, when given, runs parallel to
+// lines and is kept in the source map; without it an earlier map is removed. Returns false
+// when the compiled file could not be written (a map that could not be is only missed).
+bool WriteCompiledFile(const std::string& program, int field, const std::vector<std::string>& lines,
+                       const std::vector<int>* sourceLines = nullptr);
 // Creates the "CMP" folder when missing; returns the compiled file's name.
 std::string MakeCompiledFolder(const std::string& program, int field);
 // The same with the text already made (CompiledText's form).
@@ -40,6 +42,11 @@ void WriteSourceMap(const std::string& program, int field, std::string_view text
 // The items of a compiled file: an item ends at a line end or a comma; blanks at both ends
 // are removed. Entry 0 is an empty placeholder so that entry 1 is the file's first line.
 std::optional<std::vector<std::string>> ReadCompiledLines(const std::string& compiledPath);
+
+// The source map of a compiled file whose text and item count are given (entry k for item
+// k + 1); empty when there is none or it was written for another content.
+std::vector<int> ReadSourceMap(const std::string& program, int field, std::string_view text,
+                               size_t items);
 
 struct CompiledRead {
     std::vector<std::string> lines; // as ReadCompiledLines

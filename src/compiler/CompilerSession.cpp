@@ -69,7 +69,7 @@ bool CompilerSession::Compile(const std::string& program, int field, std::string
     lastSourceLines_.clear();
     const std::string& path = program;
     log_.Write("Compiling: " + HostNameOf(path) +
-                "  For Field :" + NumText(static_cast<double>(field)));
+               "  For Field :" + NumText(static_cast<double>(field)));
 
     const ProgVars varsBefore = vars_;
     const int routerFaceBefore = routerFace_;

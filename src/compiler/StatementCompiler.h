@@ -70,6 +70,7 @@ class StatementCompiler {
 
     // Coordinate writers.
     std::string PlacePoint(double x, double y, double z, int tool);
+    void AppendPoint(std::string& out, double x, double y, double z, int tool);
     // The end Q of a saw cut along X or Y, placed like a coordinate of that axis.
     std::string SawEnd(bool alongX, double q, int tool);
     std::string ClearanceWord(int tool);

@@ -22,7 +22,7 @@ namespace kvn {
 
 bool RunControl::StepFeedOverride(int steps) {
     // Only a run that is on goes faster or slower: after Stop nothing more goes out.
-    if (!stopEnabled_ || !streaming_.TimerActive() || !doors_.Link().IsConnected()) return false;
+    if (!StopEnabled() || !streaming_.TimerActive() || !doors_.Link().IsConnected()) return false;
     const int next = SteppedFeedOverride(feedOverride_, steps, ReadFeedOverrideLimits());
     if (next == feedOverride_) return false;
     doors_.Send(dialect::FeedOverride(next));
@@ -36,7 +36,7 @@ bool RunControl::StepFeedOverride(int steps) {
 
 std::vector<EntryOperation> RunControl::ActiveEntryOperations(std::string& why) {
     why.clear();
-    if (!startEnabled_ || stopEnabled_ || starting_ || btnComp_) {
+    if (!StartEnabled() || StopEnabled() || Starting() || compileBusy_) {
         why = "An entry can be restarted only while no run is on: stop the run first.";
         return {};
     }
@@ -59,13 +59,13 @@ std::vector<EntryOperation> RunControl::ActiveEntryOperations(std::string& why) 
     const bool compiled = compiler.CompileIfNeeded(e.source, e.field);
     const auto lines = compiler.LoadCompiled(e.source, e.field);
     if (!lines) {
-        why = "The compiled program of " + NameOf(e.source) + " cannot be read.";
+        why = "The compiled program of " + HostNameOf(e.source) + " cannot be read.";
         return {};
     }
     const std::vector<int> noSourceLines;
     std::vector<EntryOperation> ops = ListOperations(
         *lines, compiler.Machine(), e.field, compiled ? compiler.LastSourceLines() : noSourceLines);
-    if (ops.empty()) why = NameOf(e.source) + " has no operation to restart at.";
+    if (ops.empty()) why = HostNameOf(e.source) + " has no operation to restart at.";
     return ops;
 }
 

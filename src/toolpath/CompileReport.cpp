@@ -3,6 +3,7 @@
 #include "compiler/CompiledFile.h"
 #include "compiler/CompilerSession.h"
 #include "log/CompileStatusLog.h"
+#include "platform/AtomicFile.h"
 #include "toolpath/CycleTime.h"
 #include "toolpath/Toolpath.h"
 #include "util/Paths.h"
@@ -38,13 +39,16 @@ CompiledReview ReviewOutput(const MachineSetup& machine, const std::string& prog
 }
 
 CompiledReview ReviewText(const MachineSetup& machine, const std::string& program, int field,
-                          const CompiledLineBlock& compiled) {
+                          const CompiledLineBlock& compiled, const std::vector<int>* sourceLines) {
     PlacementCheck check(machine, PanelFor(machine, program, field));
     CycleTimeSum sum(compiled.size(), ReadMotionSettings(machine));
-    ForEachMove(compiled, machine, [&](const ToolpathMove& m) {
-        sum.Add(m);
-        check.Add(m, compiled[static_cast<size_t>(m.line)]);
-    });
+    ForEachMove(
+        compiled, machine,
+        [&](const ToolpathMove& m) {
+            sum.Add(m);
+            check.Add(m, compiled[static_cast<size_t>(m.line)]);
+        },
+        sourceLines);
     return {std::move(check).Findings(), std::move(sum).Estimate().total};
 }
 
@@ -75,9 +79,18 @@ std::vector<TravelFinding> CheckCompiledTravel(const std::string& program, int f
 
 std::optional<CompiledReview> ReviewCompiled(const std::string& program, int field,
                                              const MachineSetup& machine) {
-    const auto compiled = CompiledLineBlock::Read(CompiledFileName(program, field));
-    if (!compiled) return std::nullopt;
-    return ReviewText(machine, program, field, *compiled);
+    auto data = ReadWholeFile(CompiledFileName(program, field));
+    if (!data) return std::nullopt;
+    // The findings name program lines when the compiled file has its source map.
+    std::vector<int> sourceLines;
+    CompiledLineBlock compiled;
+    {
+        std::string text = *data; // the map's check needs the text the block takes over
+        compiled = CompiledLineBlock::FromData(std::move(*data));
+        if (!compiled.empty())
+            sourceLines = ReadSourceMap(program, field, text, compiled.size() - 1);
+    }
+    return ReviewText(machine, program, field, compiled, &sourceLines);
 }
 
 } // namespace kvn

@@ -44,6 +44,7 @@ CompiledReview ReviewOutput(const MachineSetup& machine, const std::string& prog
                             const std::vector<std::string>& output,
                             const std::vector<int>* sourceLines = nullptr);
 CompiledReview ReviewText(const MachineSetup& machine, const std::string& program, int field,
-                          const CompiledLineBlock& compiled);
+                          const CompiledLineBlock& compiled,
+                          const std::vector<int>* sourceLines = nullptr);
 
 } // namespace kvn

@@ -59,7 +59,6 @@ AutomaticPage::AutomaticPage(Station& station, QWidget* parent)
     preview_ = new PreviewOpener(station_, this);
     restartDialog_ = new RestartDialog(station_, this);
 
-    restartDialog_ = new RestartDialog(station_, this);
     bind();
     bindRunList();
     sync();
@@ -167,15 +166,6 @@ void AutomaticPage::bind() {
         station_.Run().StepFeedOverride(+1);
         sync();
     });
-    connect(btnRestart_, &QPushButton::clicked, restartDialog_, &RestartDialog::open);
-    connect(feedSlower_, &QPushButton::clicked, this, [this] {
-        station_.Run().StepFeedOverride(-1);
-        sync();
-    });
-    connect(feedFaster_, &QPushButton::clicked, this, [this] {
-        station_.Run().StepFeedOverride(+1);
-        sync();
-    });
     connect(btnClear_, &QPushButton::clicked, this, [this] { station_.List().ClearButton(); });
     connect(btnLoad_, &QPushButton::clicked, this, [this] { openRunListDialog(false); });
     connect(btnSave_, &QPushButton::clicked, this, [this] { openRunListDialog(true); });
@@ -236,11 +226,6 @@ void AutomaticPage::sync() {
     feedSlower_->setEnabled(runOn);
     feedFaster_->setEnabled(runOn);
     feedOverride_->setText(QStringLiteral("%1 %").arg(station_.Run().FeedOverride()));
-    btnRestart_->setEnabled(station_.Run().StartEnabled() && !station_.Run().StopEnabled());
-    const bool runOn = station_.Run().StopEnabled() && station_.Streaming().TimerActive();
-    feedSlower_->setEnabled(runOn);
-    feedFaster_->setEnabled(runOn);
-    feedOverride_->setText(QStringLiteral("%1 %").arg(station_.Run().FeedOverride()));
     const QSignalBlocker bx(parkX_), by(parkY_), bo(runOnce_);
     parkX_->setChecked(station_.Run().ParkX());
     parkY_->setChecked(station_.Run().ParkY());
@@ -254,8 +239,6 @@ void AutomaticPage::carryOut(const KeyResult& r) {
     // The station itself answers the tab's other keys (it asks for the run-list dialog and
     // the focus through its signals).
     if (r.Has(KeyAction::Preview)) preview_->Open();
-    if (r.Has(KeyAction::FeedSlower)) station_.Run().StepFeedOverride(-1);
-    if (r.Has(KeyAction::FeedFaster)) station_.Run().StepFeedOverride(+1);
     if (r.Has(KeyAction::FeedSlower)) station_.Run().StepFeedOverride(-1);
     if (r.Has(KeyAction::FeedFaster)) station_.Run().StepFeedOverride(+1);
 }

@@ -21,8 +21,8 @@
 #include "ui/preview/PreviewWindow.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/GridView.h"
-#include "widgets/QtApp.h"
 #include "util/Numbers.h"
+#include "widgets/QtApp.h"
 
 using namespace kvn;
 namespace fs = std::filesystem;
