@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/CompiledFile.h"
 #include "compiler/CompilerSession.h"
 #include "controller/ControllerDialect.h"
 #include "controller/ControllerLink.h"
@@ -55,16 +56,18 @@ std::vector<EntryOperation> RunControl::ActiveEntryOperations(std::string& why) 
         why = "A compilation is running: try again when it is done.";
         return {};
     }
-    // The program lines are known only from a compilation: when this one compiles the entry.
     const bool compiled = compiler.CompileIfNeeded(e.source, e.field);
     const auto lines = compiler.LoadCompiled(e.source, e.field);
     if (!lines) {
         why = "The compiled program of " + HostNameOf(e.source) + " cannot be read.";
         return {};
     }
-    const std::vector<int> noSourceLines;
+    // The program lines: from this compilation, else from the compiled file's source map.
+    std::vector<int> mapped;
+    if (!compiled)
+        if (auto read = ReadCompiled(e.source, e.field)) mapped = std::move(read->sourceLines);
     std::vector<EntryOperation> ops = ListOperations(
-        *lines, compiler.Machine(), e.field, compiled ? compiler.LastSourceLines() : noSourceLines);
+        *lines, compiler.Machine(), e.field, compiled ? compiler.LastSourceLines() : mapped);
     if (ops.empty()) why = HostNameOf(e.source) + " has no operation to restart at.";
     return ops;
 }
