@@ -10,19 +10,6 @@
 
 namespace kvn {
 
-namespace {
-
-// The panel of the program on the field, when its header can be read.
-std::optional<PanelRect> PanelFor(const MachineSetup& machine, const std::string& program,
-                                  int field) {
-    Toolpath placed;
-    placed.field = field;
-    PlacePanel(machine, program, placed);
-    return PanelOf(placed);
-}
-
-} // namespace
-
 CompiledReview ReviewOutput(const MachineSetup& machine, const std::string& program, int field,
                             const std::vector<std::string>& output,
                             const std::vector<int>* sourceLines) {

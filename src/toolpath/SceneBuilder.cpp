@@ -303,14 +303,6 @@ class SceneMaker {
     CycleTimeSum sum_;
 };
 
-std::optional<PanelRect> PanelFor(const MachineSetup& machine, const std::string& program,
-                                  int field) {
-    Toolpath placed;
-    placed.field = field;
-    PlacePanel(machine, program, placed);
-    return PanelOf(placed);
-}
-
 } // namespace
 
 PreviewScene BuildScene(const MachineSetup& machine, const std::string& program,

@@ -290,4 +290,12 @@ std::string TravelQuestion(const std::string& programName,
     return text + " leaves the machine's travel. Run anyway?";
 }
 
+std::optional<PanelRect> PanelFor(const MachineSetup& machine, const std::string& program,
+                                  int field) {
+    Toolpath placed;
+    placed.field = field;
+    PlacePanel(machine, program, placed);
+    return PanelOf(placed);
+}
+
 } // namespace kvn

@@ -75,6 +75,9 @@ class PlacementCheck {
 };
 // The panel of a path placed by PlacePanel; nullopt when it has none.
 std::optional<PanelRect> PanelOf(const Toolpath& path);
+// The panel of a program on a field, when its header can be read.
+std::optional<PanelRect> PanelFor(const MachineSetup& machine, const std::string& program,
+                                  int field);
 
 // The farthest points along X and Y that an arc passes within its sweep.
 std::vector<Point3> ArcExtremes(const ToolpathMove& arc);
