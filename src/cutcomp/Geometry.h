@@ -77,7 +77,7 @@ PointXY OffsetPoint(PointXY p, double heading, double off);
 
 // Kinds of move as the pass collects them and the writer writes them. The values are those
 // of the G words (1 line, 88 start) and take part in the corner arithmetic (IsOutsideCorner).
-enum MoveKind : int {
+enum ContourMoveKind : int {
     kMoveStartLine = 0, // a start line written as it stands (no offset)
     kMoveLine = 1,
     kMoveArcClockwise = 2,  // written G3; sense +1

@@ -22,7 +22,7 @@ class MoveWriter {
   public:
     MoveWriter(WriterState& state, std::vector<std::string>& out) : st_(state), out_(out) {}
 
-    // kind: a MoveKind (kMoveContourStart: the start line of a contour without moves).
+    // kind: a ContourMoveKind (kMoveContourStart: the start line of a contour without moves).
     // (x, y) is the end point and is rounded in place; (i, j) the absolute arc centre (0 when
     // none); r the arc's signed radius (0 when none). text is the statement whose tail (depth
     // and feed, from its first "Z") goes with the move; for a start line it is the start

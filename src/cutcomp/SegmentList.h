@@ -12,7 +12,7 @@ namespace kvn {
 inline constexpr double kCentreNotGiven = -9999;
 
 struct SegmentRec {
-    std::int16_t Kind = kMoveStartLine; // a MoveKind: start record, line or arc
+    std::int16_t Kind = kMoveStartLine; // a ContourMoveKind: start record, line or arc
     double Offset = 0;                  // the contour's signed offset
     double X = 0;                       // end point (start record: the start line's point)
     double Y = 0;
